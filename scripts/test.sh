@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Velkaro and runs the whole test suite: a normal build, the
+# same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded tests under
+# ThreadSanitizer. Exits non-zero on the first failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+export CTEST_OUTPUT_ON_FAILURE=1
+
+step() { printf '\n==== %s ====\n' "$*"; }
+
+step "build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_WERROR=ON >/dev/null
+cmake --build build -j "$jobs"
+step "tests"
+ctest --test-dir build -j "$jobs" --timeout 600
+
+step "build with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_SANITIZE=ON -DVELKARO_BENCH=OFF -DVELKARO_WERROR=ON >/dev/null
+cmake --build build-asan -j "$jobs"
+step "tests under ASan and UBSan"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan -j "$jobs" --timeout 900 -LE no-sanitizer
+
+step "build with ThreadSanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_TSAN=ON -DVELKARO_DESKTOP=OFF -DVELKARO_BENCH=OFF -DVELKARO_WERROR=ON >/dev/null
+cmake --build build-tsan -j "$jobs" --target engine_tests
+step "threaded tests under TSan"
+TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/engine_tests --gtest_brief=1
+
+step "all tests passed"

@@ -1,0 +1,75 @@
+// Behaviour: a component with game logic. Hooks, in the order the engine calls them, are
+// listed in Node.h (the lifecycle contract); this header adds what only behaviours have:
+//  - OnStart: once, at the first frame boundary after the node is first active;
+//  - OnFrame: every frame while active (after OnStart), tree order (frame step 5);
+//  - OnGuiEvent: once per keyboard event of the frame while active (frame step 7);
+//  - timed routines (Routine.h) owned by this behaviour, ended for good on deactivation;
+//  - repeating calls, which keep their cadence while the node is inactive and end only when
+//    the behaviour is destroyed or cancels them;
+//  - message handlers by name (Message.h).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Input.h"
+#include "platform/Message.h"
+#include "platform/Routine.h"
+
+namespace engine {
+
+class Behaviour : public Component {
+public:
+    // Runs `routine` at once up to its first wait; a behaviour whose node is not active in the
+    // hierarchy cannot start routines (logged, returns an empty handle).
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    bool IsRoutineRunning(RoutineHandle handle) const;
+    // Calls `call` first after `firstDelay` seconds of frame time, then every `period` seconds.
+    RoutineHandle InvokeRepeating(std::function<void()> call, double firstDelay, double period);
+    void CancelInvoke(RoutineHandle handle) { StopRoutine(handle); }
+
+    bool HasStarted() const { return started_; }
+    bool IsActive() const;  // the node is active in the hierarchy
+
+protected:
+    friend class Engine;
+    friend int SendMessage(Node&, std::string_view, const MessageArg&);
+
+    virtual void OnStart() {}
+    virtual void OnFrame() { wantsFrame_ = false; }                 // overriders are called each frame
+    virtual void OnGuiEvent(const GuiEvent&) { wantsGui_ = false; } // overriders get every event
+
+    // Registers `method` as the handler of message `name`; its one parameter is a string or int.
+    template <class Self, class Arg>
+    void HandleMessage(std::string name, void (Self::*method)(Arg))
+    {
+        using Value = std::remove_cvref_t<Arg>;
+        static_assert(std::is_same_v<Value, std::string> || std::is_same_v<Value, int>,
+                      "message handlers take one string or int");
+        Self* self = static_cast<Self*>(this);
+        handlers_.push_back({std::move(name), [self, method](const MessageArg& arg) {
+                                 if (auto* v = std::get_if<Value>(&arg)) {
+                                     (self->*method)(*v);
+                                     return true;
+                                 }
+                                 return false;
+                             }});
+    }
+
+private:
+    struct Handler {
+        std::string Name;
+        std::function<bool(const MessageArg&)> Call;  // false when the argument type differs
+    };
+    std::vector<Handler> handlers_;
+    bool started_ = false;
+    bool wantsFrame_ = true;
+    bool wantsGui_ = true;
+};
+
+}  // namespace engine

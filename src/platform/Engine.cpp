@@ -1,0 +1,276 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/Animator.h"
+#include "platform/Log.h"
+
+namespace engine {
+
+namespace {
+Engine* current = nullptr;
+
+template <class T>
+void EraseValue(std::vector<T*>& v, const void* p)
+{
+    std::erase_if(v, [p](T* x) { return static_cast<const void*>(x) == p; });
+}
+}  // namespace
+
+void LogHookFailure(const char* what, const char* message)
+{
+    Log::Error(std::string("Error in ") + what + ": " + message);
+}
+
+// ---- set-up and shut-down ------------------------------------------------------------------
+
+Engine::Engine(Platform& platform) : platform_(platform)
+{
+    assert(!current && "one engine at a time");
+    current = this;
+    root_ = std::make_unique<Node>("Root");
+    root_->Rect.Size = {CanvasWidth, CanvasHeight};
+    root_->Rect.Pivot = {0.0f, 0.0f};
+    root_->Rect.Anchor = {0.0f, 0.0f};
+    root_->engine_ = this;
+    root_->activeInHierarchy_ = true;
+    auto layer = [](const char* name) {
+        auto n = std::make_unique<Node>(name);
+        n->Rect.Size = {CanvasWidth, CanvasHeight};
+        return n;
+    };
+    scene_ = &root_->AddChild(layer("Scene"));
+    overlay_ = &root_->AddChild(layer("Overlay"));
+    walk_.reserve(256);
+}
+
+Engine::~Engine()
+{
+    {
+        std::lock_guard lock(workersMutex_);
+        for (auto& t : workers_)
+            if (t.joinable()) t.join();
+        workers_.clear();
+    }
+    scheduler_.Clear();  // coroutine frames go before the behaviours they belong to
+    root_.reset();
+    graveyard_.clear();
+    current = nullptr;
+}
+
+Engine& Engine::Current()
+{
+    assert(current && "no engine is running");
+    return *current;
+}
+
+Engine* Engine::CurrentOrNull() { return current; }
+
+Node& Engine::LoadScene(std::unique_ptr<Node> scene) { return scene_->AddChild(std::move(scene)); }
+
+Node& Engine::Instantiate(const Template& source, Node& parent) { return parent.AddChild(source()); }
+
+void Engine::StartWorker(std::function<void()> work)
+{
+    std::lock_guard lock(workersMutex_);
+    workers_.emplace_back([w = std::move(work)] {
+        try {
+            w();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("A worker thread failed: ") + e.what());
+        }
+    });
+}
+
+namespace {
+Node* FindTagged(Node& node, std::string_view tag)
+{
+    if (!node.ActiveInHierarchy()) return nullptr;
+    if (node.Tag == tag) return &node;
+    for (const auto& child : node.Children())
+        if (Node* found = FindTagged(*child, tag)) return found;
+    return nullptr;
+}
+}  // namespace
+
+Node* Engine::FindWithTag(std::string_view tag) const { return FindTagged(*root_, tag); }
+
+// ---- registries ----------------------------------------------------------------------------
+
+void Engine::ComponentCreated(Component& component)
+{
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) pendingStart_.push_back(b);
+    if (auto* a = dynamic_cast<Animator*>(&component)) animators_.push_back(a);
+    if (auto* d = dynamic_cast<Dissolve*>(&component)) dissolves_.push_back(d);
+}
+
+void Engine::NodeDestroyed(std::unique_ptr<Node> node) { graveyard_.push_back(std::move(node)); }
+
+void Engine::ForgetComponent(Component& c)
+{
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        EraseValue(pendingStart_, b);
+        scheduler_.StopAllOf(*b);
+    }
+    EraseValue(animators_, &c);
+    EraseValue(dissolves_, &c);
+    if (pressed_ == &c) pressed_ = nullptr;
+    if (focused_ == &c) focused_ = nullptr;
+}
+
+void Engine::ForgetSubtree(Node& node)
+{
+    for (auto& c : node.components_) ForgetComponent(*c);
+    for (auto& child : node.children_) ForgetSubtree(*child);
+}
+
+void Engine::FreeDestroyed()
+{
+    while (!graveyard_.empty()) {
+        std::vector<std::unique_ptr<Node>> dead;
+        dead.swap(graveyard_);
+        for (auto& n : dead) ForgetSubtree(*n);
+        dead.clear();
+    }
+}
+
+// ---- one frame -----------------------------------------------------------------------------
+
+void Engine::Step(double frameSeconds, const FrameInput& input)
+{
+    assert(!stepping_ && "Step is not re-entrant");
+    stepping_ = true;
+    ++frame_;
+    frameTime_ = frameSeconds;
+    gameTime_ += frameSeconds;
+    scheduler_.SetClock(frame_, gameTime_);
+    input_.BeginFrame(input);
+    queue_.RunPending();
+    RunDueStarts();
+    ProcessTaps(input.Pointer);
+    RunFrameHooks();
+    scheduler_.RunDue();
+    RunGuiHooks();
+    AdvanceEffects(static_cast<float>(frameSeconds));
+    FreeDestroyed();
+    scheduler_.Compact();
+    stepping_ = false;
+}
+
+void Engine::RunDueStarts()
+{
+    // Only what was pending when the step began; behaviours created by these hooks start in
+    // the next frame.
+    const size_t count = pendingStart_.size();
+    bool anyStarted = false;
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = pendingStart_[i];
+        if (!b || b->started_) continue;
+        const Node& n = b->GetNode();
+        if (n.IsDestroyed() || !n.ActiveInHierarchy()) continue;
+        b->started_ = true;
+        anyStarted = true;
+        Guard("start hook", [b] { b->OnStart(); });
+    }
+    if (anyStarted) std::erase_if(pendingStart_, [](Behaviour* b) { return b->started_; });
+}
+
+void Engine::ProcessTaps(const std::vector<PointerEvent>& events)
+{
+    for (const PointerEvent& e : events) {
+        if (e.Type == PointerEvent::Kind::Move) continue;
+        Node* hit = HitTest(e.Position);
+        Button* button = hit ? hit->Get<Button>() : nullptr;
+        if (button && !button->Interactable) button = nullptr;
+        if (e.Type == PointerEvent::Kind::Down) {
+            pressed_ = button;
+            continue;
+        }
+        const bool tapped = button && button == pressed_;
+        pressed_ = nullptr;
+        if (tapped && button->OnClick) {
+            auto call = button->OnClick;  // the handler may replace the button's own
+            Guard("button", [&] { call(); });
+        }
+    }
+}
+
+namespace {
+void HitWalk(const Node& node, const Affine& parentToCanvas, Vec2 point, const Node*& hit)
+{
+    if (!node.ActiveInHierarchy()) return;
+    const Affine m = parentToCanvas * node.LocalMatrix();
+    const Button* b = node.Get<Button>();
+    const Image* img = node.Get<Image>();
+    const bool target = (b && b->Interactable) || (img && img->Enabled && img->BlocksTaps);
+    if (target) {
+        const Vec2 p = m.Inverse().Apply(point);
+        const Vec2 min = node.RectMin();
+        if (p.X >= min.X && p.Y >= min.Y && p.X <= min.X + node.Rect.Size.X && p.Y <= min.Y + node.Rect.Size.Y)
+            hit = &node;
+    }
+    for (const auto& child : node.Children()) HitWalk(*child, m, point, hit);
+}
+}  // namespace
+
+Node* Engine::HitTest(Vec2 canvasPoint) const
+{
+    const Node* hit = nullptr;
+    HitWalk(*root_, Affine{}, canvasPoint, hit);
+    return const_cast<Node*>(hit);
+}
+
+void Engine::CollectActiveBehaviours(Node& node, std::vector<Behaviour*>& out) const
+{
+    if (!node.activeInHierarchy_) return;
+    for (Behaviour* b : node.behaviours_)
+        if (b->started_) out.push_back(b);
+    for (auto& child : node.children_) CollectActiveBehaviours(*child, out);
+}
+
+void Engine::RunFrameHooks()
+{
+    walk_.clear();
+    CollectActiveBehaviours(*root_, walk_);
+    for (Behaviour* b : walk_) {
+        if (!b->wantsFrame_ || !b->GetNode().ActiveInHierarchy()) continue;
+        Guard("per-frame hook", [b] { b->OnFrame(); });
+    }
+}
+
+void Engine::RunGuiHooks()
+{
+    for (const GuiEvent& e : input_.GuiEvents()) {
+        walk_.clear();
+        CollectActiveBehaviours(*root_, walk_);
+        for (Behaviour* b : walk_) {
+            if (!b->wantsGui_ || !b->GetNode().ActiveInHierarchy()) continue;
+            Guard("GUI hook", [b, &e] { b->OnGuiEvent(e); });
+        }
+    }
+}
+
+void Engine::AdvanceEffects(float seconds)
+{
+    for (size_t i = 0; i < animators_.size(); ++i)
+        if (animators_[i]->GetNode().ActiveInHierarchy()) animators_[i]->Advance(seconds);
+    for (size_t i = 0; i < dissolves_.size(); ++i)
+        if (dissolves_[i]->GetNode().ActiveInHierarchy()) dissolves_[i]->Advance(seconds);
+}
+
+// ---- facades -------------------------------------------------------------------------------
+
+double FrameTime() { return Engine::Current().FrameTime(); }
+double GameTime() { return Engine::Current().GameTime(); }
+const InputState& Input() { return Engine::Current().Input(); }
+SettingsStore& Settings() { return Engine::Current().GetPlatform().Settings(); }
+LocalDateTime Now() { return Engine::Current().GetPlatform().Wall().Now(); }
+int64_t TickMilliseconds() { return Engine::Current().GetPlatform().Monotonic().TickMilliseconds(); }
+int RandomRange(int minInclusive, int maxExclusive) { return Engine::Current().Rand().Range(minInclusive, maxExclusive); }
+Node* FindWithTag(std::string_view tag) { return Engine::Current().FindWithTag(tag); }
+Node& Instantiate(const Template& source, Node& parent) { return Engine::Current().Instantiate(source, parent); }
+Platform& Services() { return Engine::Current().GetPlatform(); }
+void Quit() { Engine::Current().GetPlatform().Quit(); }
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+// Engine: owns the screen graph and runs frames. One engine exists per run (tests make a fresh
+// one per test); the game reaches it through the facades at the bottom of this file.
+//
+// One frame (Step), in this order:
+//  1. advance the frame clock by the frame time; take this frame's input;
+//  2. run callbacks posted to the main thread from other threads, in arrival order;
+//  3. start hooks that are due, in creation order;
+//  4. taps: the topmost active button under the pointer runs its operation; an image that
+//     blocks taps stops a tap from reaching anything beneath it;
+//  5. per-frame hooks, tree order;
+//  6. timed routines and repeating calls whose wait is over, in the order they started;
+//  7. GUI hooks, once per keyboard event;
+//  8. animators and dissolve effects advance; nodes destroyed in this frame are freed;
+//  9. (desktop only) draw, by the platform's main loop after Step returns.
+// Design rule: an idle frame allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/Animator.h"
+#include "platform/AudioSource.h"
+#include "platform/Behaviour.h"
+#include "platform/Input.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/Node.h"
+#include "platform/Platform.h"
+#include "platform/Random.h"
+#include "platform/Scheduler.h"
+#include "platform/Template.h"
+#include "platform/Widgets.h"
+
+namespace engine {
+
+class Animator;
+class Dissolve;
+
+void LogHookFailure(const char* what, const char* message);
+
+inline constexpr float CanvasWidth = 1080.0f;
+inline constexpr float CanvasHeight = 1920.0f;
+
+class Engine {
+public:
+    explicit Engine(Platform& platform);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();         // the engine of this run; asserts that one exists
+    static Engine* CurrentOrNull();
+
+    Platform& GetPlatform() const { return platform_; }
+
+    // ---- the tree ----------------------------------------------------------------------
+    Node& Root() { return *root_; }        // live and active, the size of the canvas
+    Node& SceneRoot() { return *scene_; }  // the game's screens go here
+    Node& Overlay() { return *overlay_; }  // drawn and tapped above the scene (platform sheets)
+    // Attaches a built scene under SceneRoot: creation hooks for all of it, then activation.
+    Node& LoadScene(std::unique_ptr<Node> scene);
+    Node& Instantiate(const Template& source, Node& parent);
+    Node* FindWithTag(std::string_view tag) const;  // first active node in tree order, or null
+
+    // ---- frames ------------------------------------------------------------------------
+    void Step(double frameSeconds, const FrameInput& input);
+    double FrameTime() const { return frameTime_; }  // seconds since the previous frame
+    double GameTime() const { return gameTime_; }    // seconds of frame time since start
+    uint64_t FrameCount() const { return frame_; }   // frames run so far
+    const InputState& Input() const { return input_; }
+    bool IsStepping() const { return stepping_; }
+
+    // ---- services ----------------------------------------------------------------------
+    MainThreadQueue& MainThread() { return queue_; }
+    Scheduler& Routines() { return scheduler_; }
+    Random& Rand() { return random_; }
+    // Runs `work` on a new thread; the engine joins every worker when it is destroyed.
+    void StartWorker(std::function<void()> work);
+
+    // ---- taps --------------------------------------------------------------------------
+    Button* PressedButton() const { return pressed_; }  // held down under the pointer, or null
+    Node* HitTest(Vec2 canvasPoint) const;  // the node of the topmost button or tap blocker
+    Button* FocusedButton() const { return focused_; }
+    void SetFocusedButton(Button* button) { focused_ = button; }
+
+    // ---- used by Node ------------------------------------------------------------------
+    void ComponentCreated(Component& component);
+    void NodeDestroyed(std::unique_ptr<Node> node);  // keeps it until the end of the frame
+    // Runs a hook, logging anything it throws (failures never reach the player as a crash).
+    template <class F>
+    static void Guard(const char* what, F&& hook);
+
+private:
+    void RunDueStarts();
+    void ProcessTaps(const std::vector<PointerEvent>& events);
+    void CollectActiveBehaviours(Node& node, std::vector<Behaviour*>& out) const;
+    void RunFrameHooks();
+    void RunGuiHooks();
+    void AdvanceEffects(float seconds);
+    void FreeDestroyed();
+    void ForgetComponent(Component& component);
+    void ForgetSubtree(Node& node);
+
+    Platform& platform_;
+    Scheduler scheduler_;  // destroyed after the tree (declared before it): see ~Engine
+    MainThreadQueue queue_;
+    InputState input_;
+    Random random_;
+    std::unique_ptr<Node> root_;
+    Node* scene_ = nullptr;    // owned by root_
+    Node* overlay_ = nullptr;  // owned by root_
+
+    std::vector<Behaviour*> pendingStart_;  // creation order
+    std::vector<Animator*> animators_;
+    std::vector<Dissolve*> dissolves_;
+    std::vector<std::unique_ptr<Node>> graveyard_;
+    std::vector<Behaviour*> walk_;  // reused by the frame and GUI walks
+    std::vector<std::thread> workers_;
+    std::mutex workersMutex_;
+
+    Button* pressed_ = nullptr;
+    Button* focused_ = nullptr;
+    uint64_t frame_ = 0;
+    double frameTime_ = 0.0;
+    double gameTime_ = 0.0;
+    bool stepping_ = false;
+};
+
+template <class F>
+void Engine::Guard(const char* what, F&& hook)
+{
+    try {
+        hook();
+    } catch (const std::exception& e) {
+        LogHookFailure(what, e.what());
+    } catch (...) {
+        LogHookFailure(what, "unknown exception");
+    }
+}
+
+// ---- facades for game code (valid while an engine exists) -------------------------------
+double FrameTime();                    // seconds since the previous frame
+double GameTime();                     // seconds of frame time since the start
+const InputState& Input();             // this frame's keys and events
+SettingsStore& Settings();             // the stored settings
+LocalDateTime Now();                   // the local wall clock
+int64_t TickMilliseconds();            // the monotonic clock in milliseconds
+int RandomRange(int minInclusive, int maxExclusive);  // the engine generator, half-open
+Node* FindWithTag(std::string_view tag);
+Node& Instantiate(const Template& source, Node& parent);
+Platform& Services();
+void Quit();
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+// Node: one element of the screen graph. A node has a name, an optional tag, an active flag,
+// a rect (RectTransform.h), ordered children that it owns and components that it owns.
+//
+// Lifecycle contract (the engine keeps it exactly; tests in tests/engine pin it):
+//  - creation: OnCreate runs on every component when it is attached to the live tree, at
+//    scene load or when a template is copied, whether or not the node is active. A subtree is
+//    created completely (all OnCreate, tree order) before any of it is activated.
+//  - activation: OnActivate runs every time a node becomes active in the hierarchy (it and all
+//    its ancestors active), including the first time. The walk goes parent first, children in
+//    order, and decides each child when it reaches it, so a hook that deactivates a node the
+//    walk has not reached yet simply keeps that node (and its hooks) out of the walk.
+//    Activating an active node, or deactivating an inactive one, runs nothing.
+//  - start: Behaviour::OnStart runs once, at the first frame boundary after the node was first
+//    active in the hierarchy (a node created during frame N starts at the beginning of N+1).
+//  - deactivation: OnDeactivate runs every time the node stops being active in the hierarchy,
+//    parent first; it ends, for good, every timed routine the behaviour started.
+//  - destruction: Destroy() deactivates at once (hooks as above), runs OnDestroy, detaches the
+//    node from its parent, and frees it at the end of the frame, so code that is walking the
+//    tree, or a behaviour destroying its own node, never touches freed memory.
+#pragma once
+
+#include <cassert>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/RectTransform.h"
+
+namespace engine {
+
+class Engine;
+class Behaviour;
+class Animator;
+
+class Node {
+public:
+    explicit Node(std::string name = "Node");
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    std::string Name;
+    std::string Tag;  // "" for untagged
+    RectTransform Rect;
+
+    // ---- activation --------------------------------------------------------------------
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);  // runs activation or deactivation hooks as the contract says
+
+    // ---- tree --------------------------------------------------------------------------
+    Node* Parent() const { return parent_; }  // non-owning; null for the root or a detached node
+    const std::vector<std::unique_ptr<Node>>& Children() const { return children_; }
+    size_t ChildCount() const { return children_.size(); }
+    Node& Child(size_t index) const { return *children_.at(index); }
+    // Attaches `child` as the last child and returns it. When this node is in the live tree the
+    // child's subtree is created (OnCreate) and, if it ends up active, activated at once.
+    Node& AddChild(std::unique_ptr<Node> child);
+    Node* FindChild(std::string_view name) const;       // direct children only; null when absent
+    Node* Find(std::string_view path) const;            // "A/B/C" below this node; null when absent
+    Node* FindDescendant(std::string_view name) const;  // depth first, this node excluded
+    bool IsDescendantOf(const Node& other) const;
+    void Destroy();                                     // see the lifecycle contract above
+    bool IsDestroyed() const { return destroyed_; }
+    bool IsLive() const { return engine_ != nullptr && !destroyed_; }  // in the engine's tree
+    Engine* GetEngine() const { return engine_; }
+    Animator* GetAnimator() const { return animator_; }
+
+    // ---- components --------------------------------------------------------------------
+    template <class T, class... Args>
+    T& Add(Args&&... args)
+    {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        AttachComponent(std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* Get() const  // the first component of type T on this node, or null
+    {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetInChildren() const  // the first T on this node or below it, depth first, or null
+    {
+        if (T* t = Get<T>()) return t;
+        for (const auto& child : children_)
+            if (T* t = child->GetInChildren<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const std::vector<Behaviour*>& Behaviours() const { return behaviours_; }  // in attach order
+
+    // ---- geometry ----------------------------------------------------------------------
+    // Maps this node's local coordinates (origin at its pivot, units before its own scale and
+    // rotation) to canvas coordinates, including animator poses along the way.
+    Affine LocalToCanvas() const;
+    // The transform from the parent's local coordinates to this node's.
+    Affine LocalMatrix() const;
+    // The bottom-left corner of the node's rect in its own local coordinates.
+    Vec2 RectMin() const { return {-Rect.Pivot.X * Rect.Size.X, -Rect.Pivot.Y * Rect.Size.Y}; }
+    Vec2 CanvasCenter() const;  // the middle of the node's rect on the canvas
+    bool ContainsCanvasPoint(Vec2 canvasPoint) const;
+
+private:
+    friend class Engine;
+    void AttachComponent(std::unique_ptr<Component> component);
+    void SetEngineRecursive(Engine* engine);
+    void CreateRecursive();
+    void ActivateWalk();
+    void DeactivateWalk();
+
+    Node* parent_ = nullptr;  // non-owning
+    Engine* engine_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Behaviour*> behaviours_;  // the behaviours among components_, for the frame walk
+    Animator* animator_ = nullptr;        // the first Animator, for poses
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace engine

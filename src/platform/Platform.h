@@ -1,0 +1,42 @@
+// Platform: everything the engine and the game need from the machine they run on. The desktop
+// platform (desktop/) and the headless platform (headless/) implement it; the game never sees
+// which one it runs on.
+#pragma once
+
+#include <filesystem>
+
+#include "platform/Clock.h"
+#include "platform/SettingsStore.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/Audio.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/ImageDecoder.h"
+#include "platform/services/NotificationScheduler.h"
+#include "platform/services/RewardedAdClient.h"
+#include "platform/services/ShareSheet.h"
+#include "platform/services/UrlOpener.h"
+
+namespace engine {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual SettingsStore& Settings() = 0;
+    virtual const MonotonicClock& Monotonic() const = 0;
+    virtual const WallClock& Wall() const = 0;
+    virtual AudioDevice& Audio() = 0;
+    virtual ImageDecoder& Images() = 0;
+    virtual UrlOpener& Urls() = 0;
+    virtual ShareSheet& Share() = 0;
+    virtual AnalyticsService& Analytics() = 0;
+    virtual NotificationScheduler& Notifications() = 0;
+    virtual RewardedAdClient& Ads() = 0;
+    virtual HttpClient& Http() = 0;
+    virtual const std::filesystem::path& DataDirectory() const = 0;  // exists, writable
+
+    virtual void Quit() = 0;  // asks the main loop to end after this frame (settings saved)
+    virtual bool QuitRequested() const = 0;
+};
+
+}  // namespace engine

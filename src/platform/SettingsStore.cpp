@@ -1,0 +1,81 @@
+#include "platform/SettingsStore.h"
+
+#include <exception>
+
+#include "platform/Log.h"
+
+namespace engine {
+
+int SettingsStore::GetInt(std::string_view key, int defaultValue) const
+{
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const
+{
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::string(defaultValue);
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(defaultValue);
+}
+
+bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+namespace {
+template <class Map>
+void MarkDirty(Map& dirty, std::string_view key)
+{
+    if (dirty.find(key) == dirty.end()) dirty.emplace(std::string(key), true);
+}
+}  // namespace
+
+void SettingsStore::SetInt(std::string_view key, int value)
+{
+    if (auto it = values_.find(key); it != values_.end())
+        it->second = value;
+    else
+        values_.emplace(std::string(key), value);
+    MarkDirty(dirty_, key);
+}
+
+void SettingsStore::SetString(std::string_view key, std::string_view value)
+{
+    if (auto it = values_.find(key); it != values_.end())
+        it->second = std::string(value);
+    else
+        values_.emplace(std::string(key), std::string(value));
+    MarkDirty(dirty_, key);
+}
+
+void SettingsStore::DeleteKey(std::string_view key)
+{
+    if (auto it = values_.find(key); it != values_.end()) {
+        values_.erase(it);
+        MarkDirty(dirty_, key);
+    }
+}
+
+void SettingsStore::Save()
+{
+    if (dirty_.empty()) return;
+    std::vector<Change> changes;
+    changes.reserve(dirty_.size());
+    for (const auto& [key, unused] : dirty_) {
+        auto it = values_.find(key);
+        changes.push_back({key, it == values_.end() ? std::nullopt : std::optional<Value>(it->second)});
+    }
+    try {
+        Persist(changes);
+        dirty_.clear();
+        ++saves_;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("The settings could not be saved: ") + e.what());
+    }
+}
+
+void SettingsStore::LoadValue(std::string key, Value value) { values_[std::move(key)] = std::move(value); }
+
+}  // namespace engine

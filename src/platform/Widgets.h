@@ -1,0 +1,68 @@
+// The drawable and tappable components: TextLabel, Image and Button. They hold data only; the
+// desktop renderer draws them and the engine's tap step (frame step 4) runs buttons.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Geometry.h"
+#include "platform/Picture.h"
+
+namespace engine {
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+// A line (or lines, split at '\n') of text drawn inside the node's rect.
+class TextLabel : public Component {
+public:
+    TextLabel() = default;
+    explicit TextLabel(std::string text) : Text(std::move(text)) {}
+
+    std::string Text;
+    Color TextColor = Colors::Black;
+    bool Enabled = true;        // a disabled label is not drawn
+    float FontSize = 40.0f;     // layout units, cap height roughly 0.7 of it
+    bool Bold = false;
+    HAlign Align = HAlign::Center;
+    VAlign VerticalAlign = VAlign::Middle;
+    bool ShrinkToFit = true;    // smaller type when the text would overflow the rect
+    Color OutlineColor = Colors::Clear;
+    float OutlineWidth = 0.0f;  // layout units; 0 for none
+};
+
+enum class ImageShape {
+    Picture,      // the Picture, tinted
+    RoundedRect,  // a filled rounded rectangle in Tint (the Picture, if any, is not drawn)
+    Circle,       // a filled circle (ellipse) in Tint
+};
+
+class Image : public Component {
+public:
+    Image() = default;
+    explicit Image(Picture picture) : Sprite(std::move(picture)) {}
+
+    Picture Sprite;
+    Color Tint = Colors::White;  // multiplies the picture's colours; the fill colour of shapes
+    bool Enabled = true;
+    ImageShape Shape = ImageShape::Picture;
+    float CornerRadius = 0.0f;   // layout units, RoundedRect only
+    float OutlineWidth = 0.0f;   // layout units, shapes only; 0 for none
+    Color OutlineColor = Colors::Clear;
+    bool PreserveAspect = true;  // fit the picture inside the rect without stretching it
+    bool BlocksTaps = false;     // a popup backdrop: taps beneath it reach nothing
+};
+
+class Button : public Component {
+public:
+    Button() = default;
+    explicit Button(std::function<void()> onClick) : OnClick(std::move(onClick)) {}
+
+    std::function<void()> OnClick;  // the operation the tap invokes
+    bool Interactable = true;
+    bool IsDefault = false;         // pressed by Enter / Space when nothing has the focus
+    bool DrawPressed = true;        // darker and slightly smaller while held
+};
+
+}  // namespace engine

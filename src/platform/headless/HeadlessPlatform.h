@@ -1,0 +1,62 @@
+// HeadlessPlatform: the engine's platform without a window, sound card or network, for tests
+// and benchmarks. Every outside service records what it was asked (RecordingServices.h); the
+// clocks move only with the frames (ManualClock.h).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/Platform.h"
+#include "platform/headless/ManualClock.h"
+#include "platform/headless/RecordingServices.h"
+
+namespace engine {
+
+class HeadlessPlatform : public Platform {
+public:
+    // `settings` null: an in-memory store.
+    explicit HeadlessPlatform(std::filesystem::path dataDirectory, std::unique_ptr<SettingsStore> settings = nullptr);
+
+    SettingsStore& Settings() override { return *settings_; }
+    const MonotonicClock& Monotonic() const override { return clock_; }
+    const WallClock& Wall() const override { return clock_; }
+    AudioDevice& Audio() override { return audio_; }
+    ImageDecoder& Images() override { return *images_; }
+    UrlOpener& Urls() override { return urls_; }
+    ShareSheet& Share() override { return share_; }
+    AnalyticsService& Analytics() override { return analytics_; }
+    NotificationScheduler& Notifications() override { return notifications_; }
+    RewardedAdClient& Ads() override { return ads_; }
+    HttpClient& Http() override { return http_; }
+    const std::filesystem::path& DataDirectory() const override { return dataDirectory_; }
+    void Quit() override { quitRequested_ = true; }
+    bool QuitRequested() const override { return quitRequested_; }
+
+    // ---- what tests read and script ----------------------------------------------------
+    ManualClock& Clock() { return clock_; }
+    RecordingAudio& RecordedAudio() { return audio_; }
+    RecordingUrlOpener& RecordedUrls() { return urls_; }
+    RecordingShareSheet& RecordedShares() { return share_; }
+    RecordingAnalytics& RecordedAnalytics() { return analytics_; }
+    RecordingNotifications& RecordedNotifications() { return notifications_; }
+    ScriptedRewardedAdClient& ScriptedAds() { return ads_; }
+    OfflineHttpClient& OfflineHttp() { return http_; }
+    void UseImageDecoder(std::unique_ptr<ImageDecoder> decoder) { images_ = std::move(decoder); }
+    void ReplaceSettings(std::unique_ptr<SettingsStore> settings) { settings_ = std::move(settings); }
+
+private:
+    std::filesystem::path dataDirectory_;
+    std::unique_ptr<SettingsStore> settings_;
+    ManualClock clock_;
+    RecordingAudio audio_;
+    std::unique_ptr<ImageDecoder> images_;
+    RecordingUrlOpener urls_;
+    RecordingShareSheet share_;
+    RecordingAnalytics analytics_;
+    RecordingNotifications notifications_{clock_};
+    ScriptedRewardedAdClient ads_;
+    OfflineHttpClient http_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,233 @@
+#include "platform/headless/RecordingServices.h"
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+
+namespace engine {
+
+// ---- audio ---------------------------------------------------------------------------------
+
+class RecordingChannel : public AudioChannel {
+public:
+    RecordingChannel(RecordingAudio& owner, int id) : owner_(owner), id_(id) {}
+    void SetVolume(float volume) override { volume_ = volume; }
+    float Volume() const override { return volume_; }
+    void SetLoop(bool loop) override { loop_ = loop; }
+    bool Loop() const override { return loop_; }
+    void SetClip(SoundClip clip) override { clip_ = std::move(clip); playing_ = false; }
+    const SoundClip& Clip() const override { return clip_; }
+    void Play() override
+    {
+        if (!clip_) return;
+        playing_ = true;
+        owner_.plays_.push_back({id_, clip_->Name, false, volume_, owner_.master_});
+    }
+    void Stop() override { playing_ = false; }
+    bool IsPlaying() const override { return playing_; }
+    void PlayOneShot(const SoundClip& clip, float volumeScale) override
+    {
+        if (!clip) return;
+        owner_.plays_.push_back({id_, clip->Name, true, volume_ * volumeScale, owner_.master_});
+    }
+
+private:
+    RecordingAudio& owner_;
+    int id_;
+    float volume_ = 1.0f;
+    bool loop_ = false;
+    bool playing_ = false;
+    SoundClip clip_;
+};
+
+std::unique_ptr<AudioChannel> RecordingAudio::CreateChannel()
+{
+    return std::make_unique<RecordingChannel>(*this, ++channels_);
+}
+
+std::vector<RecordingAudio::Play> RecordingAudio::PlaysOf(const std::string& clip) const
+{
+    std::vector<Play> out;
+    std::copy_if(plays_.begin(), plays_.end(), std::back_inserter(out), [&](const Play& p) { return p.Clip == clip; });
+    return out;
+}
+
+// ---- analytics -----------------------------------------------------------------------------
+
+int RecordingAnalytics::Deliver(AnalyticsEvent event)
+{
+    if (!failName_.empty() && event.Name == failName_) throw std::runtime_error(failMessage_);
+    events_.push_back(std::move(event));
+    return 0;
+}
+
+std::vector<AnalyticsEvent> RecordingAnalytics::EventsNamed(const std::string& name) const
+{
+    std::vector<AnalyticsEvent> out;
+    std::copy_if(events_.begin(), events_.end(), std::back_inserter(out), [&](const auto& e) { return e.Name == name; });
+    return out;
+}
+
+// ---- notifications -------------------------------------------------------------------------
+
+int RecordingNotifications::Schedule(const Notification& notification)
+{
+    Scheduled s{notification, clock_.Now().AddSeconds(notification.DelaySeconds)};
+    history_.push_back(s);
+    pending_[notification.Id] = s;
+    return notification.Id;
+}
+
+void RecordingNotifications::Cancel(int id)
+{
+    cancels_.push_back(id);
+    pending_.erase(id);
+}
+
+std::vector<RecordingNotifications::Scheduled> RecordingNotifications::Pending() const
+{
+    std::vector<Scheduled> out;
+    for (const auto& [id, s] : pending_) out.push_back(s);
+    return out;
+}
+
+// ---- images and HTTP -----------------------------------------------------------------------
+
+namespace {
+uint32_t BigEndian(std::span<const uint8_t> b, size_t at, int bytes)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | b[at + i];
+    return v;
+}
+
+std::shared_ptr<Bitmap> SizedBitmap(uint32_t w, uint32_t h)
+{
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) return nullptr;
+    auto bmp = std::make_shared<Bitmap>();
+    bmp->Width = static_cast<int>(w);
+    bmp->Height = static_cast<int>(h);
+    return bmp;
+}
+}  // namespace
+
+std::shared_ptr<const Bitmap> HeaderImageDecoder::Decode(std::span<const uint8_t> b)
+{
+    static constexpr uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (b.size() >= 24 && std::equal(png, png + 8, b.begin()))
+        return SizedBitmap(BigEndian(b, 16, 4), BigEndian(b, 20, 4));
+    if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+        size_t i = 2;
+        while (i + 9 < b.size()) {
+            if (b[i] != 0xFF) return nullptr;
+            const uint8_t marker = b[i + 1];
+            const size_t length = BigEndian(b, i + 2, 2);
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) return SizedBitmap(BigEndian(b, i + 7, 2), BigEndian(b, i + 5, 2));
+            if (length < 2) return nullptr;
+            i += 2 + length;
+        }
+    }
+    return nullptr;
+}
+
+void OfflineHttpClient::GetToFile(const std::string& url, const std::filesystem::path& destination)
+{
+    if (real_) return real_->GetToFile(url, destination);
+    throw HttpError("no network: " + url);
+}
+
+// ---- rewarded video ------------------------------------------------------------------------
+
+class ScriptedRewardedAd : public RewardedAd {
+public:
+    explicit ScriptedRewardedAd(ScriptedRewardedAdClient& client) : client_(client) { client_.ads_.push_back(this); }
+    ~ScriptedRewardedAd() override
+    {
+        *alive_ = false;
+        std::erase(client_.ads_, this);
+    }
+
+    void Load(const AdRequest& request) override
+    {
+        client_.requests_.push_back(request);
+        auto outcome = client_.DefaultLoad;
+        if (!client_.LoadScript.empty()) {
+            outcome = client_.LoadScript.front();
+            client_.LoadScript.pop_front();
+        }
+        if (outcome == ScriptedRewardedAdClient::LoadOutcome::Waits)
+            waiting_ = true;
+        else
+            FinishLoad(outcome == ScriptedRewardedAdClient::LoadOutcome::Loads);
+    }
+    bool IsLoaded() const override { return loaded_ && !shown_; }
+    void Show() override
+    {
+        ++client_.shows_;
+        if (!IsLoaded()) return;
+        shown_ = true;
+        using S = ScriptedRewardedAdClient::ShowOutcome;
+        switch (client_.NextShow) {
+        case S::EarnAndClose: RaiseReward(); RaiseClosed(); break;
+        case S::EarnAndWait: RaiseReward(); open_ = true; break;
+        case S::CloseWithoutReward: RaiseClosed(); break;
+        case S::FailToShow: Raise([this] { if (OnFailedToShow) OnFailedToShow({"scripted failure to show"}); }); break;
+        }
+    }
+
+    void FinishLoad(bool ok)
+    {
+        waiting_ = false;
+        if (ok)
+            Raise([this] { loaded_ = true; if (OnLoaded) OnLoaded(); });
+        else
+            Raise([this] { if (OnFailedToLoad) OnFailedToLoad({"scripted load failure"}); });
+    }
+    bool Waiting() const { return waiting_; }
+    bool Open() const { return open_; }
+    void Close() { open_ = false; RaiseClosed(); }
+
+private:
+    void RaiseReward() { Raise([this] { if (OnUserEarnedReward) OnUserEarnedReward({"coins", 5.0}); }); }
+    void RaiseClosed() { Raise([this] { if (OnClosed) OnClosed(); }); }
+    // From another thread, through the main-thread queue, and never after this ad is gone.
+    void Raise(std::function<void()> event)
+    {
+        MainThreadQueue* queue = &Engine::Current().MainThread();
+        std::shared_ptr<std::atomic<bool>> alive = alive_;
+        std::thread([queue, alive, event = std::move(event)] {
+            queue->Post([alive, event] { if (*alive) event(); });
+        }).join();
+    }
+
+    ScriptedRewardedAdClient& client_;
+    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+    bool loaded_ = false, shown_ = false, waiting_ = false, open_ = false;
+};
+
+std::unique_ptr<RewardedAd> ScriptedRewardedAdClient::CreateRewardedAd(std::string_view adUnitId)
+{
+    unitIds_.emplace_back(adUnitId);
+    return std::make_unique<ScriptedRewardedAd>(*this);
+}
+
+void ScriptedRewardedAdClient::FinishPendingLoads(bool succeed)
+{
+    for (auto* ad : std::vector<ScriptedRewardedAd*>(ads_))
+        if (ad->Waiting()) ad->FinishLoad(succeed);
+}
+
+void ScriptedRewardedAdClient::CloseShowing()
+{
+    for (auto* ad : std::vector<ScriptedRewardedAd*>(ads_))
+        if (ad->Open()) ad->Close();
+}
+
+int ScriptedRewardedAdClient::LiveAds() const { return static_cast<int>(ads_.size()); }
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+// The headless platform's outside services: each records what the game asked of it, so tests
+// can read every sound played, event sent, notice scheduled, address opened and text shared.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/LocalDateTime.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/Audio.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/ImageDecoder.h"
+#include "platform/services/NotificationScheduler.h"
+#include "platform/services/RewardedAdClient.h"
+#include "platform/services/ShareSheet.h"
+#include "platform/services/UrlOpener.h"
+
+namespace engine {
+
+class WallClock;
+
+// ---- audio ---------------------------------------------------------------------------------
+
+class RecordingAudio : public AudioDevice {
+public:
+    struct Play {
+        int Channel = 0;           // 1, 2, ... in creation order
+        std::string Clip;          // the clip's name
+        bool OneShot = false;      // false: the channel's assigned clip (re)started
+        float Volume = 0.0f;       // channel volume times the one-shot's scale
+        float MasterVolume = 0.0f; // the master volume when it started
+    };
+    std::unique_ptr<AudioChannel> CreateChannel() override;
+    void SetMasterVolume(float volume) override { master_ = volume; }
+    float MasterVolume() const override { return master_; }
+
+    const std::vector<Play>& Plays() const { return plays_; }
+    std::vector<Play> PlaysOf(const std::string& clip) const;
+    void ClearPlays() { plays_.clear(); }
+    int ChannelCount() const { return channels_; }
+
+private:
+    friend class RecordingChannel;
+    std::vector<Play> plays_;
+    float master_ = 1.0f;
+    int channels_ = 0;
+};
+
+// ---- analytics -----------------------------------------------------------------------------
+
+class RecordingAnalytics : public AnalyticsService {
+public:
+    const std::vector<AnalyticsEvent>& Events() const { return events_; }
+    std::vector<AnalyticsEvent> EventsNamed(const std::string& name) const;
+    void Clear() { events_.clear(); }
+    // When set, the next deliveries of this event name throw std::runtime_error(message).
+    void FailEvent(std::string name, std::string message) { failName_ = std::move(name); failMessage_ = std::move(message); }
+
+protected:
+    int Deliver(AnalyticsEvent event) override;
+
+private:
+    std::vector<AnalyticsEvent> events_;
+    std::string failName_, failMessage_;
+};
+
+// ---- notifications -------------------------------------------------------------------------
+
+class RecordingNotifications : public NotificationScheduler {
+public:
+    explicit RecordingNotifications(const WallClock& clock) : clock_(clock) {}
+    struct Scheduled {
+        Notification Notice;
+        LocalDateTime Due;
+    };
+    using NotificationScheduler::Schedule;
+    int Schedule(const Notification& notification) override;
+    void Cancel(int id) override;
+
+    const std::vector<Scheduled>& History() const { return history_; }  // every notice ever scheduled
+    std::vector<Scheduled> Pending() const;                               // scheduled, not cancelled
+    const std::vector<int>& CancelRequests() const { return cancels_; }   // every id asked, pending or not
+
+private:
+    const WallClock& clock_;
+    std::vector<Scheduled> history_;
+    std::map<int, Scheduled> pending_;
+    std::vector<int> cancels_;
+};
+
+// ---- share sheet and URLs ------------------------------------------------------------------
+
+class RecordingShareSheet : public ShareSheet {
+public:
+    struct Request {
+        std::string Title, Text;
+    };
+    void Share(const std::string& title, const std::string& text) override { requests_.push_back({title, text}); }
+    const std::vector<Request>& Requests() const { return requests_; }
+
+private:
+    std::vector<Request> requests_;
+};
+
+class RecordingUrlOpener : public UrlOpener {
+public:
+    void Open(std::string_view url) override { urls_.emplace_back(url); }
+    const std::vector<std::string>& Opened() const { return urls_; }
+
+private:
+    std::vector<std::string> urls_;
+};
+
+// ---- images and HTTP -----------------------------------------------------------------------
+
+// Reads the size from a PNG or JPEG header and decodes no pixels; anything else fails.
+class HeaderImageDecoder : public ImageDecoder {
+public:
+    std::shared_ptr<const Bitmap> Decode(std::span<const uint8_t> bytes) override;
+};
+
+// No network: every GET fails, unless a test installs a real client.
+class OfflineHttpClient : public HttpClient {
+public:
+    void GetToFile(const std::string& url, const std::filesystem::path& destination) override;
+    void Use(std::shared_ptr<HttpClient> client) { real_ = std::move(client); }
+
+private:
+    std::shared_ptr<HttpClient> real_;
+};
+
+// ---- rewarded video ------------------------------------------------------------------------
+
+// Each load and show raises its callbacks from a thread of its own, through the main-thread
+// queue, as a real network client does. Tests script the outcomes.
+class ScriptedRewardedAdClient : public RewardedAdClient {
+public:
+    enum class LoadOutcome { Loads, Fails, Waits };  // Waits: until FinishPendingLoads
+    enum class ShowOutcome { EarnAndClose, EarnAndWait, CloseWithoutReward, FailToShow };
+
+    std::unique_ptr<RewardedAd> CreateRewardedAd(std::string_view adUnitId) override;
+
+    std::deque<LoadOutcome> LoadScript;  // consumed one a load; DefaultLoad after that
+    LoadOutcome DefaultLoad = LoadOutcome::Loads;
+    ShowOutcome NextShow = ShowOutcome::EarnAndClose;
+
+    void FinishPendingLoads(bool succeed);  // raises loaded (or failed) for waiting loads
+    void CloseShowing();                    // raises closed for an ad left open by EarnAndWait
+
+    const std::vector<std::string>& AdUnitIds() const { return unitIds_; }
+    const std::vector<AdRequest>& Requests() const { return requests_; }
+    int ShowCount() const { return shows_; }
+    int LiveAds() const;
+
+private:
+    friend class ScriptedRewardedAd;
+    std::vector<std::string> unitIds_;
+    std::vector<AdRequest> requests_;
+    std::vector<class ScriptedRewardedAd*> ads_;  // live ads, non-owning
+    int shows_ = 0;
+};
+
+}  // namespace engine

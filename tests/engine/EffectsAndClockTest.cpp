@@ -1,0 +1,134 @@
+// Animators, dissolve effects, the local date-time patterns and the engine generator.
+#include "engine/EngineFixture.h"
+
+namespace enginetest {
+namespace {
+
+AnimState Pulse()
+{
+    return {"Pulse", {{0.0f, 1.0f}, {0.5f, 1.5f}, {1.0f, 1.0f}}, false, "Idle"};
+}
+AnimState Idle() { return {"Idle", {{0.0f, 1.0f}}, false, ""}; }
+
+TEST_F(EngineTest, AnAnimatorPlaysItsEntryStateOnEveryActivationWithParametersReset)
+{
+    Node& n = engine.LoadScene(std::make_unique<Node>("Animated"));
+    Animator& a = n.Add<Animator>();
+    a.States = {Idle(), Pulse(), {"Shown", {{0.0f, 1.0f, 0.0f, 50.0f}}, false, ""}};
+    a.Transitions = {{"IsShown", true, "Shown"}};
+    a.EntryState = "Idle";
+    n.SetActive(false);
+    n.SetActive(true);
+    EXPECT_EQ(a.CurrentState(), "Idle");
+
+    a.SetBool("IsShown", true);
+    EXPECT_EQ(a.CurrentState(), "Shown");
+    EXPECT_FLOAT_EQ(a.Pose().Offset.Y, 50.0f);
+    n.SetActive(false);
+    n.SetActive(true);
+    EXPECT_EQ(a.CurrentState(), "Idle");
+    EXPECT_FALSE(a.GetBool("IsShown"));
+}
+
+TEST_F(EngineTest, AStatePlaysFromANormalisedTimeAndMovesOnToItsNextState)
+{
+    Node& n = engine.LoadScene(std::make_unique<Node>("Animated"));
+    Animator& a = n.Add<Animator>();
+    a.States = {Idle(), Pulse()};
+    a.Play("Pulse", 0, 0.25f);
+    EXPECT_FLOAT_EQ(a.StateTime(), 0.25f);
+    run.Step(0.25f);
+    EXPECT_FLOAT_EQ(a.Pose().Scale, 1.5f);
+    run.Step(0.6f);
+    EXPECT_EQ(a.CurrentState(), "Idle");
+    EXPECT_FLOAT_EQ(a.Pose().Scale, 1.0f);
+}
+
+TEST_F(EngineTest, PlayingAnUnknownStateIsLoggedAndChangesNothing)
+{
+    Node& n = engine.LoadScene(std::make_unique<Node>("Animated"));
+    Animator& a = n.Add<Animator>();
+    a.States = {Idle()};
+    a.Play("Idle");
+    a.Play("Missing");
+    EXPECT_EQ(a.CurrentState(), "Idle");
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "no state \"Missing\""));
+}
+
+TEST_F(EngineTest, ADissolvePlaysToGoneOverItsDurationAndResetsToShown)
+{
+    Node& n = engine.LoadScene(std::make_unique<Node>("Reveal"));
+    Dissolve& d = n.Add<Dissolve>();
+    d.Duration = 0.5f;
+    d.Play();
+    run.Step(0.25);
+    EXPECT_NEAR(d.Factor, 0.5f, 1e-5);
+    run.Step(0.5);
+    EXPECT_FLOAT_EQ(d.Factor, 1.0f);
+    EXPECT_FALSE(d.IsPlaying());
+    d.SetFactor(0.0f);
+    run.Step(0.25);
+    EXPECT_FLOAT_EQ(d.Factor, 0.0f);
+}
+
+// ---- date and time -------------------------------------------------------------------------
+
+TEST(LocalDateTime, FormatsTheStoredAndTheReportedPatterns)
+{
+    auto t = *LocalDateTime::FromCivil(2024, 3, 5, 14, 7, 9);
+    EXPECT_EQ(t.Format(StoredDateTimePattern), "05-03-2024 14:07:09");
+    EXPECT_EQ(t.Format(ReportedDateTimePattern), "05-March-2024 14:07:09");
+    EXPECT_EQ(LocalDateTime::FromCivil(1999, 12, 31, 23, 59, 59)->Format(ReportedDateTimePattern),
+              "31-December-1999 23:59:59");
+}
+
+TEST(LocalDateTime, ParsesWhatItFormatsAndRejectsEverythingElse)
+{
+    struct Case {
+        const char* Text;
+        bool Valid;
+    };
+    const Case cases[] = {
+        {"05-03-2024 14:07:09", true},  {"29-02-2024 00:00:00", true},  {"29-02-2023 00:00:00", false},
+        {"31-04-2024 10:00:00", false}, {"05-03-2024 24:00:00", false}, {"5-03-2024 14:07:09", false},
+        {"05-03-2024 14:07:09 ", false}, {"05/03/2024 14:07:09", false}, {"", false},
+        {"aa-03-2024 14:07:09", false},
+    };
+    for (const Case& c : cases) {
+        auto parsed = LocalDateTime::Parse(c.Text, StoredDateTimePattern);
+        EXPECT_EQ(parsed.has_value(), c.Valid) << c.Text;
+        if (parsed) {
+            EXPECT_EQ(parsed->Format(StoredDateTimePattern), c.Text);
+        }
+    }
+}
+
+TEST(LocalDateTime, CountsSecondsFromYearOneAndAddsAcrossMonthEnds)
+{
+    EXPECT_EQ(LocalDateTime().SecondsSinceYearOne(), 62135596800);
+    EXPECT_EQ(LocalDateTime::FromCivil(1, 1, 1)->SecondsSinceYearOne(), 0);
+    auto evening = *LocalDateTime::FromCivil(2024, 2, 28, 20, 0, 0);
+    EXPECT_EQ(evening.AddHours(8).Format(StoredDateTimePattern), "29-02-2024 04:00:00");
+    EXPECT_DOUBLE_EQ(evening.AddSeconds(1.5) - evening, 1.5);
+    auto early = *LocalDateTime::FromCivil(1969, 12, 31, 23, 0, 0);
+    EXPECT_EQ(early.Hour(), 23);
+    EXPECT_EQ(early.Day(), 31);
+}
+
+TEST(RandomGenerator, StaysInItsHalfOpenRangeAndRepeatsForASeed)
+{
+    Random a(42), b(42);
+    std::vector<int> seen(6, 0);
+    for (int i = 0; i < 600; ++i) {
+        const int v = a.Range(5, 11);
+        ASSERT_GE(v, 5);
+        ASSERT_LT(v, 11);
+        ++seen[v - 5];
+        EXPECT_EQ(v, b.Range(5, 11));
+    }
+    for (int count : seen) EXPECT_GT(count, 0);
+    EXPECT_EQ(a.Range(3, 3), 3);
+}
+
+}  // namespace
+}  // namespace enginetest
