@@ -1,0 +1,12 @@
+#include "scene/LaunchState.h"
+
+#include "state/Globals.h"
+
+namespace velkaro {
+
+void ResetLaunchState()
+{
+    Globals::ResetLaunchState();
+}
+
+}  // namespace velkaro

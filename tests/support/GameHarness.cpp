@@ -1,0 +1,114 @@
+#include "support/GameHarness.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+#include "platform/desktop/store/SqliteSettingsStore.h"
+#include "scene/LaunchState.h"
+#include "scene/Scene.h"
+
+namespace velkaro::testing {
+
+namespace fs = std::filesystem;
+
+GameHarness::GameHarness()
+{
+    static std::atomic<int> serial{0};
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::temp_directory_path() /
+              ("velkaro-game-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" +
+               (info ? std::string(info->name()).substr(0, 60) : std::string("run")));
+    for (char& c : const_cast<std::string&>(folder_.native()))
+        if (c == ' ') c = '_';
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    log_ = std::make_shared<engine::CapturingLogSink>();
+    engine::Log::AddSink(log_);
+    Start();
+}
+
+GameHarness::~GameHarness()
+{
+    Stop();
+    engine::Log::RemoveSink(log_);
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+}
+
+void GameHarness::Start()
+{
+    ResetLaunchState();
+    platform_ = std::make_unique<engine::HeadlessPlatform>(folder_, engine::SqliteSettingsStore::Open(folder_ / "settings.db"));
+    engine_ = std::make_unique<engine::Engine>(*platform_);
+    engine_->Rand().Seed(12345);
+    runner_ = std::make_unique<engine::HeadlessRunner>(*platform_, *engine_);
+    world_ = nullptr;
+}
+
+void GameHarness::Stop()
+{
+    runner_.reset();
+    engine_.reset();
+    platform_.reset();  // the store saves what is pending, as an orderly quit does
+}
+
+void GameHarness::SetWallClock(int year, int month, int day, int hour, int minute, int second)
+{
+    platform_->Clock().SetWall(*engine::LocalDateTime::FromCivil(year, month, day, hour, minute, second));
+}
+
+void GameHarness::Launch()
+{
+    ASSERT_EQ(world_, nullptr) << "Launch once per run";
+    world_ = &engine_->LoadScene(scene::BuildScene());
+}
+
+void GameHarness::Restart()
+{
+    const engine::LocalDateTime wall = platform_->Clock().Now();
+    Stop();
+    Start();
+    platform_->Clock().SetWall(wall);
+    Launch();
+}
+
+engine::Node* GameHarness::Find(std::string_view path)
+{
+    if (!world_) return nullptr;
+    if (path == "World") return world_;
+    if (path.starts_with("World/")) path.remove_prefix(6);
+    return world_->Find(path);
+}
+
+engine::Node& GameHarness::N(std::string_view path)
+{
+    engine::Node* n = Find(path);
+    if (!n) {
+        ADD_FAILURE() << "no node at " << path;
+        static engine::Node missing("missing");
+        return missing;
+    }
+    return *n;
+}
+
+std::string GameHarness::Text(std::string_view path)
+{
+    auto* label = N(path).GetInChildren<engine::TextLabel>();
+    return label ? label->Text : std::string("<no label>");
+}
+
+bool GameHarness::Active(std::string_view path)
+{
+    engine::Node* n = Find(path);
+    return n && n->ActiveInHierarchy();
+}
+
+void GameHarness::Tap(std::string_view path)
+{
+    engine::Node* n = Find(path);
+    ASSERT_NE(n, nullptr) << "no node at " << path;
+    ASSERT_TRUE(runner_->Tap(*n)) << path << " is not active";
+}
+
+}  // namespace velkaro::testing

@@ -1,0 +1,66 @@
+// GameHarness: the real scene on the headless platform, in a temporary data folder with the
+// real SQLite settings store, from launch state. Tests arrange stored settings, Launch(), then
+// play: step frames, tap nodes, press keys, move the wall clock, and read what the game shows,
+// stores, plays, sends and opens. Restart() ends the run and starts a new one on the same data.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/HeadlessRunner.h"
+
+namespace velkaro::testing {
+
+class GameHarness {
+public:
+    GameHarness();
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    // ---- arrange -----------------------------------------------------------------------
+    engine::SettingsStore& Settings() { return platform_->Settings(); }
+    void SetWallClock(int year, int month, int day, int hour, int minute, int second);
+    void Launch();   // builds and loads the real scene; creation and activation hooks run
+    void Restart();  // ends this run (an orderly quit) and launches again on the same data folder
+
+    // ---- act ---------------------------------------------------------------------------
+    void Step(double frameSeconds = engine::HeadlessRunner::DefaultFrame) { runner_->Step(frameSeconds); }
+    void StepFrames(int frames, double frameSeconds = engine::HeadlessRunner::DefaultFrame) { runner_->StepFrames(frames, frameSeconds); }
+    void StepSeconds(double seconds, double frameSeconds = engine::HeadlessRunner::DefaultFrame) { runner_->StepSeconds(seconds, frameSeconds); }
+    void Tap(std::string_view path);        // fails the test when the node is missing or hidden
+    void TypeKey(int code) { runner_->TypeKey(code); }
+    void PressKey(int code) { runner_->PressKey(code); }
+    void ReleaseKey(int code) { runner_->ReleaseKey(code); }
+
+    // ---- read --------------------------------------------------------------------------
+    engine::Node& N(std::string_view path);        // below the scene's root ("World/..."); fails when missing
+    engine::Node* Find(std::string_view path);     // null when missing
+    std::string Text(std::string_view path);       // the first label on or below the node
+    bool Active(std::string_view path);            // active in the hierarchy
+    engine::Engine& Engine() { return *engine_; }
+    engine::HeadlessPlatform& Platform() { return *platform_; }
+    engine::HeadlessRunner& Runner() { return *runner_; }
+    engine::CapturingLogSink& Log() { return *log_; }
+    const std::filesystem::path& DataFolder() const { return folder_; }
+
+private:
+    void Start();
+    void Stop();
+
+    std::filesystem::path folder_;
+    std::shared_ptr<engine::CapturingLogSink> log_;
+    std::unique_ptr<engine::HeadlessPlatform> platform_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::HeadlessRunner> runner_;
+    engine::Node* world_ = nullptr;
+};
+
+}  // namespace velkaro::testing
