@@ -153,6 +153,7 @@ void Engine::Step(double frameSeconds, const FrameInput& input)
     scheduler_.RunDue();
     RunGuiHooks();
     AdvanceEffects(static_cast<float>(frameSeconds));
+    root_->ApplyFill();
     FreeDestroyed();
     scheduler_.Compact();
     stepping_ = false;

@@ -30,6 +30,13 @@ public:
     bool ShrinkToFit = true;    // smaller type when the text would overflow the rect
     Color OutlineColor = Colors::Clear;
     float OutlineWidth = 0.0f;  // layout units; 0 for none
+    float LetterSpacing = 0.0f; // extra layout units between letters
+    // A rounded pill drawn behind the text (sized to the drawn text plus the padding, within
+    // the rect) whenever the label is drawn; PillColor clear for none.
+    Color PillColor = Colors::Clear;
+    float PillRadius = 0.0f;
+    float PillPaddingX = 28.0f;
+    float PillPaddingY = 14.0f;
 };
 
 enum class ImageShape {
