@@ -33,7 +33,7 @@ struct Voice {
 };
 
 struct Note {
-    double Start;   // seconds into the clip
+    double Start;  // seconds into the clip
     double Hz;
     double Length;  // seconds, release included
     double Gain = 1.0;
@@ -158,14 +158,21 @@ engine::SoundClip BuildWrongAnswer()
 engine::SoundClip BuildCoinsReceived()
 {
     return Render("SndCoinsReceived", Bell(),
-                  {{0.00, C6, 0.16, 0.70}, {0.06, E6, 0.16, 0.75}, {0.12, G6, 0.18, 0.85},
-                   {0.18, C7, 0.26, 1.00}},
+                  {{0.00, C6, 0.16, 0.70}, {0.06, E6, 0.16, 0.75}, {0.12, G6, 0.18, 0.85}, {0.18, C7, 0.26, 1.00}},
                   0.55);
 }
 
 // ---- the cache -----------------------------------------------------------------------------
 
-enum Slot { SlotClick, SlotCoinTick, SlotLevelCompleted, SlotNearlyRight, SlotWrongAnswer, SlotCoinsReceived, SlotCount };
+enum Slot {
+    SlotClick,
+    SlotCoinTick,
+    SlotLevelCompleted,
+    SlotNearlyRight,
+    SlotWrongAnswer,
+    SlotCoinsReceived,
+    SlotCount
+};
 
 std::array<engine::SoundClip, SlotCount>& Cache()
 {
@@ -182,13 +189,34 @@ engine::SoundClip Cached(Slot slot, engine::SoundClip (*build)())
 
 }  // namespace
 
-engine::SoundClip Click() { return Cached(SlotClick, BuildClick); }
-engine::SoundClip CoinTick() { return Cached(SlotCoinTick, BuildCoinTick); }
-engine::SoundClip LevelCompleted() { return Cached(SlotLevelCompleted, BuildLevelCompleted); }
-engine::SoundClip NearlyRight() { return Cached(SlotNearlyRight, BuildNearlyRight); }
-engine::SoundClip WrongAnswer() { return Cached(SlotWrongAnswer, BuildWrongAnswer); }
-engine::SoundClip CoinsReceived() { return Cached(SlotCoinsReceived, BuildCoinsReceived); }
+engine::SoundClip Click()
+{
+    return Cached(SlotClick, BuildClick);
+}
+engine::SoundClip CoinTick()
+{
+    return Cached(SlotCoinTick, BuildCoinTick);
+}
+engine::SoundClip LevelCompleted()
+{
+    return Cached(SlotLevelCompleted, BuildLevelCompleted);
+}
+engine::SoundClip NearlyRight()
+{
+    return Cached(SlotNearlyRight, BuildNearlyRight);
+}
+engine::SoundClip WrongAnswer()
+{
+    return Cached(SlotWrongAnswer, BuildWrongAnswer);
+}
+engine::SoundClip CoinsReceived()
+{
+    return Cached(SlotCoinsReceived, BuildCoinsReceived);
+}
 
-void ResetCache() { Cache().fill(nullptr); }
+void ResetCache()
+{
+    Cache().fill(nullptr);
+}
 
 }  // namespace velkaro::scene::sounds

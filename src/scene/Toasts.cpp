@@ -70,11 +70,15 @@ std::unique_ptr<Node> BuildTopToast()
     engine::Animator& animator = toast->Add<engine::Animator>();
     animator.States = {
         AnimState{"ToastShow",
-                  {AnimKey{0.0f, 0.96f, 0.0f, SlideIn, 0.0f, 0.0f, Ease::OutCubic}, AnimKey{0.25f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
-                  false, ""},
+                  {AnimKey{0.0f, 0.96f, 0.0f, SlideIn, 0.0f, 0.0f, Ease::OutCubic},
+                   AnimKey{0.25f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
+                  false,
+                  ""},
         AnimState{"ToastHide",
-                  {AnimKey{0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, Ease::OutCubic}, AnimKey{0.3f, 0.96f, 0.0f, SlideIn, 0.0f, 0.0f}},
-                  false, ""},
+                  {AnimKey{0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, Ease::OutCubic},
+                   AnimKey{0.3f, 0.96f, 0.0f, SlideIn, 0.0f, 0.0f}},
+                  false,
+                  ""},
     };
     animator.EntryState = "ToastShow";
 
@@ -109,12 +113,13 @@ std::unique_ptr<Node> BuildBottomToast()
     const float in = ToastHandler::FadeSeconds;
     const float held = in + static_cast<float>(ToastHandler::ActivationSeconds);
     engine::Animator& animator = toast->Add<engine::Animator>();
-    animator.States = {AnimState{"ToastShow",
-                                 {AnimKey{0.0f, 0.96f, 0.0f, -SlideIn, 0.0f, 0.0f, Ease::OutCubic},
-                                  AnimKey{in, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, Ease::Linear},
-                                  AnimKey{held, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, Ease::Linear},
-                                  AnimKey{held + in, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
-                                 false, ""}};
+    animator.States = {AnimState{
+        "ToastShow",
+        {AnimKey{0.0f, 0.96f, 0.0f, -SlideIn, 0.0f, 0.0f, Ease::OutCubic},
+         AnimKey{in, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, Ease::Linear},
+         AnimKey{held, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, Ease::Linear}, AnimKey{held + in, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+        false,
+        ""}};
     animator.EntryState = "ToastShow";
 
     toast->Add<ToastHandler>();

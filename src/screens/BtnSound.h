@@ -12,8 +12,8 @@ namespace velkaro {
 
 class BtnSound : public engine::Behaviour {
 public:
-    engine::Picture SoundOn;   // shown while sound is on (wired in the scene)
-    engine::Picture SoundOff;  // shown while sound is off (wired in the scene)
+    engine::Picture SoundOn;                  // shown while sound is on (wired in the scene)
+    engine::Picture SoundOff;                 // shown while sound is off (wired in the scene)
     engine::Image* ImageComponent = nullptr;  // the image on this node, found at start
 
     void ToggleSound();  // flips the stored choice (saved at once) and applies it

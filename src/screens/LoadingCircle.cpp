@@ -6,7 +6,10 @@
 
 namespace velkaro {
 
-void LoadingCircle::OnStart() { rectComponent = &GetNode().Rect; }
+void LoadingCircle::OnStart()
+{
+    rectComponent = &GetNode().Rect;
+}
 
 void LoadingCircle::OnFrame()
 {

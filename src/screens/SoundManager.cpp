@@ -27,7 +27,8 @@ void SoundManager::OnDestroy()
 
 SoundManager* SoundManager::Reach(const char* operation)
 {
-    if (!Instance) engine::Log::Error(std::string("SoundManager.") + operation + " called before a sound manager exists");
+    if (!Instance)
+        engine::Log::Error(std::string("SoundManager.") + operation + " called before a sound manager exists");
     return Instance;
 }
 

@@ -15,9 +15,15 @@ void ThemeHandler::OnStart()
         SetLightTheme();
 }
 
-void ThemeHandler::SetDarkTheme() { Apply(true); }
+void ThemeHandler::SetDarkTheme()
+{
+    Apply(true);
+}
 
-void ThemeHandler::SetLightTheme() { Apply(false); }
+void ThemeHandler::SetLightTheme()
+{
+    Apply(false);
+}
 
 void ThemeHandler::ToggleTheme()
 {

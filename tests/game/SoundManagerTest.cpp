@@ -118,7 +118,8 @@ TEST_F(SoundManagerTest, AnEffectPlaysAtTheEffectsVolumeSquaredTimesItsOwnVolume
         else
             SoundManager::PlaySfx(coin, c.callVolume);
         ASSERT_EQ(Audio().Plays().size(), 1u);
-        EXPECT_FLOAT_EQ(Audio().Plays()[0].Volume, c.heard) << "effects volume " << c.effectsVolume << ", call " << c.callVolume;
+        EXPECT_FLOAT_EQ(Audio().Plays()[0].Volume, c.heard)
+            << "effects volume " << c.effectsVolume << ", call " << c.callVolume;
     }
     SoundManager::SetMusicVolume(0.3f);
     EXPECT_FLOAT_EQ(SoundManager::MusicVolume(), 0.3f);

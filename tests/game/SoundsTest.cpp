@@ -55,7 +55,10 @@ double RoughHz(const SoundClip& c)
     return crossings / (2.0 * c->Seconds());
 }
 
-size_t Ms(double ms) { return static_cast<size_t>(ms * sounds::SampleRate / 1000.0); }
+size_t Ms(double ms)
+{
+    return static_cast<size_t>(ms * sounds::SampleRate / 1000.0);
+}
 
 class Sounds : public ::testing::Test {
 protected:
@@ -114,8 +117,8 @@ TEST_F(Sounds, NoTwoClipsSoundAlike)
             const SoundClip a = Clips[i].make(), b = Clips[j].make();
             const double lengths = std::max(a->Seconds(), b->Seconds()) / std::min(a->Seconds(), b->Seconds());
             const double pitches = std::max(RoughHz(a), RoughHz(b)) / std::min(RoughHz(a), RoughHz(b));
-            EXPECT_TRUE(lengths >= 1.33 || pitches >= 1.5) << Clips[i].name << " and " << Clips[j].name << ": lengths x"
-                                                           << lengths << ", pitches x" << pitches;
+            EXPECT_TRUE(lengths >= 1.33 || pitches >= 1.5)
+                << Clips[i].name << " and " << Clips[j].name << ": lengths x" << lengths << ", pitches x" << pitches;
         }
 }
 

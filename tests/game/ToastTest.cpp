@@ -135,7 +135,10 @@ protected:
         run.Step();
     }
     float Alpha() const { return label->TextColor.A; }
-    bool Black() const { return label->TextColor.R == 0.0f && label->TextColor.G == 0.0f && label->TextColor.B == 0.0f; }
+    bool Black() const
+    {
+        return label->TextColor.R == 0.0f && label->TextColor.G == 0.0f && label->TextColor.B == 0.0f;
+    }
     // Frames until the label is disabled again, and how many of them showed it fully opaque.
     struct Shown {
         int frames = 0;
