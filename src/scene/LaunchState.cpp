@@ -1,5 +1,7 @@
 #include "scene/LaunchState.h"
 
+#include "scene/Sounds.h"
+#include "screens/SoundManager.h"
 #include "state/Globals.h"
 
 namespace velkaro {
@@ -7,6 +9,8 @@ namespace velkaro {
 void ResetLaunchState()
 {
     Globals::ResetLaunchState();
+    SoundManager::ResetLaunchState();
+    scene::sounds::ResetCache();
 }
 
 }  // namespace velkaro

@@ -1,6 +1,9 @@
 #include "scene/Scene.h"
 
 #include "platform/Widgets.h"
+#include "scene/Sounds.h"
+#include "screens/BtnSound.h"
+#include "screens/SoundManager.h"
 #include "state/Globals.h"
 
 namespace velkaro::scene {
@@ -15,6 +18,13 @@ std::unique_ptr<Node> BuildScene()
     // Objects that live for the whole run.
     Node& systems = world->AddChild(std::make_unique<Node>("Systems"));
     systems.Add<Globals>();
+    systems.Add<SoundManager>().ClickSound = sounds::Click();
+
+    // The stored sound choice reaches the master volume at launch through a sound switch that
+    // is never drawn, whichever screen shows first.
+    Node& launchSound = systems.AddChild(std::make_unique<Node>("SoundAtLaunch"));
+    launchSound.Add<engine::Image>().Enabled = false;
+    launchSound.Add<BtnSound>();
 
     return world;
 }

@@ -1,0 +1,29 @@
+#include "screens/BtnSound.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "state/Globals.h"
+
+namespace velkaro {
+
+void BtnSound::OnStart()
+{
+    ImageComponent = GetNode().Get<engine::Image>();
+    if (!ImageComponent) engine::Log::Error("BtnSound on \"" + GetNode().Name + "\" has no image to show its state");
+    SetSprite();
+}
+
+void BtnSound::ToggleSound()
+{
+    Globals::SetIsSoundOn(!Globals::IsSoundOn());
+    SetSprite();
+}
+
+void BtnSound::SetSprite()
+{
+    const bool on = Globals::IsSoundOn();
+    engine::Services().Audio().SetMasterVolume(on ? 1.0f : 0.0f);
+    if (ImageComponent) ImageComponent->Sprite = on ? SoundOn : SoundOff;
+}
+
+}  // namespace velkaro
