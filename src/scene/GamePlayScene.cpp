@@ -367,7 +367,7 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted)
     gameplay.PopupReward = &BuildRewardPopup(screen, gameplay);
     gameplay.PopupRateUs = &BuildRateUsPopup(screen);
     gameplay.Sidebar = &BuildSidebar(screen, sidebarMenu);
-    gameplay.TopToast = &AddTopToast(screen);
+    gameplay.TopToast = &screen.AddChild(BuildTopToast());
 
     gameplay.SndLevelCompleted = sounds::LevelCompleted();
     gameplay.SndApproxAnswer = sounds::NearlyRight();

@@ -1,6 +1,8 @@
 #include "scene/Scene.h"
 
 #include "platform/Widgets.h"
+#include "scene/GamePlayScene.h"
+#include "scene/Widgets.h"
 #include "scene/Sounds.h"
 #include "screens/BtnSound.h"
 #include "screens/SoundManager.h"
@@ -25,6 +27,11 @@ std::unique_ptr<Node> BuildScene()
     Node& launchSound = systems.AddChild(std::make_unique<Node>("SoundAtLaunch"));
     launchSound.Add<engine::Image>().Enabled = false;
     launchSound.Add<BtnSound>();
+
+    // The screens. The gameplay screen shows first until the menu exists.
+    Node& ending = world->AddChild(MakeNode("SceneAllLevelsCompleted", 1080, 1920));
+    ending.SetActive(false);
+    BuildGamePlayScreen(*world, ending);
 
     return world;
 }

@@ -19,7 +19,7 @@ std::vector<float> SlotXs(GamePlayHandler& g)
 int FirstLevelOfLength(size_t length)
 {
     for (int n = 1; n <= Globals::NumTotalLevels; ++n)
-        if (Levels::Instance->AllLevels[n].Question.size() == length) return n;
+        if (Levels::Instance->AllLevels()[n].Question.size() == length) return n;
     return -1;
 }
 
@@ -176,7 +176,7 @@ TEST_F(GameplayTest, ABoughtClueShowsAgainAfterARestartAndNotOnTheNextLevel)
     LaunchAt(12);
     auto* hint = game.N("SceneGamePlay/HintText").Get<engine::TextLabel>();
     EXPECT_TRUE(hint->Enabled);
-    EXPECT_EQ(hint->Text, Levels::Instance->AllLevels[12].Hint);
+    EXPECT_EQ(hint->Text, Levels::Instance->AllLevels()[12].Hint);
     game.Restart();
     game.StepFrames(3);
     EXPECT_TRUE(game.N("SceneGamePlay/HintText").Get<engine::TextLabel>()->Enabled);
