@@ -1,5 +1,6 @@
 #include "scene/LaunchState.h"
 
+#include "levels/Levels.h"
 #include "state/Globals.h"
 
 namespace velkaro {
@@ -7,6 +8,7 @@ namespace velkaro {
 void ResetLaunchState()
 {
     Globals::ResetLaunchState();
+    Levels::ResetLaunchState();
 }
 
 }  // namespace velkaro

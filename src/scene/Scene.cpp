@@ -1,5 +1,6 @@
 #include "scene/Scene.h"
 
+#include "levels/Levels.h"
 #include "platform/Widgets.h"
 #include "state/Globals.h"
 
@@ -15,6 +16,7 @@ std::unique_ptr<Node> BuildScene()
     // Objects that live for the whole run.
     Node& systems = world->AddChild(std::make_unique<Node>("Systems"));
     systems.Add<Globals>();
+    systems.Add<Levels>();  // fills the catalogue as the scene loads
 
     return world;
 }
