@@ -20,8 +20,8 @@ class Levels : public engine::Behaviour {
 public:
     ~Levels() override;
 
-    static inline bool sIsInited = false;        // the catalogue of this run has been filled
-    static inline Levels* Instance = nullptr;    // non-owning: the filled catalogue, or null
+    static inline bool sIsInited = false;      // the catalogue of this run has been filled
+    static inline Levels* Instance = nullptr;  // non-owning: the filled catalogue, or null
 
     // Level `levelNumber` with its word in the chosen spelling; throws std::out_of_range
     // outside 0..141.

@@ -39,7 +39,10 @@ struct StoredProperty {
     void (*Set)(const Value&);
 };
 
-std::ostream& operator<<(std::ostream& out, const StoredProperty& p) { return out << p.Name; }
+std::ostream& operator<<(std::ostream& out, const StoredProperty& p)
+{
+    return out << p.Name;
+}
 
 const std::vector<StoredProperty>& Properties()
 {
@@ -264,11 +267,20 @@ TEST(GlobalsRevealedPositions, KeepsTheSpaceSeparatedTextExactlyAcrossRunsAndCle
 // ---- "selectedLanguage" ----------------------------------------------------------------------
 
 template <class T>
-concept HasSelectedLanguageProperty = requires { T::SelectedLanguage(); } || requires { T::SetSelectedLanguage(0); };
+concept HasLanguageGetter = requires
+{
+    T::SelectedLanguage();
+};
+template <class T>
+concept HasLanguageSetter = requires
+{
+    T::SetSelectedLanguage(0);
+};
 
 TEST(GlobalsSelectedLanguage, HasNoPropertyAndNoSetterTouchesIt)
 {
-    static_assert(!HasSelectedLanguageProperty<Globals>, "the spelling choice is read and written by key only");
+    static_assert(!HasLanguageGetter<Globals> && !HasLanguageSetter<Globals>,
+                  "the spelling choice is kept by key only");
     EXPECT_EQ(PrefsName::SelectedLanguage, "selectedLanguage");
 
     GameHarness game;
@@ -331,7 +343,8 @@ TEST(GlobalsServiceAddresses, ComeFromTheCompiledInSettingsAtEveryLaunch)
     EXPECT_EQ(Globals::SelfAdBannerUrl, ServiceConfig::SelfAdBannerUrl);
     EXPECT_EQ(Globals::DeveloperPageUrl, ServiceConfig::DeveloperPageUrl);
 
-    for (std::string_view url : {ServiceConfig::WebsiteUrl, ServiceConfig::SelfAdBannerUrl, ServiceConfig::DeveloperPageUrl})
+    for (std::string_view url :
+         {ServiceConfig::WebsiteUrl, ServiceConfig::SelfAdBannerUrl, ServiceConfig::DeveloperPageUrl})
         EXPECT_TRUE(url.starts_with("https://")) << url << " is an absolute secure address";
     EXPECT_FALSE(ServiceConfig::SelfAdBannerUrl.ends_with("/")) << "file names are appended after a slash";
     for (std::string_view id : {ServiceConfig::AdAppId, ServiceConfig::RewardAdUnitId, ServiceConfig::TestDeviceId})

@@ -32,8 +32,8 @@ std::string Upper(std::string_view text)
 std::vector<std::string> ShownForms(std::string_view stored)
 {
     static const std::map<std::string_view, std::string_view> other = {
-        {"COLORS", "COLOURS"}, {"CENTER", "CENTRE"},  {"KILOMETER", "KILOMETRE"},
-        {"LITERS", "LITRES"},  {"HONOR", "HONOUR"},   {"SYMBOLISE", "SYMBOLIZE"},
+        {"COLORS", "COLOURS"}, {"CENTER", "CENTRE"}, {"KILOMETER", "KILOMETRE"},
+        {"LITERS", "LITRES"},  {"HONOR", "HONOUR"},  {"SYMBOLISE", "SYMBOLIZE"},
     };
     std::vector<std::string> forms{std::string(stored)};
     if (auto it = other.find(stored); it != other.end()) forms.emplace_back(it->second);
@@ -57,8 +57,7 @@ TEST(LevelTable, HasTheRightNumberOfWordsOfEachLength)
 
 TEST(LevelTable, TheFirstNineLetterWordIsLevelTen)
 {
-    for (int n = 1; n < 10; ++n)
-        EXPECT_LT(LevelTable()[static_cast<size_t>(n)].Question.size(), 9u) << "level " << n;
+    for (int n = 1; n < 10; ++n) EXPECT_LT(LevelTable()[static_cast<size_t>(n)].Question.size(), 9u) << "level " << n;
     EXPECT_EQ(LevelTable()[10].Question.size(), 9u);
 }
 
@@ -69,14 +68,22 @@ TEST(LevelTable, KeepsTheFixedRowsWordForWord)
         std::string_view Question;
         std::string_view Hint;
     } fixed[] = {
-        {0, "CAMEL", "Desert animal"},           {1, "CAMEL", "Desert animal"},
-        {2, "CHAIR", "Sit down and think"},      {3, "DRIVE", "Slow down or speed up"},
-        {4, "SHIRT", "You can wear it"},         {5, "PIZZA", "Italian dish"},
-        {6, "SUGAR", "Too sweet"},               {7, "ELEPHANT", "Giant Animal"},
-        {10, "CHOCOLATE", "Sweet and yummy"},    {25, "WRINKLE", "Looking old"},
-        {50, "PRESSURE", "Apply some force"},    {55, "SYMBOLISE", "Suggest or indicate"},
-        {70, "EMBLAZE", "Set on fire"},          {75, "BUCKLED", "Twist or Bend"},
-        {100, "MULTIPLEX", "Watch Movie"},       {140, "SQUINT", "Close your 1 eye and see"},
+        {0, "CAMEL", "Desert animal"},
+        {1, "CAMEL", "Desert animal"},
+        {2, "CHAIR", "Sit down and think"},
+        {3, "DRIVE", "Slow down or speed up"},
+        {4, "SHIRT", "You can wear it"},
+        {5, "PIZZA", "Italian dish"},
+        {6, "SUGAR", "Too sweet"},
+        {7, "ELEPHANT", "Giant Animal"},
+        {10, "CHOCOLATE", "Sweet and yummy"},
+        {25, "WRINKLE", "Looking old"},
+        {50, "PRESSURE", "Apply some force"},
+        {55, "SYMBOLISE", "Suggest or indicate"},
+        {70, "EMBLAZE", "Set on fire"},
+        {75, "BUCKLED", "Twist or Bend"},
+        {100, "MULTIPLEX", "Watch Movie"},
+        {140, "SQUINT", "Close your 1 eye and see"},
         {141, "ILLUSION", "A false idea or belief"},
     };
     for (const auto& row : fixed) {
@@ -137,7 +144,8 @@ TEST(LevelTable, CluesAreShort)
 {
     for (size_t i = 0; i < LevelTable().size(); ++i) {
         std::istringstream words{std::string(LevelTable()[i].Hint)};
-        const auto count = std::distance(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+        const auto count =
+            std::distance(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
         EXPECT_GE(count, 2) << "row " << i << ": \"" << LevelTable()[i].Hint << "\"";
         EXPECT_LE(count, 6) << "row " << i << ": \"" << LevelTable()[i].Hint << "\"";
     }

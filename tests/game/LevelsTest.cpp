@@ -97,8 +97,7 @@ TEST_F(LevelsTest, LooksUpLevelsByNumberWithNoOffset)
 TEST_F(LevelsTest, ANumberOutsideTheCatalogueThrowsOutOfRangeAndChangesNothing)
 {
     ChooseLanguage(Globals::LangBritish);
-    for (int number : {142, 143, -1, 1000})
-        EXPECT_THROW(Catalogue().GetLevel(number), std::out_of_range) << number;
+    for (int number : {142, 143, -1, 1000}) EXPECT_THROW(Catalogue().GetLevel(number), std::out_of_range) << number;
     EXPECT_EQ(Catalogue().AllLevels().size(), LevelTableSize);
     EXPECT_EQ(Catalogue().GetLevel(141).Question, "ILLUSION") << "the last index is still valid";
 }
