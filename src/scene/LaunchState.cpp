@@ -1,5 +1,6 @@
 #include "scene/LaunchState.h"
 
+#include "levels/Levels.h"
 #include "scene/Sounds.h"
 #include "screens/SoundManager.h"
 #include "state/Globals.h"
@@ -11,6 +12,7 @@ void ResetLaunchState()
     Globals::ResetLaunchState();
     SoundManager::ResetLaunchState();
     scene::sounds::ResetCache();
+    Levels::ResetLaunchState();
 }
 
 }  // namespace velkaro

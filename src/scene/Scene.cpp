@@ -1,5 +1,6 @@
 #include "scene/Scene.h"
 
+#include "levels/Levels.h"
 #include "platform/Widgets.h"
 #include "scene/GamePlayScene.h"
 #include "scene/Widgets.h"
@@ -20,6 +21,7 @@ std::unique_ptr<Node> BuildScene()
     // Objects that live for the whole run.
     Node& systems = world->AddChild(std::make_unique<Node>("Systems"));
     systems.Add<Globals>();
+    systems.Add<Levels>();  // fills the catalogue as the scene loads
     systems.Add<SoundManager>().ClickSound = sounds::Click();
 
     // The stored sound choice reaches the master volume at launch through a sound switch that
