@@ -1,11 +1,12 @@
 // Answer entry and the verdict: typing, deleting, taps on slots, the on-screen keys, hardware
 // keys, and what each kind of complete answer leads to.
 #include "game/GameplayFixture.h"
+#include "screens/SoundManager.h"
 
 namespace velkaro::testing {
 namespace {
 
-using engine::Key;
+namespace Key = engine::Key;
 using engine::Node;
 using ::testing::ElementsAre;
 
@@ -13,10 +14,12 @@ TEST_F(GameplayTest, TypingFillsTheFirstEmptySlotAndAFullAnswerTakesNoMore)
 {
     LaunchAt(1);
     Type("CAMEZ");
-    const int clicks = static_cast<int>(game.Platform().RecordedAudio().PlaysOf("click").size());
+    const engine::SoundClip& click = SoundManager::Instance->ClickSound;
+    const int clicks = ClipPlays(click);
+    EXPECT_EQ(clicks, 5);
     Type("Q");
     EXPECT_THAT(SlotTexts(), ElementsAre("C", "A", "M", "E", "Z"));
-    EXPECT_EQ(game.Platform().RecordedAudio().PlaysOf("click").size(), size_t(clicks + 1)) << "the click still plays";
+    EXPECT_EQ(ClipPlays(click), clicks + 1) << "the click still plays";
 }
 
 TEST_F(GameplayTest, TypingPassesOverRevealedSlotsAndBackspaceNeverEmptiesThem)
@@ -210,7 +213,7 @@ TEST_F(GameplayTest, CollectingTheRewardPaysTwentyAdvancesAndClearsTheReveals)
 {
     game.Settings().SetString("revealedPos", "2");
     LaunchAt(25);
-    Type(Answer());
+    Type(Answer().erase(2, 1));  // the revealed letter is passed over
     game.Tap("SceneGamePlay/PopupRateUs/Card/BtnLater");
     game.Tap("SceneGamePlay/PopupReward/Card/BtnCollect");
     EXPECT_EQ(Globals::CurrentLevel(), 26);
@@ -319,6 +322,7 @@ TEST_F(GameplayTest, TheNextButtonClearsRevealsAdvancesAndLaysOutTheNextLevel)
 
 TEST_F(GameplayTest, AfterTheLastLevelTheEndingShowsAndTheLevelStaysAt141)
 {
+    game.Settings().SetInt("bonusGivenOnLevel", 125);  // the last milestone is behind
     LaunchAt(140);
     EXPECT_EQ(Answer(), "SQUINT");
     Type(Answer());
@@ -337,11 +341,12 @@ TEST_F(GameplayTest, AssistButtonsPulseEveryThirtyFiveSecondsFromTheFirstLayout)
     auto* hint = game.N("SceneGamePlay/AssistBar/BtnHint").Get<engine::Animator>();
     auto* solve = game.N("SceneGamePlay/AssistBar/BtnSolve").Get<engine::Animator>();
     const int hintPlays = hint->PlayCount(), solvePlays = solve->PlayCount();
-    game.StepSeconds(34.5, 0.5);
+    game.StepSeconds(34.9, 0.1);  // the first layout came 2 frames after launch
     EXPECT_EQ(hint->PlayCount(), hintPlays);
-    game.StepSeconds(1.0, 0.5);
+    game.StepSeconds(0.2, 0.1);
     EXPECT_EQ(hint->PlayCount(), hintPlays + 1);
     EXPECT_EQ(hint->CurrentState(), "ButtonScaleInOut");
+    EXPECT_EQ(solve->PlayCount(), solvePlays);
     game.Settings().SetInt("hintTakenForLevel", 1);
     Controller().ShowNextQuestion();  // the clue is now shown for this level
     game.StepSeconds(35.0, 0.5);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/GameplayFixture.h"
+#include "levels/LevelTable.h"
 
 namespace velkaro::testing {
 namespace {
@@ -19,7 +20,7 @@ std::vector<float> SlotXs(GamePlayHandler& g)
 int FirstLevelOfLength(size_t length)
 {
     for (int n = 1; n <= Globals::NumTotalLevels; ++n)
-        if (Levels::Instance->AllLevels()[n].Question.size() == length) return n;
+        if (LevelTable()[n].Question.size() == length) return n;
     return -1;
 }
 
@@ -128,7 +129,9 @@ TEST_F(GameplayTest, StoredRevealsAreRestoredWithTheirCount)
         const bool revealed = pos == 1 || pos == 4;
         EXPECT_EQ(keys[pos].IsRevealed, revealed) << pos;
         EXPECT_EQ(SlotLabel(pos).Text, revealed ? keys[pos].CorrectLetter : "") << pos;
-        if (revealed) EXPECT_EQ(Slot(pos).Get<engine::Image>()->Tint, AnswerKeyHandler::RevealedTint);
+        if (revealed) {
+            EXPECT_EQ(Slot(pos).Get<engine::Image>()->Tint, AnswerKeyHandler::RevealedTint);
+        }
     }
     EXPECT_EQ(Controller().RevealCount(), 2);
     EXPECT_EQ(game.Text("SceneGamePlay/AssistBar/BtnReveal/BtnRevealRedCircle"), "2");
