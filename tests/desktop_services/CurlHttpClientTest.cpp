@@ -41,13 +41,17 @@ std::string ReadFile(const fs::path& file)
 // The routes every test can use; runs on its own thread until the fixture ends.
 void AddRoutes(httplib::Server& server, std::atomic<bool>& stopping)
 {
-    server.Get("/ok", [](const httplib::Request&, httplib::Response& r) { r.set_content(Body(100000), "application/octet-stream"); });
+    server.Get("/ok", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content(Body(100000), "application/octet-stream");
+    });
     server.Get("/empty", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
     server.Get("/status/(\\d+)", [](const httplib::Request& q, httplib::Response& r) {
         r.status = std::stoi(q.matches[1]);
         r.set_content("an error page that must not be saved", "text/plain");
     });
-    server.Get("/big", [](const httplib::Request&, httplib::Response& r) { r.set_content(Body(5000), "application/octet-stream"); });
+    server.Get("/big", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content(Body(5000), "application/octet-stream");
+    });
     server.Get("/big-chunked", [](const httplib::Request&, httplib::Response& r) {
         r.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
             if (offset >= 5000) {
@@ -94,7 +98,10 @@ private:
 
 class HttpGet : public TempFolderTest {
 protected:
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(server.Port()) + path; }
+    std::string Url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(server.Port()) + path;
+    }
     fs::path Target() const { return folder / "ads.json"; }
     // Nothing but the files the test made itself: no temporary file left behind.
     std::vector<std::string> FolderContents() const
@@ -185,7 +192,8 @@ TEST_F(HttpGet, ARefusedConnectionThrows)
     socklen_t len = sizeof a;
     ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
     ::close(s);
-    EXPECT_THROW(client.GetToFile("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/ok", Target()), HttpError);
+    EXPECT_THROW(client.GetToFile("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/ok", Target()),
+                 HttpError);
     EXPECT_TRUE(FolderContents().empty());
 }
 
@@ -233,12 +241,14 @@ struct Certificate {
         X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
         X509_set_pubkey(cert, key);
         X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("velkaro test"), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("velkaro test"), -1,
+                                   -1, 0);
         X509_set_issuer_name(cert, name);
         X509V3_CTX ctx;
         X509V3_set_ctx_nodb(&ctx);
         X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-        for (auto [nid, value] : {std::pair{NID_subject_alt_name, altName}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+        for (auto [nid, value] :
+             {std::pair{NID_subject_alt_name, altName}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
             X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
             X509_add_ext(cert, ext, -1);
             X509_EXTENSION_free(ext);
@@ -262,7 +272,10 @@ struct Certificate {
 
 class HttpsGet : public TempFolderTest {
 protected:
-    void Serve(const Certificate& c) { server = std::make_unique<LocalServer>(std::make_unique<httplib::SSLServer>(c.cert, c.key)); }
+    void Serve(const Certificate& c)
+    {
+        server = std::make_unique<LocalServer>(std::make_unique<httplib::SSLServer>(c.cert, c.key));
+    }
     std::string Url() const { return "https://127.0.0.1:" + std::to_string(server->Port()) + "/ok"; }
     CurlHttpClient Trusting(const Certificate& c) const
     {

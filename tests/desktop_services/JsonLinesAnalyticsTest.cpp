@@ -82,9 +82,9 @@ protected:
 
 TEST_F(AnalyticsFile, EachLineParsesBackToExactlyTheEventSentWithItsTime)
 {
-    const AnalyticsParameters levelExtras{{"level", 12},         {"timeTaken", 47},   {"hintsUsed", 1},
-                                          {"revealsUsed", 2},    {"autoSolved", false}, {"skipped", false},
-                                          {"totalCoins", 41},    {"level_index", 99}};  // not repeated
+    const AnalyticsParameters levelExtras{{"level", 12},      {"timeTaken", 47},     {"hintsUsed", 1},
+                                          {"revealsUsed", 2}, {"autoSolved", false}, {"skipped", false},
+                                          {"totalCoins", 41}, {"level_index", 99}};  // not repeated
     const AnalyticsParameters odd{{"quote\"and\\slash", std::string("line one\nline two\t\"quoted\"")},
                                   {"unicode", std::string("Zoë visits the café ☕")},
                                   {"empty", std::string()},
@@ -94,8 +94,14 @@ TEST_F(AnalyticsFile, EachLineParsesBackToExactlyTheEventSentWithItsTime)
     const std::vector<AnalyticsEvent> expected = {
         {"screen_visit", {{"screen_name", std::string("shop")}}},
         {"level_complete",
-         {{"level_index", 12}, {"level", 12}, {"timeTaken", 47}, {"hintsUsed", 1}, {"revealsUsed", 2},
-          {"autoSolved", false}, {"skipped", false}, {"totalCoins", 41}}},
+         {{"level_index", 12},
+          {"level", 12},
+          {"timeTaken", 47},
+          {"hintsUsed", 1},
+          {"revealsUsed", 2},
+          {"autoSolved", false},
+          {"skipped", false},
+          {"totalCoins", 41}}},
         {"rewardAdAwarded2", {{"totalCoins", 38}, {"type", std::string("hint")}}},
         {"odd values", odd},
         {"no parameters", {}},
@@ -123,6 +129,19 @@ TEST_F(AnalyticsFile, EachLineParsesBackToExactlyTheEventSentWithItsTime)
     EXPECT_EQ(Lines(File()).size(), expected.size());  // one line each, newlines in values escaped
 }
 
+TEST_F(AnalyticsFile, TextThatIsNotUtf8IsWrittenWithReplacementsNotLost)
+{
+    JsonLinesAnalytics analytics(folder, clock);
+    analytics.SendCustomEvent("bad\xff", {{"type", std::string("co\xc3ins")}});
+    analytics.SendCustomEvent("after", {});
+    analytics.Flush();
+    const auto written = Events(File());
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].Event.Name, "bad\uFFFD");
+    EXPECT_EQ(written[0].Event.Parameters, (AnalyticsParameters{{"type", std::string("co\uFFFDins")}}));
+    EXPECT_EQ(written[1].Event.Name, "after");
+}
+
 TEST_F(AnalyticsFile, EmptyNamesAreRefusedAndNothingIsWritten)
 {
     JsonLinesAnalytics analytics(folder, clock);
@@ -138,12 +157,14 @@ TEST_F(AnalyticsFile, RotationKeepsBothFilesUnderTheCapAndTheNewestEventsInOrder
     constexpr int sent = 300;
     {
         JsonLinesAnalytics analytics(folder, clock, cap);
-        for (int i = 0; i < sent / 2; ++i) analytics.SendCustomEvent("tick", {{"n", i}, {"pad", std::string(i % 40, 'x')}});
+        for (int i = 0; i < sent / 2; ++i)
+            analytics.SendCustomEvent("tick", {{"n", i}, {"pad", std::string(i % 40, 'x')}});
     }
     {
         // A second run appends to the same file and counts what is already there.
         JsonLinesAnalytics analytics(folder, clock, cap);
-        for (int i = sent / 2; i < sent; ++i) analytics.SendCustomEvent("tick", {{"n", i}, {"pad", std::string(i % 40, 'x')}});
+        for (int i = sent / 2; i < sent; ++i)
+            analytics.SendCustomEvent("tick", {{"n", i}, {"pad", std::string(i % 40, 'x')}});
     }
     ASSERT_TRUE(fs::exists(Older()));
     EXPECT_LE(fs::file_size(File()), cap);

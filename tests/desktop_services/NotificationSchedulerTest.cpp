@@ -82,7 +82,8 @@ protected:
     Notices() { clock.SetWall(*LocalDateTime::FromCivil(2026, 3, 5, 10, 0, 0)); }
     std::unique_ptr<SqliteNotificationScheduler> Open()
     {
-        return std::make_unique<SqliteNotificationScheduler>(file(), clock, std::make_unique<RecordingPresenter>(shown));
+        return std::make_unique<SqliteNotificationScheduler>(file(), clock,
+                                                             std::make_unique<RecordingPresenter>(shown));
     }
     fs::path file() const { return folder / "settings.db"; }
     std::vector<Notification> PollAndTake(SqliteNotificationScheduler& s)
@@ -212,7 +213,8 @@ TEST_F(Notices, TheShortFormIsStoredWithItsDefaults)
     int id = 0;
     {
         auto scheduler = Open();
-        id = scheduler->Schedule(60.0, "Velkaro", "Your FREE gift is ready.", Color{1.0f, 0.3f, 0.15f, 1.0f}, SmallIcon::Bell);
+        id = scheduler->Schedule(60.0, "Velkaro", "Your FREE gift is ready.", Color{1.0f, 0.3f, 0.15f, 1.0f},
+                                 SmallIcon::Bell);
     }
     auto again = Open();
     clock.Advance(60);

@@ -18,8 +18,8 @@ protected:
     TempFolderTest()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() /
-                 ("velkaro-services-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        folder = std::filesystem::temp_directory_path() / ("velkaro-services-" + std::to_string(::getpid()) + "-" +
+                                                           info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         engine::Log::AddSink(log);

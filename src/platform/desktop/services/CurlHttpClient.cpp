@@ -27,9 +27,9 @@ void InitialiseCurlOnce()
 
 bool StartsWithNoCase(const std::string& text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char p, char c) { return p == std::tolower(static_cast<unsigned char>(c)); });
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char c) {
+               return p == std::tolower(static_cast<unsigned char>(c));
+           });
 }
 
 // An address we are willing to hand to curl: http or https, and nothing that could end or
@@ -118,7 +118,10 @@ private:
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(std::move(limits)) { InitialiseCurlOnce(); }
+CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(std::move(limits))
+{
+    InitialiseCurlOnce();
+}
 
 void CurlHttpClient::GetToFile(const std::string& url, const fs::path& destination)
 {

@@ -16,7 +16,7 @@
 namespace engine {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using json = nlohmann::ordered_json;  // keys stay in the order written: time, name, parameters
 
 namespace {
 
@@ -47,13 +47,15 @@ std::string TimeText(const LocalDateTime& t)
 
 }  // namespace
 
-fs::path JsonLinesAnalytics::EventsFile(const fs::path& dataFolder) { return dataFolder / "analytics" / "events.jsonl"; }
+fs::path JsonLinesAnalytics::EventsFile(const fs::path& dataFolder)
+{
+    return dataFolder / "analytics" / "events.jsonl";
+}
 
 std::string JsonLinesAnalytics::ToJsonLine(const AnalyticsEvent& event, const std::string& time)
 {
     json parameters = json::array();
     for (const auto& p : event.Parameters) parameters.push_back(ParameterJson(p));
-    // nlohmann keeps object keys sorted; "name", "parameters", "time" is the order on disk.
     const json line{{"time", time}, {"name", event.Name}, {"parameters", std::move(parameters)}};
     // Text that is not UTF-8 is replaced rather than refused: an event is never lost to it.
     return line.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -111,7 +113,13 @@ void JsonLinesAnalytics::WriterLoop()
 
         if (dropped > 0)
             Log::Error("Analytics: " + std::to_string(dropped) + " events dropped because the writer fell behind");
-        for (const Stamped& s : batch) Write(ToJsonLine(s.Event, s.Time) + '\n');
+        for (const Stamped& s : batch) {
+            try {
+                Write(ToJsonLine(s.Event, s.Time) + '\n');
+            } catch (const std::exception& e) {  // an escape here would end the whole game
+                Log::Error("Analytics: event \"" + s.Event.Name + "\" not written: " + e.what());
+            }
+        }
         const size_t done = batch.size();
         batch.clear();
 
@@ -124,7 +132,8 @@ void JsonLinesAnalytics::WriterLoop()
 void JsonLinesAnalytics::Write(const std::string& line)
 {
     if (line.size() > cap_) {
-        Log::Error("Analytics: an event of " + std::to_string(line.size()) + " bytes is larger than the file cap; dropped");
+        Log::Error("Analytics: an event of " + std::to_string(line.size()) +
+                   " bytes is larger than the file cap; dropped");
         return;
     }
     if (fd_ < 0 && !OpenFile()) return;

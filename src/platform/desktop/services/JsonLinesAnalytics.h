@@ -76,14 +76,14 @@ private:
     std::condition_variable wake_;      // the writer: work arrived or stop
     std::condition_variable progress_;  // Flush: a batch was written
     std::vector<Stamped> queue_;
-    uint64_t accepted_ = 0;   // events queued so far
-    uint64_t finished_ = 0;   // events written or given up on
-    uint64_t dropped_ = 0;    // refused because the backlog was full, not yet logged
+    uint64_t accepted_ = 0;  // events queued so far
+    uint64_t finished_ = 0;  // events written or given up on
+    uint64_t dropped_ = 0;   // refused because the backlog was full, not yet logged
     bool stop_ = false;
 
     // Writer thread only.
     int fd_ = -1;
-    size_t size_ = 0;  // bytes in the open file
+    size_t size_ = 0;       // bytes in the open file
     bool failing_ = false;  // the last write failed (logged once until one succeeds)
 
     std::thread writer_;  // last: starts after everything above is ready

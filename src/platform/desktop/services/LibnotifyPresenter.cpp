@@ -21,12 +21,18 @@ LibnotifyPresenter::~LibnotifyPresenter()
 const char* LibnotifyPresenter::IconName(SmallIcon icon)
 {
     switch (icon) {
-    case SmallIcon::Bell: return "preferences-system-notifications";
-    case SmallIcon::Clock: return "appointment-soon";
-    case SmallIcon::Event: return "x-office-calendar";
-    case SmallIcon::Heart: return "emblem-favorite";
-    case SmallIcon::Message: return "mail-message-new";
-    case SmallIcon::Star: return "starred";
+        case SmallIcon::Bell:
+            return "preferences-system-notifications";
+        case SmallIcon::Clock:
+            return "appointment-soon";
+        case SmallIcon::Event:
+            return "x-office-calendar";
+        case SmallIcon::Heart:
+            return "emblem-favorite";
+        case SmallIcon::Message:
+            return "mail-message-new";
+        case SmallIcon::Star:
+            return "starred";
     }
     return "preferences-system-notifications";
 }
@@ -39,14 +45,16 @@ void LibnotifyPresenter::Show(const Notification& notice)
         Log::Info("Notification not shown (the notification library did not start): " + what);
         return;
     }
-    NotifyNotification* n = notify_notification_new(notice.Title.c_str(), notice.Message.c_str(), IconName(notice.Icon));
+    NotifyNotification* n =
+        notify_notification_new(notice.Title.c_str(), notice.Message.c_str(), IconName(notice.Icon));
     if (!notice.Sound)
         notify_notification_set_hint(n, "suppress-sound", g_variant_new_boolean(TRUE));
     else
         notify_notification_set_hint(n, "sound-name", g_variant_new_string("message-new-instant"));
     // A plain resource name only: the notice may come back from disk, and it must not point
     // the service at a file outside the icon folder.
-    const bool plainName = notice.LargeIcon.find_first_of("/\\") == std::string::npos && !notice.LargeIcon.starts_with('.');
+    const bool plainName =
+        notice.LargeIcon.find_first_of("/\\") == std::string::npos && !notice.LargeIcon.starts_with('.');
     if (!notice.LargeIcon.empty() && plainName && !iconFolder_.empty()) {
         for (const char* extension : {".png", ".svg"}) {
             const fs::path picture = iconFolder_ / (notice.LargeIcon + extension);

@@ -30,7 +30,10 @@ constexpr const char* InsertOne =
     "red, green, blue, alpha, large_icon) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
 constexpr const char* DeleteOne = "DELETE FROM notifications WHERE id = ?1";
 
-std::string Describe(const Notification& n) { return "\"" + n.Title + ": " + n.Message + "\""; }
+std::string Describe(const Notification& n)
+{
+    return "\"" + n.Title + ": " + n.Message + "\"";
+}
 
 std::string Text(sqlite3_stmt* s, int column)
 {
@@ -184,9 +187,8 @@ void SqliteNotificationScheduler::Remove(int id)
 
 int SqliteNotificationScheduler::Schedule(const Notification& notification)
 {
-    const double delay = std::isfinite(notification.DelaySeconds)
-                             ? std::clamp(notification.DelaySeconds, 0.0, MaxDelaySeconds)
-                             : 0.0;
+    const double delay =
+        std::isfinite(notification.DelaySeconds) ? std::clamp(notification.DelaySeconds, 0.0, MaxDelaySeconds) : 0.0;
     Pending p{notification, clock_.Now().AddSeconds(delay).MicrosecondsSinceEpoch()};
     Store(p);
     pending_[notification.Id] = std::move(p);

@@ -49,8 +49,8 @@ public:
     int Schedule(const Notification& notification) override;
     void Cancel(int id) override;  // not pending, or -1: nothing happens
 
-    void Poll();                  // main loop, once a frame
-    void WaitForDeliveries();     // blocks until every notice handed to delivery is shown or logged
+    void Poll();               // main loop, once a frame
+    void WaitForDeliveries();  // blocks until every notice handed to delivery is shown or logged
     size_t PendingCount() const { return pending_.size(); }  // scheduled, not yet due
     bool IsStored() const { return db_ != nullptr; }         // false: memory only, this run
 
