@@ -8,7 +8,10 @@
 namespace velkaro {
 
 namespace {
-engine::AnalyticsService& Service() { return engine::Services().Analytics(); }
+engine::AnalyticsService& Service()
+{
+    return engine::Services().Analytics();
+}
 }  // namespace
 
 void Analytics::ScreenVisit(std::string_view screenName)

@@ -18,7 +18,8 @@ std::string NotificationsHandler::LevelTeaserMessage(int level, std::string_view
     // The catalogue's answers always have two letters or more; a shorter one is a catalogue
     // fault that must not read past the text.
     if (question.size() < 2)
-        engine::Log::Error("Level teaser for level " + std::to_string(level) + " has an answer of fewer than two letters");
+        engine::Log::Error("Level teaser for level " + std::to_string(level) +
+                           " has an answer of fewer than two letters");
     return "Level " + std::to_string(level) + ": It starts with " + std::string(question.substr(0, 2)) + "***";
 }
 
@@ -50,8 +51,7 @@ void NotificationsHandler::SetAndroidNotification(std::string_view message, int 
 void NotificationsHandler::SetFreeGiftNotification()
 {
     engine::Services().Notifications().Schedule(Globals::FreeGiftTimeInHours * 3600.0, std::string(Title),
-                                                std::string(FreeGiftMessage), GiftIconColor,
-                                                engine::SmallIcon::Bell);
+                                                std::string(FreeGiftMessage), GiftIconColor, engine::SmallIcon::Bell);
 }
 
 }  // namespace velkaro

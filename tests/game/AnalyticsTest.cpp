@@ -77,7 +77,9 @@ TEST_F(AnalyticsEvents, EachEventHasItsNameAndItsParametersInOrderWithTheirTypes
          [] { Analytics::GiftOpened(1, "05-March-2026 10:00:00"); },
          "giftOpened",
          {{"numOpened", 1}, {"userMachineTime", string("05-March-2026 10:00:00")}, {"totalCoins", 41}}},
-        {"rewarded video", [] { Analytics::RewardAdAwarded("coins"); }, "rewardAdAwarded2",
+        {"rewarded video",
+         [] { Analytics::RewardAdAwarded("coins"); },
+         "rewardAdAwarded2",
          {{"totalCoins", 41}, {"type", string("coins")}}},
     };
     Globals::SetTotalCoins(41);
@@ -116,7 +118,8 @@ TEST_F(AnalyticsEvents, TotalCoinsIsTheBalanceAtTheMomentOfEachCall)
 TEST_F(AnalyticsEvents, AFreshStartReportsTheNewPlayersCoins)
 {
     Analytics::RewardAdAwarded("skip");
-    EXPECT_EQ(OnlyEvent().Parameters, (AnalyticsParameters{{"totalCoins", Globals::DefaultCoins}, {"type", string("skip")}}));
+    EXPECT_EQ(OnlyEvent().Parameters,
+              (AnalyticsParameters{{"totalCoins", Globals::DefaultCoins}, {"type", string("skip")}}));
 }
 
 TEST_F(AnalyticsEvents, AServiceFailureReachesTheCallerSoItsGuardCanLogIt)
