@@ -215,6 +215,22 @@ void HitWalk(const Node& node, const Affine& parentToCanvas, Vec2 point, const N
 }
 }  // namespace
 
+namespace {
+void ReachWalk(const Node& node, std::vector<Button*>& out)
+{
+    if (!node.ActiveInHierarchy()) return;
+    if (const Image* img = node.Get<Image>(); img && img->Enabled && img->BlocksTaps) out.clear();
+    if (Button* b = node.Get<Button>(); b && b->Interactable) out.push_back(b);
+    for (const auto& child : node.Children()) ReachWalk(*child, out);
+}
+}  // namespace
+
+void Engine::ReachableButtons(std::vector<Button*>& out) const
+{
+    out.clear();
+    ReachWalk(*root_, out);
+}
+
 Node* Engine::HitTest(Vec2 canvasPoint) const
 {
     const Node* hit = nullptr;

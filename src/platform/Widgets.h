@@ -69,6 +69,7 @@ public:
     std::function<void()> OnClick;  // the operation the tap invokes
     bool Interactable = true;
     bool IsDefault = false;         // pressed by Enter / Space when nothing has the focus
+    bool IsCancel = false;          // pressed when Escape is released (a screen's way back)
     bool DrawPressed = true;        // darker and slightly smaller while held
 };
 

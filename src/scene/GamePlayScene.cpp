@@ -6,10 +6,14 @@
 #include "gameplay/KeyboardHandler.h"
 #include "gameplay/PopupRateUsHandler.h"
 #include "scene/Assets.h"
+#include "scene/Screens.h"
 #include "scene/Sounds.h"
 #include "scene/Toasts.h"
 #include "scene/Widgets.h"
+#include "screens/BtnSound.h"
+#include "screens/ButtonsController.h"
 #include "screens/SidebarMenu.h"
+#include "screens/ThemeHandler.h"
 
 namespace velkaro::scene {
 
@@ -159,8 +163,10 @@ Node& SidebarItem(Node& panel, const char* name, float y, const char* icon, std:
     return item;
 }
 
-Node& BuildSidebar(Node& screen, SidebarMenu& menu)
+Node& BuildSidebar(Node& screen, SidebarMenu& menu, SceneContext& c)
 {
+    ButtonsController& buttons = *c.Buttons;
+    ThemeHandler& theme = *c.Theme;
     Node& sidebar = AddFill(screen, "Sidebar");
     sidebar.SetActive(false);
     auto& animator = sidebar.Add<engine::Animator>();
@@ -180,11 +186,16 @@ Node& BuildSidebar(Node& screen, SidebarMenu& menu)
     Node& title = Add(panel, "Title", anchor::Top, 0, -330, 600, 110);
     Label(title, "Velkaro", style::TitleSize, style::Ink, true);
     SidebarItem(panel, "ItemResume", -520, assets::IconBack, "Resume", [&menu] { menu.HideSidebar(); });
-    SidebarItem(panel, "ItemMenu", -664, assets::IconMenu, "Main menu", {});
-    SidebarItem(panel, "ItemHelp", -808, assets::IconHelp, "How to play", {});
-    Node& share = SidebarItem(panel, "ItemShareOnWhatsapp", -952, assets::IconShare, "Share the game", {});
-    SidebarItem(panel, "ItemSound", -1096, assets::IconSoundOn, "Sound", {});
-    SidebarItem(panel, "ItemTheme", -1240, assets::IconThemeDark, "Theme", {});
+    SidebarItem(panel, "ItemMenu", -664, assets::IconMenu, "Main menu", [&buttons] { buttons.ShowMenu(); });
+    SidebarItem(panel, "ItemHelp", -808, assets::IconHelp, "How to play", [&buttons] { buttons.ShowHelp(); });
+    Node& share = SidebarItem(panel, "ItemShareOnWhatsapp", -952, assets::IconShare, "Share the game",
+                              [&buttons] { buttons.ShareOnWhatsApp(); });
+    Node& sound = SidebarItem(panel, "ItemSound", -1096, assets::IconSoundOn, "Sound", {});
+    auto& btnSound = sound.FindChild("Icon")->Add<BtnSound>();
+    btnSound.SoundOn = engine::Picture::FromAsset(assets::IconSoundOn);
+    btnSound.SoundOff = engine::Picture::FromAsset(assets::IconSoundOff);
+    sound.Get<engine::Button>()->OnClick = [&btnSound] { btnSound.ToggleSound(); };
+    SidebarItem(panel, "ItemTheme", -1240, assets::IconThemeDark, "Light or dark", [&theme] { theme.ToggleTheme(); });
     menu.Sidebar = &sidebar;
     menu.ItemShareOnWhatsapp = &share;
     return sidebar;
@@ -239,17 +250,14 @@ std::unique_ptr<Node> MakeKeyboardKey()
 
 // ---- the screen --------------------------------------------------------------------------------
 
-Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted)
+Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& context)
 {
-    Node& screen = world.AddChild(MakeNode("SceneGamePlay", 1080, 1920));
+    Node& screen = Screen(world, "SceneGamePlay");
     screen.Tag = GamePlayHandler::ControllerTag;
     auto& gameplay = screen.Add<GamePlayHandler>();
     auto& sidebarMenu = screen.Add<SidebarMenu>();
     gameplay.SceneGamePlay = &screen;
     gameplay.SceneAllLevelsCompleted = &allLevelsCompleted;
-
-    Node& background = AddFill(screen, "ImageBackground");
-    Picture(background, assets::Background).PreserveAspect = false;
 
     // Top bar: menu, level, coins.
     IconButton(screen, "BtnMenu", anchor::TopLeft, 48, -36, 112, style::Secondary, assets::IconMenu,
@@ -258,12 +266,7 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted)
     Panel(levelPill, style::Paper, 52);
     Node& levelText = AddFill(levelPill, "LevelText", 8);
     gameplay.LevelText = &Label(levelText, "Level 1", style::ButtonTextSize, style::Ink, true);
-    Node& coins = Add(screen, "Coins", anchor::TopRight, -48, -40, 250, 104);
-    Panel(coins, style::Paper, 52);
-    Node& coinImage = Add(coins, "CoinImage", anchor::Left, 14, 0, 76, 76);
-    Picture(coinImage, assets::IconCoin);
-    Node& coinCount = Add(coins, "Count", anchor::Left, 96, 0, 140, 90);
-    Label(coinCount, "", style::ButtonTextSize, style::Ink, true);
+    CoinCounter(screen, "Coins", anchor::TopRight, -48, -40);
 
     // The clue: shown only once bought, on a pill of its own.
     Node& hint = Add(screen, "HintText", anchor::Top, 0, -182, 984, 116);
@@ -366,7 +369,7 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted)
     gameplay.Popup = &BuildConfirmPopup(screen);
     gameplay.PopupReward = &BuildRewardPopup(screen, gameplay);
     gameplay.PopupRateUs = &BuildRateUsPopup(screen);
-    gameplay.Sidebar = &BuildSidebar(screen, sidebarMenu);
+    gameplay.Sidebar = &BuildSidebar(screen, sidebarMenu, context);
     gameplay.TopToast = &screen.AddChild(BuildTopToast());
 
     gameplay.SndLevelCompleted = sounds::LevelCompleted();

@@ -7,8 +7,10 @@
 
 namespace velkaro::scene {
 
+struct SceneContext;
+
 // Builds SceneGamePlay under `world`. `allLevelsCompleted` is the ending screen it hands over to.
-engine::Node& BuildGamePlayScreen(engine::Node& world, engine::Node& allLevelsCompleted);
+engine::Node& BuildGamePlayScreen(engine::Node& world, engine::Node& allLevelsCompleted, SceneContext& context);
 
 // The answer slot and keyboard key templates, also used on their own by tests.
 std::unique_ptr<engine::Node> MakeAnswerSlot();

@@ -1,5 +1,9 @@
 #include "scene/Widgets.h"
 
+#include "rewards/ShowTotalCoins.h"
+#include "scene/Assets.h"
+#include "scene/Sounds.h"
+
 namespace velkaro::scene {
 
 using engine::AnimKey;
@@ -115,6 +119,52 @@ Node& Card(Node& parent, std::string name, float w, float h, float y)
     Node& card = Add(parent, std::move(name), anchor::Center, 0, y, w, h);
     Panel(card, style::Paper, style::PanelRadius);
     return card;
+}
+
+Node& Screen(Node& world, std::string name)
+{
+    Node& screen = world.AddChild(MakeNode(std::move(name), 1080, 1920));
+    screen.SetActive(false);
+    return screen;
+}
+
+Node& BackButton(Node& screen, std::function<void()> action)
+{
+    Node& back = IconButton(screen, "BtnBack", anchor::TopLeft, 48, -36, 112, style::Secondary, assets::IconBack,
+                            std::move(action));
+    back.Get<engine::Button>()->IsCancel = true;
+    return back;
+}
+
+Node& CoinCounter(Node& parent, std::string name, Vec2 at, float x, float y)
+{
+    Node& pill = Add(parent, std::move(name), at, x, y, 250, 104);
+    Panel(pill, style::Paper, 52);
+    Node& coin = Add(pill, "CoinImage", anchor::Left, 14, 0, 76, 76);
+    Picture(coin, assets::IconCoin);
+    auto& animator = coin.Add<engine::Animator>();
+    animator.States = {HoldState("Idle"),
+                       AnimState{"CoinChangeAnimation",
+                                 {AnimKey{0.0f, 1.0f, 0, 0, 0, 1, Ease::OutCubic}, AnimKey{0.15f, 1.25f, 0, 6, -12, 1, Ease::InOutSine},
+                                  AnimKey{0.4f, 1.0f}},
+                                 false,
+                                 "Idle"}};
+    animator.EntryState = "Idle";
+    Node& count = Add(pill, "Count", anchor::Left, 96, 0, 140, 90);
+    auto& counter = pill.Add<ShowTotalCoins>();
+    counter.TextComponent = &Label(count, "", style::ButtonTextSize, style::Ink, true);
+    counter.CoinImage = &coin;
+    counter.SndCoinsChanging = sounds::CoinTick();
+    return pill;
+}
+
+Node& ScreenTitle(Node& screen, std::string text, float top)
+{
+    Node& title = Add(screen, "Title", anchor::Top, 0, -top, 600, 104);
+    auto& label = Label(title, std::move(text), style::BigNumberSize, style::Ink, true);
+    label.PillColor = style::Paper;
+    label.PillRadius = 52;
+    return title;
 }
 
 AnimState HoldState(std::string name) { return {std::move(name), {AnimKey{0.0f}}, false, ""}; }

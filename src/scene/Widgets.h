@@ -51,6 +51,15 @@ Node& Backdrop(Node& parent, std::string name = "Backdrop");
 // A popup card: a paper panel centred in `parent`.
 Node& Card(Node& parent, std::string name, float w, float h, float y = 0.0f);
 
+// A screen: a full-canvas node under `world`, inactive until switched to.
+Node& Screen(Node& world, std::string name);
+// The round way-back button in a screen's top-left corner (also pressed by releasing Escape).
+Node& BackButton(Node& screen, std::function<void()> action);
+// The coin balance pill, counting on every change (ShowTotalCoins).
+Node& CoinCounter(Node& parent, std::string name, Vec2 at, float x, float y);
+// A title on a paper pill near the top of a screen.
+Node& ScreenTitle(Node& screen, std::string text, float top = 40.0f);
+
 // Animator states that several screens share.
 engine::AnimState HoldState(std::string name);
 engine::AnimState PulseState(std::string name, float peak, float seconds, std::string next = "");

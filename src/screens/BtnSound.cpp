@@ -13,6 +13,13 @@ void BtnSound::OnStart()
     SetSprite();
 }
 
+// Another sound switch may have changed the choice while this one was hidden (the menu's and
+// the side menu's): show the stored choice again whenever this one is shown.
+void BtnSound::OnActivate()
+{
+    if (HasStarted()) SetSprite();
+}
+
 void BtnSound::ToggleSound()
 {
     Globals::SetIsSoundOn(!Globals::IsSoundOn());

@@ -20,6 +20,7 @@ public:
 
 protected:
     void OnStart() override;
+    void OnActivate() override;
 
 private:
     void SetSprite();

@@ -13,6 +13,7 @@ using ::testing::ElementsAre;
 TEST_F(GameplayTest, TypingFillsTheFirstEmptySlotAndAFullAnswerTakesNoMore)
 {
     LaunchAt(1);
+    game.Platform().RecordedAudio().ClearPlays();
     Type("CAMEZ");
     const engine::SoundClip& click = SoundManager::Instance->ClickSound;
     const int clicks = ClipPlays(click);

@@ -15,14 +15,17 @@ namespace velkaro::testing {
 
 class GameplayTest : public ::testing::Test {
 protected:
-    // Arranges the stored state, launches, and runs the frames the screen needs to lay out the
-    // level and build the keyboard (start, then one frame later, then the slots' own start).
+    // Arranges the stored state, launches, presses Play on the menu, and runs the frames the
+    // gameplay screen needs to lay out the level and build the keyboard (start, then one frame
+    // later, then the slots' own start).
     void LaunchAt(int level, int language = Globals::LangAmerican)
     {
         game.Settings().SetInt("currentLevel", level);
         game.Settings().SetInt("selectedLanguage", language);
         game.Settings().Save();
         game.Launch();
+        game.Step();
+        game.Tap("SceneMenu/BtnPlay");
         game.StepFrames(3);
     }
     GamePlayHandler& Controller() { return *GamePlayHandler::Instance; }

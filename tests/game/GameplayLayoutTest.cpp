@@ -78,6 +78,8 @@ TEST_F(GameplayTest, AThousandWideFirstRowGivesKeysOf83)
     game.Settings().SetInt("selectedLanguage", 1);
     game.Launch();
     game.N("SceneGamePlay/KeyboardArea/Row1").Rect.Size.X = 1000;  // measured one frame after the start
+    game.Step();
+    game.Tap("SceneMenu/BtnPlay");
     game.StepFrames(3);
     EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Info, "Total width: 1000, KeyWidth: 83"));
     EXPECT_EQ(Globals::KeyboardKeyWidth, 83);
@@ -181,6 +183,8 @@ TEST_F(GameplayTest, ABoughtClueShowsAgainAfterARestartAndNotOnTheNextLevel)
     EXPECT_TRUE(hint->Enabled);
     EXPECT_EQ(hint->Text, Levels::Instance->AllLevels()[12].Hint);
     game.Restart();
+    game.Step();
+    game.Tap("SceneMenu/BtnPlay");
     game.StepFrames(3);
     EXPECT_TRUE(game.N("SceneGamePlay/HintText").Get<engine::TextLabel>()->Enabled);
     Globals::SetCurrentLevel(13);
