@@ -7,7 +7,10 @@
 #include "levels/Levels.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "screens/SoundManager.h"
+#include "services/Analytics.h"
+#include "services/NotificationsHandler.h"
 #include "state/Globals.h"
 
 namespace velkaro {
@@ -87,6 +90,7 @@ void GamePlayHandler::ShowNextQuestion()
         NumRevealsLeft->Text = std::to_string(Globals::NumRevealsAllowed - revealCount);
     }
     CreateAnswerKeyArea();
+    NotificationsHandler::SetNewLevelNotification(level->Question);
 }
 
 // "revealedPos" comes from storage: a piece that is not a number is skipped, and however many
@@ -325,8 +329,23 @@ void GamePlayHandler::OnGuiEvent(const engine::GuiEvent& event)
 
 // ===== moving on ===============================================================================
 
+// The finished level's report: its number, time, clue and reveals. A failing analytics service
+// is logged and never stops the game from moving on.
+void GamePlayHandler::SendLevelCompleteEvent(bool isAutoSolve, bool isSkipped)
+{
+    try {
+        stopwatch.Stop();
+        const int timeTaken = static_cast<int>(std::nearbyint(stopwatch.ElapsedSeconds()));  // halves to even
+        Analytics::LevelComplete(Globals::CurrentLevel(), timeTaken, isHintTaken ? 1 : 0, revealCount, isAutoSolve,
+                                 isSkipped);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Error in sending event: ") + e.what());
+    }
+}
+
 void GamePlayHandler::HandleNextButtonClick()
 {
+    if (!wasSolveUsed) SendLevelCompleteEvent(false, false);
     Globals::SetRevealedPositions("");
     Globals::SetCurrentLevel(Globals::CurrentLevel() + 1);
     ShowNextQuestion();
@@ -334,6 +353,7 @@ void GamePlayHandler::HandleNextButtonClick()
 
 void GamePlayHandler::GiveRewardAndShowNextLevel()
 {
+    SendLevelCompleteEvent(false, false);
     Globals::SetCurrentLevel(Globals::CurrentLevel() + 1);
     Globals::SetTotalCoins(Globals::TotalCoins() + Globals::CoinsReward);
     Globals::SetRevealedPositions("");

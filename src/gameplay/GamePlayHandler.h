@@ -100,6 +100,7 @@ private:
     void AnimateButtons();
     void ValidateAnswer();
     void SendText(int pos, const std::string& text);
+    void SendLevelCompleteEvent(bool isAutoSolve, bool isSkipped);
 
     std::vector<engine::Node*> listObjectAnswerKeys;
     std::vector<velkaro::AnswerKey> listAnswerKeys;
