@@ -1,0 +1,150 @@
+#include "platform/desktop/sdl/FontLibrary.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+
+#include <algorithm>
+
+#include "platform/Log.h"
+
+namespace engine {
+
+// ---- finding the files ---------------------------------------------------------------------
+
+std::string FindFontFile(const std::string& family, bool bold)
+{
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return "";
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return "";
+    std::string file;
+    FcChar8* matchedFamily = nullptr;
+    FcChar8* path = nullptr;
+    // fontconfig always answers with something; only the family asked for will do.
+    if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+        strcasecmp(reinterpret_cast<const char*>(matchedFamily), family.c_str()) == 0 &&
+        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+        file = reinterpret_cast<const char*>(path);
+    FcPatternDestroy(match);
+    return file;
+}
+
+FontLibrary::FontLibrary()
+{
+    if (TTF_Init() != 0) {  // counted: each library opens and closes its own use
+        Log::Error(std::string("Text cannot be drawn: ") + TTF_GetError());
+        return;
+    }
+    initialised_ = true;
+    for (const char* family : {"Noto Sans", "DejaVu Sans"}) {
+        regularFile_ = FindFontFile(family, false);
+        if (regularFile_.empty()) continue;
+        boldFile_ = FindFontFile(family, true);
+        if (boldFile_.empty()) boldFile_ = regularFile_;
+        return;
+    }
+    Log::Error("Text cannot be drawn: neither Noto Sans nor DejaVu Sans is installed");
+}
+
+FontLibrary::~FontLibrary()
+{
+    for (auto& [key, font] : open_) TTF_CloseFont(font);
+    open_.clear();
+    if (initialised_) TTF_Quit();
+}
+
+TTF_Font* FontLibrary::Font(bool bold, int px, int outlinePx)
+{
+    if (!Available()) return nullptr;
+    px = std::clamp(px, 1, 1000);
+    const auto key = std::make_tuple(bold, px, outlinePx);
+    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    if (open_.size() >= 48) {  // sizes come and go with animations and windows; keep a few
+        for (auto& [k, f] : open_) TTF_CloseFont(f);
+        open_.clear();
+    }
+    TTF_Font* font = TTF_OpenFont((bold ? boldFile_ : regularFile_).c_str(), px);
+    if (!font) {
+        Log::Error(std::string("A font could not be opened: ") + TTF_GetError());
+        return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (outlinePx > 0) TTF_SetFontOutline(font, outlinePx);
+    open_.emplace(key, font);
+    return font;
+}
+
+// ---- measuring and drawing -----------------------------------------------------------------
+
+TextExtent FontLibrary::Measure(std::string_view text, const TextStyle& style)
+{
+    TTF_Font* font = Font(style.Bold, style.Px, 0);
+    if (!font || text.empty()) return {};
+    TextExtent e;
+    const auto lines = SplitLines(text);
+    for (std::string_view line : lines) {
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, std::string(line).c_str(), &w, &h) == 0) e.W = std::max(e.W, w);
+    }
+    e.H = TTF_FontLineSkip(font) * static_cast<int>(lines.size());
+    e.W += 2 * style.OutlinePx;
+    e.H += 2 * style.OutlinePx;
+    return e;
+}
+
+namespace {
+SDL_Color ToSdl(Color c)
+{
+    const Color::RGBA8 v = c.ToRGBA8();
+    return {static_cast<Uint8>(v.R), static_cast<Uint8>(v.G), static_cast<Uint8>(v.B), 255};
+}
+}  // namespace
+
+SurfacePtr FontLibrary::Render(std::string_view text, const TextStyle& style)
+{
+    TTF_Font* font = Font(style.Bold, style.Px, 0);
+    TTF_Font* outline = style.OutlinePx > 0 && style.Outline.A > 0 ? Font(style.Bold, style.Px, style.OutlinePx) : nullptr;
+    const int o = outline ? style.OutlinePx : 0;
+    if (!font || text.empty()) return nullptr;
+    const auto lines = SplitLines(text);
+    const TextExtent extent = Measure(text, {style.Px, style.Bold, style.Fill, o, style.Outline, style.Align});
+    if (extent.W <= 2 * o) return nullptr;
+    SurfacePtr block = MakeSurface(extent.W, extent.H);
+    if (!block) return nullptr;
+    SDL_FillRect(block.get(), nullptr, 0);
+    const int skip = TTF_FontLineSkip(font);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        const std::string line(lines[i]);
+        SurfacePtr glyphs(TTF_RenderUTF8_Blended(font, line.c_str(), ToSdl(style.Fill)));
+        if (!glyphs) continue;
+        SurfacePtr ring(outline ? TTF_RenderUTF8_Blended(outline, line.c_str(), ToSdl(style.Outline)) : nullptr);
+        const int lineW = glyphs->w + 2 * o;
+        int x = 0;
+        if (style.Align == HAlign::Center) x = (extent.W - lineW) / 2;
+        if (style.Align == HAlign::Right) x = extent.W - lineW;
+        const int y = static_cast<int>(i) * skip;
+        if (ring) {
+            SDL_Rect at{x, y, ring->w, ring->h};
+            SDL_SetSurfaceBlendMode(ring.get(), SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(ring.get(), nullptr, block.get(), &at);
+        }
+        SDL_Rect at{x + o, y + o, glyphs->w, glyphs->h};
+        // Over the outline the glyphs blend; on bare transparency they are copied as they are
+        // (blending onto nothing would darken their smoothed edges).
+        SDL_SetSurfaceBlendMode(glyphs.get(), ring ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(glyphs.get(), nullptr, block.get(), &at);
+    }
+    return block;
+}
+
+}  // namespace engine
