@@ -19,6 +19,7 @@ public:
 
     void Open(std::string_view url) override;
     void Poll();  // reaps finished openers; logs a failure
+    size_t Running() const { return children_.size(); }  // openers not reaped yet
 
 private:
     struct Child {
