@@ -127,6 +127,16 @@ click $CLOSE_X $CLOSE_Y
 click $TAP_X $TAP_Y
 check "after Close the screen takes taps again" equals "$(setting e2eTaps)" "3"
 
+# A wider window: the canvas keeps its shape between bars, and clicks still find their buttons.
+xdotool windowsize --sync "$wid" 700 800 2>/dev/null || xdotool windowsize "$wid" 700 800
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+win_w=$WIDTH win_h=$HEIGHT
+check "the window was resized" equals "${win_w}x${win_h}" "700x800"
+check "screenshot of the letterboxed canvas" shot demo-resized
+click $TAP_X $TAP_Y
+check "a click on the resized canvas reaches the same button" equals "$(setting e2eTaps)" "4"
+
 XDG_DATA_HOME="$work/demo-data" "$demo" >"$work/second.out" 2>"$work/second.err"
 second=$?
 check "a second copy on the same data folder refuses to start" test "$second" -ne 0
@@ -136,7 +146,7 @@ check "and says why" grep -q "already running" "$work/second.err"
 wait_exit 10
 code=$?
 check "closing the window quits with exit code 0" equals "$code" "0"
-check "the settings survive the quit" equals "$(setting e2eTyped)" "VELKA"
+check "the settings survive the quit" equals "$(setting e2eTyped)/$(setting e2eTaps)" "VELKA/4"
 check "the log says it quit in order" logged demo "Quit in order"
 check "no audio library chatter on the terminal" no_audio_chatter demo
 

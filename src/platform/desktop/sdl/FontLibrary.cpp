@@ -12,7 +12,8 @@ namespace engine {
 
 // ---- finding the files ---------------------------------------------------------------------
 
-std::string FindFontFile(const std::string& family, bool bold)
+namespace {
+std::string FindFontFile(FcConfig* config, const std::string& family, bool bold)
 {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return "";
@@ -20,10 +21,10 @@ std::string FindFontFile(const std::string& family, bool bold)
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match) return "";
     std::string file;
@@ -37,6 +38,7 @@ std::string FindFontFile(const std::string& family, bool bold)
     FcPatternDestroy(match);
     return file;
 }
+}  // namespace
 
 FontLibrary::FontLibrary()
 {
@@ -45,14 +47,18 @@ FontLibrary::FontLibrary()
         return;
     }
     initialised_ = true;
+    // A configuration of our own, freed once the two files are known (fontconfig's shared one
+    // would live, and show as a leak, until the process ends).
+    FcConfig* config = FcInitLoadConfigAndFonts();
     for (const char* family : {"Noto Sans", "DejaVu Sans"}) {
-        regularFile_ = FindFontFile(family, false);
+        regularFile_ = config ? FindFontFile(config, family, false) : "";
         if (regularFile_.empty()) continue;
-        boldFile_ = FindFontFile(family, true);
+        boldFile_ = FindFontFile(config, family, true);
         if (boldFile_.empty()) boldFile_ = regularFile_;
-        return;
+        break;
     }
-    Log::Error("Text cannot be drawn: neither Noto Sans nor DejaVu Sans is installed");
+    if (config) FcConfigDestroy(config);
+    if (regularFile_.empty()) Log::Error("Text cannot be drawn: neither Noto Sans nor DejaVu Sans is installed");
 }
 
 FontLibrary::~FontLibrary()

@@ -49,7 +49,4 @@ private:
     bool initialised_ = false;
 };
 
-// The file fontconfig picks for `family`, or "" when it only offers another family.
-std::string FindFontFile(const std::string& family, bool bold);
-
 }  // namespace engine
