@@ -180,11 +180,13 @@ void SceneRenderer::EmitImage(const Node& node, const Image& image, const Walk& 
     const float rsx = ScaleX(at.Rest), rsy = ScaleY(at.Rest);
     const int rectW = ToPixels(node.Rect.Size.X, rsx), rectH = ToPixels(node.Rect.Size.Y, rsy);
     if (rectW <= 0 || rectH <= 0) return;
+    const bool shape = image.Shape != ImageShape::Picture || image.Sprite.Empty();
+    const bool outlined = image.OutlineWidth > 0.0f && image.OutlineColor.A > 0.0f;
+    if (shape && image.Tint.A <= 0.0f && !outlined) return;  // an invisible tap blocker
     auto& owned = imageSlots_[&image];
     if (!owned) owned = std::make_unique<ImageSlot>();
     ImageSlot& slot = *owned;
     slot.LastSeen = build_;
-    const bool shape = image.Shape != ImageShape::Picture || image.Sprite.Empty();
     const bool same = slot.Valid && slot.Shape == image.Shape && slot.Sprite == image.Sprite && slot.RectW == rectW &&
                       slot.RectH == rectH && slot.Preserve == image.PreserveAspect &&
                       (!shape || (slot.Tint == image.Tint && slot.Radius == image.CornerRadius &&
