@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   libfontconfig-dev fonts-dejavu-core fonts-noto-core
   libnotify-dev xdg-utils
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev libssl-dev
   xvfb xdotool x11-utils imagemagick xauth sqlite3 libx11-dev
 )
 

@@ -153,6 +153,7 @@ void Engine::Step(double frameSeconds, const FrameInput& input)
     scheduler_.RunDue();
     RunGuiHooks();
     AdvanceEffects(static_cast<float>(frameSeconds));
+    root_->ApplyFill();
     FreeDestroyed();
     scheduler_.Compact();
     stepping_ = false;
@@ -213,6 +214,22 @@ void HitWalk(const Node& node, const Affine& parentToCanvas, Vec2 point, const N
     for (const auto& child : node.Children()) HitWalk(*child, m, point, hit);
 }
 }  // namespace
+
+namespace {
+void ReachWalk(const Node& node, std::vector<Button*>& out)
+{
+    if (!node.ActiveInHierarchy()) return;
+    if (const Image* img = node.Get<Image>(); img && img->Enabled && img->BlocksTaps) out.clear();
+    if (Button* b = node.Get<Button>(); b && b->Interactable) out.push_back(b);
+    for (const auto& child : node.Children()) ReachWalk(*child, out);
+}
+}  // namespace
+
+void Engine::ReachableButtons(std::vector<Button*>& out) const
+{
+    out.clear();
+    ReachWalk(*root_, out);
+}
 
 Node* Engine::HitTest(Vec2 canvasPoint) const
 {

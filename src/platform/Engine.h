@@ -86,6 +86,9 @@ public:
     Node* HitTest(Vec2 canvasPoint) const;  // the node of the topmost button or tap blocker
     Button* FocusedButton() const { return focused_; }
     void SetFocusedButton(Button* button) { focused_ = button; }
+    // The buttons a player can reach now, in drawing order: active and interactable, and not
+    // beneath an active tap blocker (a popup's backdrop hides what is under it). Refills `out`.
+    void ReachableButtons(std::vector<Button*>& out) const;
 
     // ---- used by Node ------------------------------------------------------------------
     void ComponentCreated(Component& component);

@@ -79,6 +79,7 @@ Node& Node::AddChild(std::unique_ptr<Node> child)
     Node& ref = *child;
     child->parent_ = this;
     children_.push_back(std::move(child));
+    ref.ApplyFill();
     if (IsLive()) {
         ref.SetEngineRecursive(engine_);
         ref.CreateRecursive();
@@ -187,6 +188,16 @@ void Node::AttachComponent(std::unique_ptr<Component> component)
 }
 
 // ---- geometry ------------------------------------------------------------------------------
+
+void Node::ApplyFill()
+{
+    if (Rect.FillParent && parent_) {
+        Rect.Size = {std::max(0.0f, parent_->Rect.Size.X - 2 * Rect.FillInset),
+                     std::max(0.0f, parent_->Rect.Size.Y - 2 * Rect.FillInset)};
+        Rect.Anchor = Rect.Pivot = {0.5f, 0.5f};
+    }
+    for (auto& child : children_) child->ApplyFill();
+}
 
 Affine Node::LocalMatrix() const
 {

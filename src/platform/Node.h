@@ -105,6 +105,9 @@ public:
     Vec2 RectMin() const { return {-Rect.Pivot.X * Rect.Size.X, -Rect.Pivot.Y * Rect.Size.Y}; }
     Vec2 CanvasCenter() const;  // the middle of the node's rect on the canvas
     bool ContainsCanvasPoint(Vec2 canvasPoint) const;
+    // Sizes every FillParent node of this subtree from its parent (the engine calls it when a
+    // subtree is attached and at the end of every frame).
+    void ApplyFill();
 
 private:
     friend class Engine;

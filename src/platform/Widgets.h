@@ -30,6 +30,13 @@ public:
     bool ShrinkToFit = true;    // smaller type when the text would overflow the rect
     Color OutlineColor = Colors::Clear;
     float OutlineWidth = 0.0f;  // layout units; 0 for none
+    float LetterSpacing = 0.0f; // extra layout units between letters
+    // A rounded pill drawn behind the text (sized to the drawn text plus the padding, within
+    // the rect) whenever the label is drawn; PillColor clear for none.
+    Color PillColor = Colors::Clear;
+    float PillRadius = 0.0f;
+    float PillPaddingX = 28.0f;
+    float PillPaddingY = 14.0f;
 };
 
 enum class ImageShape {
@@ -62,6 +69,7 @@ public:
     std::function<void()> OnClick;  // the operation the tap invokes
     bool Interactable = true;
     bool IsDefault = false;         // pressed by Enter / Space when nothing has the focus
+    bool IsCancel = false;          // pressed when Escape is released (a screen's way back)
     bool DrawPressed = true;        // darker and slightly smaller while held
 };
 

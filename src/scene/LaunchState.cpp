@@ -1,5 +1,8 @@
 #include "scene/LaunchState.h"
 
+#include "levels/Levels.h"
+#include "scene/Sounds.h"
+#include "screens/SoundManager.h"
 #include "state/Globals.h"
 
 namespace velkaro {
@@ -7,6 +10,9 @@ namespace velkaro {
 void ResetLaunchState()
 {
     Globals::ResetLaunchState();
+    SoundManager::ResetLaunchState();
+    scene::sounds::ResetCache();
+    Levels::ResetLaunchState();
 }
 
 }  // namespace velkaro

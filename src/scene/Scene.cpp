@@ -1,20 +1,56 @@
 #include "scene/Scene.h"
 
+#include "levels/Levels.h"
 #include "platform/Widgets.h"
+#include "scene/Assets.h"
+#include "scene/GamePlayScene.h"
+#include "scene/Screens.h"
+#include "scene/Sounds.h"
+#include "scene/Widgets.h"
+#include "screens/BtnSound.h"
+#include "screens/ButtonsController.h"
+#include "screens/KeyboardShortcuts.h"
+#include "screens/SoundManager.h"
+#include "screens/ThemeHandler.h"
 #include "state/Globals.h"
 
 namespace velkaro::scene {
 
-using engine::Node;
-
 std::unique_ptr<Node> BuildScene()
 {
-    auto world = std::make_unique<Node>("World");
-    world->Rect.Size = {1080, 1920};
+    auto world = MakeNode("World", 1080, 1920);
+
+    // One background behind every screen, so the theme reaches them all at once.
+    Node& background = AddFill(*world, "Background");
+    Picture(background, assets::Background).PreserveAspect = false;
+    auto& theme = background.Add<ThemeHandler>();
+    theme.ImageBackground = &background;
 
     // Objects that live for the whole run.
     Node& systems = world->AddChild(std::make_unique<Node>("Systems"));
     systems.Add<Globals>();
+    systems.Add<Levels>();  // fills the catalogue as the scene loads
+    systems.Add<SoundManager>().ClickSound = sounds::Click();
+    auto& buttons = systems.Add<ButtonsController>();
+    systems.Add<KeyboardShortcuts>();
+
+    // The stored sound choice reaches the master volume at launch through a sound switch that
+    // is never drawn, whichever screen shows first.
+    Node& launchSound = systems.AddChild(std::make_unique<Node>("SoundAtLaunch"));
+    launchSound.Add<engine::Image>().Enabled = false;
+    launchSound.Add<BtnSound>();
+
+    // The screens; the menu shows first.
+    SceneContext context{&buttons, &theme};
+    buttons.SceneMenu = &BuildMenuScreen(*world, context);
+    buttons.SceneShop = &BuildShopScreen(*world, context);
+    buttons.SceneAllLevelsCompleted = &BuildAllLevelsCompletedScreen(*world, context);
+    buttons.SceneGamePlay = &BuildGamePlayScreen(*world, *buttons.SceneAllLevelsCompleted, context);
+    buttons.SceneHelp = &BuildHelpScreen(*world, context, systems);
+    buttons.SceneSelectLanguage = &BuildSelectLanguageScreen(*world, context);
+    buttons.SceneFacebook = &BuildFacebookScreen(*world, context);
+    buttons.SceneDailyGift = &BuildDailyGiftScreen(*world, context);
+    buttons.SceneMenu->SetActive(true);
 
     return world;
 }

@@ -15,6 +15,7 @@
 
 #include "platform/Behaviour.h"
 #include "state/PrefsName.h"
+#include "state/ServiceConfig.h"
 
 namespace velkaro {
 
@@ -65,9 +66,11 @@ public:
     static constexpr int REWARD_AD_SKIP = 2;
 
     // ---- settings: outside addresses (compiled-in defaults, see ServiceConfig.h) ----------
-    static inline std::string WebsiteUrl;       // the game's web page, sent in the share text
-    static inline std::string SelfAdBannerUrl;  // cross-promotion folder, no trailing slash
-    static inline std::string DeveloperPageUrl; // the maker's page in the store
+    // Set from the compiled-in values before anything can read them (those are constant-
+    // initialised), so they are right even before ResetLaunchState runs; tests may override.
+    static inline std::string WebsiteUrl{ServiceConfig::WebsiteUrl};              // the game's web page, sent in the share text
+    static inline std::string SelfAdBannerUrl{ServiceConfig::SelfAdBannerUrl};    // cross-promotion folder, no trailing slash
+    static inline std::string DeveloperPageUrl{ServiceConfig::DeveloperPageUrl};  // the maker's page in the store
 
     // ---- transient fields -----------------------------------------------------------------
     static inline std::string PopupType{PopupTypes::None};

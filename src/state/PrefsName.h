@@ -18,7 +18,7 @@ struct PrefsName {
     static constexpr std::string_view LastGiftTime = "lastGiftTime";
     static constexpr std::string_view ClaimedDailyGifts = "claimedDailyGifts";
     static constexpr std::string_view ThemeMode = "themeMode";
-    // The field's name is misspelt in the original design and kept; the key is spelt right.
+    // The field keeps the name the game's code uses everywhere; the stored key is spelt right.
     static constexpr std::string_view LevelNotificatoinId = "levelNotificationId";
 };
 

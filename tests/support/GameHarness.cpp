@@ -16,11 +16,11 @@ GameHarness::GameHarness()
 {
     static std::atomic<int> serial{0};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->name()).substr(0, 60) : std::string("run");
+    for (char& c : name)
+        if (c == ' ' || c == '/') c = '_';  // parameterised test names carry a slash
     folder_ = fs::temp_directory_path() /
-              ("velkaro-game-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" +
-               (info ? std::string(info->name()).substr(0, 60) : std::string("run")));
-    for (char& c : const_cast<std::string&>(folder_.native()))
-        if (c == ' ') c = '_';
+              ("velkaro-game-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + name);
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     log_ = std::make_shared<engine::CapturingLogSink>();

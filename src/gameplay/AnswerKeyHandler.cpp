@@ -1,0 +1,92 @@
+#include "gameplay/AnswerKeyHandler.h"
+
+#include "gameplay/GamePlayHandler.h"
+#include "platform/Engine.h"
+#include "state/Globals.h"
+
+namespace velkaro {
+
+using engine::Image;
+using engine::TextLabel;
+
+AnswerKeyHandler::AnswerKeyHandler()
+{
+    HandleMessage("SetText", &AnswerKeyHandler::SetText);
+    HandleMessage("MarkRevealed", &AnswerKeyHandler::MarkRevealed);
+    HandleMessage("SetIndex", &AnswerKeyHandler::SetIndex);
+    HandleMessage("SetImageIndicator", &AnswerKeyHandler::SetImageIndicator);
+}
+
+void AnswerKeyHandler::OnActivate()
+{
+    TextComponent = GetNode().GetInChildren<TextLabel>();
+    UpdateFace();
+}
+
+void AnswerKeyHandler::OnStart()
+{
+    // Nine-letter words need smaller slots; the others keep the template's size.
+    if (Globals::AnswerKeyWidth != 0) {
+        const float side = static_cast<float>(Globals::AnswerKeyWidth);
+        GetNode().Rect.Size = {side, side};
+    }
+}
+
+void AnswerKeyHandler::OnFrame()
+{
+    if (isAnimating || !Globals::IsWrongAnswer || !TextComponent) return;
+    isAnimating = true;
+    origColor = TextComponent->TextColor;
+    TextComponent->TextColor = FlashColor;
+    StartRoutine(RevertToNormal());
+}
+
+engine::Routine AnswerKeyHandler::RevertToNormal()
+{
+    co_await engine::WaitSeconds(1.0);
+    isAnimating = false;
+    if (TextComponent) TextComponent->TextColor = origColor;
+    Globals::IsWrongAnswer = false;
+}
+
+void AnswerKeyHandler::SetText(const std::string& newText)
+{
+    if (TextComponent) TextComponent->Text = newText;
+    UpdateFace();
+}
+
+void AnswerKeyHandler::MarkRevealed(const std::string& newText)
+{
+    isRevealedLook = true;
+    if (Image* face = GetNode().Get<Image>()) face->Tint = RevealedTint;
+    SetText(newText);
+}
+
+void AnswerKeyHandler::SetIndex(int index) { globalIndex = index; }
+
+void AnswerKeyHandler::SetImageIndicator(const std::string& type)
+{
+    if (!ImageIndicator) return;
+    if (type == "none")
+        ImageIndicator->SetActive(false);
+    else if (type == "correct")
+        ImageIndicator->SetActive(true);
+}
+
+void AnswerKeyHandler::UpdateFace()
+{
+    Image* face = GetNode().Get<Image>();
+    if (!face || isRevealedLook) return;
+    const bool empty = !TextComponent || TextComponent->Text.empty();
+    face->Tint = empty ? EmptyTint : FilledTint;
+    face->OutlineWidth = empty ? EmptyOutlineWidth : 0.0f;
+}
+
+void AnswerKeyHandler::HandleClick()
+{
+    engine::Node* controller = engine::FindWithTag(GamePlayHandler::ControllerTag);
+    GamePlayHandler* gameplay = controller ? controller->Get<GamePlayHandler>() : nullptr;
+    if (gameplay) gameplay->RemoveEnteredLetterAtPos(globalIndex);
+}
+
+}  // namespace velkaro

@@ -1,0 +1,60 @@
+// AnswerKeyHandler: the behaviour of one answer slot node. The gameplay controller copies the
+// slot template once per letter and then drives each slot only through messages:
+//   "SetText" (text)          the letter shown ("" empties the slot)
+//   "MarkRevealed" (text)     the revealed look, and the letter
+//   "SetIndex" (int)          the slot's position in the word
+//   "SetImageIndicator" (text) "correct" shows the correct-answer mark, "none" hides it
+// It also flashes its letter red for one second after a wrong complete answer (polling
+// Globals::IsWrongAnswer, which the first slot to finish clears for all), and reports a tap to
+// the controller. The slot keeps no answer state: the controller's AnswerKey record is the truth.
+#pragma once
+
+#include <string>
+
+#include "platform/Behaviour.h"
+#include "platform/Geometry.h"
+#include "platform/Widgets.h"
+
+namespace velkaro {
+
+class AnswerKeyHandler : public engine::Behaviour {
+public:
+    AnswerKeyHandler();
+
+    // ---- scene-wired ---------------------------------------------------------------------
+    engine::Node* ImageIndicator = nullptr;  // the correct-answer mark inside the slot
+    // The look of an empty and of a filled slot's face (the slot node's own image). A revealed
+    // slot keeps the revealed tint whatever it shows.
+    engine::Color EmptyTint = engine::Colors::White;
+    engine::Color FilledTint = engine::Colors::White;
+    float EmptyOutlineWidth = 0.0f;
+
+    static constexpr engine::Color FlashColor = engine::Color::FromRGBA8(0xCF, 0x05, 0x05);
+    static constexpr engine::Color RevealedTint = engine::Color::FromRGBA8(255, 132, 132, 255);
+
+    void HandleClick();  // a tap on the slot: take its letter out (unless revealed)
+
+    int GlobalIndex() const { return globalIndex; }  // for tests
+    bool IsFlashing() const { return isAnimating; }
+
+protected:
+    void OnActivate() override;
+    void OnStart() override;
+    void OnFrame() override;
+
+private:
+    void SetText(const std::string& newText);
+    void MarkRevealed(const std::string& newText);
+    void SetIndex(int index);
+    void SetImageIndicator(const std::string& type);
+    engine::Routine RevertToNormal();
+    void UpdateFace();
+
+    engine::TextLabel* TextComponent = nullptr;
+    int globalIndex = 0;
+    engine::Color origColor;
+    bool isAnimating = false;
+    bool isRevealedLook = false;  // presentation only: keeps the revealed tint
+};
+
+}  // namespace velkaro

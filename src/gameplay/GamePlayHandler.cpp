@@ -1,0 +1,363 @@
+#include "gameplay/GamePlayHandler.h"
+
+#include <charconv>
+#include <cmath>
+#include <random>
+
+#include "levels/Levels.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "screens/SoundManager.h"
+#include "services/Analytics.h"
+#include "services/NotificationsHandler.h"
+#include "state/Globals.h"
+
+namespace velkaro {
+
+using engine::Node;
+
+namespace {
+void SetActive(Node* node, bool active)
+{
+    if (node) node->SetActive(active);
+}
+
+void PlayState(Node* node, std::string_view state)
+{
+    if (!node) return;
+    if (auto* animator = node->Get<engine::Animator>()) animator->Play(state);
+}
+
+constexpr int SlotRowY = -50;
+}  // namespace
+
+// ===== lifecycle ===============================================================================
+
+void GamePlayHandler::OnCreate() { Instance = this; }
+
+void GamePlayHandler::OnDestroy()
+{
+    if (Instance == this) Instance = nullptr;
+}
+
+void GamePlayHandler::OnStart() { StartRoutine(InitNextFrame()); }
+
+engine::Routine GamePlayHandler::InitNextFrame()
+{
+    co_await engine::NextFrame();
+    Init();
+}
+
+void GamePlayHandler::Init()
+{
+    listObjectAnswerKeys.clear();
+    listAnswerKeys.clear();
+    listRevealedPositions.clear();
+    ShowNextQuestion();
+    InvokeRepeating([this] { AnimateButtons(); }, 35.0, 35.0);
+}
+
+// A level in progress is shown as it was left: activation rebuilds nothing.
+void GamePlayHandler::OnActivate()
+{
+    SetActive(Sidebar, false);
+    PlayState(BtnHint, "ButtonNormalState");
+    PlayState(BtnSolve, "ButtonNormalState");
+}
+
+// ===== level set-up ============================================================================
+
+void GamePlayHandler::ShowNextQuestion()
+{
+    if (Globals::CurrentLevel() > Globals::NumTotalLevels) {
+        SetActive(SceneGamePlay, false);
+        SetActive(SceneAllLevelsCompleted, true);
+        return;
+    }
+    CleanUpAndInit();
+    level = &Levels::Instance->GetLevel(Globals::CurrentLevel());
+    if (QuestionText) QuestionText->Text = Shuffle(level->Question);
+    if (HintText) HintText->Text = level->Hint;
+    isHintTaken = Globals::CurrentLevel() == Globals::HintTakenForLevel();
+    if (HintText) HintText->Enabled = isHintTaken;
+    RestoreRevealedPositions();
+    if (revealCount >= Globals::NumRevealsAllowed) {
+        if (BtnReveal)
+            if (auto* dissolve = BtnReveal->Get<engine::Dissolve>()) dissolve->Play();
+        SetActive(BtnRevealRedCircle, false);
+    } else if (NumRevealsLeft) {
+        NumRevealsLeft->Text = std::to_string(Globals::NumRevealsAllowed - revealCount);
+    }
+    CreateAnswerKeyArea();
+    NotificationsHandler::SetNewLevelNotification(level->Question);
+}
+
+// "revealedPos" comes from storage: a piece that is not a number is skipped, and however many
+// positions it holds, the reveal limit stays the limit.
+void GamePlayHandler::RestoreRevealedPositions()
+{
+    const std::string stored = Globals::RevealedPositions();
+    if (stored.empty()) return;
+    size_t begin = 0;
+    while (begin <= stored.size()) {
+        size_t end = stored.find(' ', begin);
+        if (end == std::string::npos) end = stored.size();
+        int pos = 0;
+        const char* first = stored.data() + begin;
+        const char* last = stored.data() + end;
+        auto [ptr, ec] = std::from_chars(first, last, pos);
+        if (first != last && ec == std::errc() && ptr == last && *first != '-' && *first != '+') {
+            listRevealedPositions.push_back(pos);
+            ++revealCount;
+        }
+        begin = end + 1;
+    }
+    if (revealCount > Globals::NumRevealsAllowed) revealCount = Globals::NumRevealsAllowed;
+}
+
+void GamePlayHandler::CleanUpAndInit()
+{
+    for (Node* slot : listObjectAnswerKeys) slot->Destroy();
+    listObjectAnswerKeys.clear();
+    listAnswerKeys.clear();
+    listRevealedPositions.clear();
+    SetActive(BtnNextQuestion, false);
+    SetActive(RewardImage, false);
+    SetActive(SelfAd, false);
+    SetActive(PopupNextLevel, false);
+    SetActive(PopupReward, false);
+    ToggleKeyboardVisibility(true);
+    SetActive(TopToast, false);
+    if (BtnReveal)
+        if (auto* dissolve = BtnReveal->Get<engine::Dissolve>()) dissolve->SetFactor(0.0f);
+    SetActive(BtnRevealRedCircle, true);
+    revealCount = 0;
+    SetActive(ApproxAnswer, false);
+    answerKeyOverallIndex = 0;
+    wasSolveUsed = false;
+    showApproxToast = true;
+    isHintTaken = false;
+    stopwatch = engine::Stopwatch();
+    stopwatch.Start();
+}
+
+// Fisher-Yates from the end, with a generator seeded from the millisecond tick, until the result
+// differs from the answer. Each retry perturbs the seed: the tick may not move between attempts.
+std::string GamePlayHandler::Shuffle(const std::string& str) const
+{
+    const std::string& answer = level ? level->Question : str;
+    for (uint32_t attempt = 0;; ++attempt) {
+        std::mt19937 generator(static_cast<uint32_t>(engine::TickMilliseconds()) + attempt * 0x9E3779B9u);
+        std::string letters = str;
+        for (int i = static_cast<int>(letters.size()) - 1; i >= 1; --i) {
+            const int k = std::uniform_int_distribution<int>(0, i)(generator);
+            std::swap(letters[k], letters[i]);
+        }
+        if (letters != answer) return letters;
+    }
+}
+
+void GamePlayHandler::CreateAnswerKeyArea()
+{
+    const int n = static_cast<int>(level->Question.size());
+    if (n == 9) {
+        Globals::AnswerKeyWidth = 90;
+        KeyWidth = 90;
+    } else {
+        Globals::AnswerKeyWidth = 0;
+        KeyWidth = 100;
+    }
+    int x = GetInitialXCordinateForRow(n);
+    for (int pos = 0; pos < n; ++pos) {
+        CreateAnswerKey(level->Question[pos], pos, x, SlotRowY);
+        x += KeyWidth + HorizontalSpacing;
+    }
+}
+
+// Integer arithmetic, truncating: the middle slot (odd n) or the middle gap (even n) sits at W / 2.
+int GamePlayHandler::GetInitialXCordinateForRow(int n) const
+{
+    const int w = AnswerKeyArea ? static_cast<int>(std::nearbyint(AnswerKeyArea->Rect.Width())) : 0;
+    if (n % 2 == 1) return w / 2 - KeyWidth / 2 - (n / 2) * (HorizontalSpacing + KeyWidth);
+    return w / 2 - HorizontalSpacing / 2 - (n / 2) * KeyWidth - HorizontalSpacing * (n / 2 - 1);
+}
+
+void GamePlayHandler::CreateAnswerKey(char c, int pos, int x, int y)
+{
+    velkaro::AnswerKey record(std::string(1, c), pos, "", false);
+    Node& slot = engine::Instantiate(AnswerKey, *AnswerKeyArea);
+    slot.Rect.Rotation = 0.0f;
+    slot.Rect.Position = {static_cast<float>(x), static_cast<float>(y), 0.0f};
+    for (int revealed : listRevealedPositions) {
+        if (revealed != answerKeyOverallIndex) continue;
+        record.EnteredLetter = record.CorrectLetter;
+        record.IsRevealed = true;
+        engine::SendMessage(slot, "MarkRevealed", record.CorrectLetter);
+        break;
+    }
+    engine::SendMessage(slot, "SetIndex", answerKeyOverallIndex);
+    listObjectAnswerKeys.push_back(&slot);
+    listAnswerKeys.push_back(std::move(record));
+    ++answerKeyOverallIndex;
+}
+
+void GamePlayHandler::ToggleKeyboardVisibility(bool show)
+{
+    if (!KeyboardArea) return;
+    for (const auto& child : KeyboardArea->Children()) child->SetActive(show);
+}
+
+void GamePlayHandler::AnimateButtons() { PlayState(isHintTaken ? BtnSolve : BtnHint, "ButtonScaleInOut"); }
+
+// ===== answer entry ============================================================================
+
+void GamePlayHandler::SendText(int pos, const std::string& text)
+{
+    engine::SendMessage(*listObjectAnswerKeys[pos], "SetText", text);
+}
+
+void GamePlayHandler::KeyPressed(const std::string& text)
+{
+    SoundManager::PlayClickSound();
+    for (size_t pos = 0; pos < listAnswerKeys.size(); ++pos) {
+        if (!listAnswerKeys[pos].EnteredLetter.empty()) continue;
+        listAnswerKeys[pos].EnteredLetter = text;
+        SendText(static_cast<int>(pos), text);
+        ValidateAnswer();
+        return;
+    }
+}
+
+void GamePlayHandler::BackspacePressed()
+{
+    for (int pos = static_cast<int>(listAnswerKeys.size()) - 1; pos >= 0; --pos) {
+        velkaro::AnswerKey& key = listAnswerKeys[pos];
+        if (key.IsRevealed || key.EnteredLetter.empty()) continue;
+        key.EnteredLetter.clear();
+        SendText(pos, "");
+        break;
+    }
+    SetActive(ApproxAnswer, false);
+}
+
+void GamePlayHandler::RemoveEnteredLetterAtPos(int pos)
+{
+    if (pos < 0 || pos >= static_cast<int>(listAnswerKeys.size())) return;
+    velkaro::AnswerKey& key = listAnswerKeys[pos];
+    if (key.IsRevealed) return;
+    key.EnteredLetter.clear();
+    SendText(pos, "");
+}
+
+void GamePlayHandler::ResetAnswer()
+{
+    SoundManager::PlayClickSound();
+    for (size_t pos = 0; pos < listAnswerKeys.size(); ++pos) {
+        velkaro::AnswerKey& key = listAnswerKeys[pos];
+        if (key.IsRevealed) continue;
+        key.EnteredLetter.clear();
+        SendText(static_cast<int>(pos), "");
+    }
+}
+
+// ===== verdict =================================================================================
+
+void GamePlayHandler::ValidateAnswer()
+{
+    const int size = static_cast<int>(listAnswerKeys.size());
+    int filled = 0, correct = 0;
+    for (const velkaro::AnswerKey& key : listAnswerKeys) {
+        if (!key.EnteredLetter.empty()) ++filled;
+        if (key.EnteredLetter == key.CorrectLetter) ++correct;
+    }
+    const int current = Globals::CurrentLevel();
+    if (correct == size) {
+        if (current >= Globals::BonusGivenOnLevel() + 25 || current == Globals::MilestoneRewardLevel) {
+            Globals::SetBonusGivenOnLevel(current - current % 25);
+            if (!Globals::HasRated()) SetActive(PopupRateUs, true);
+            SetActive(PopupReward, true);
+        } else {
+            if (size <= 8 && !listObjectAnswerKeys.empty())
+                engine::SendMessage(*listObjectAnswerKeys[0], "SetImageIndicator", std::string("correct"));
+            ToggleKeyboardVisibility(false);
+            SetActive(BtnNextQuestion, true);
+            if (current % 5 != 0) {
+                SetActive(SelfAd, true);
+            } else {
+                Globals::SetTotalCoins(Globals::TotalCoins() + Globals::CoinsBonusFolSolving);
+                SetActive(RewardImage, true);
+            }
+        }
+        SoundManager::PlaySfx(SndLevelCompleted);
+    } else if (size - correct <= 3 && filled == size) {
+        SoundManager::PlaySfx(SndApproxAnswer);
+        SetActive(ApproxAnswer, true);
+        if (showApproxToast) {
+            showApproxToast = false;
+            Globals::ToastMessage = "Almost there...";
+            SetActive(TopToast, true);
+        }
+    } else {
+        SetActive(ApproxAnswer, false);
+        if (filled == size) {
+            Globals::IsWrongAnswer = true;
+            SoundManager::PlaySfx(SndWrongAnswer);
+        }
+    }
+}
+
+// ===== hooks: the level label and hardware keys ================================================
+
+void GamePlayHandler::OnFrame()
+{
+    if (LevelText) LevelText->Text = "Level " + std::to_string(Globals::CurrentLevel());
+    const engine::InputState& input = engine::Input();
+    if (input.GetKeyDown(engine::Key::Backspace) || input.GetKeyUp(engine::Key::Delete))
+        BackspacePressed();
+    else if (input.GetKey(engine::Key::Escape))
+        SetActive(Sidebar, true);
+}
+
+// Letters act on release, whatever the shift state; the key's name is its upper-case letter.
+void GamePlayHandler::OnGuiEvent(const engine::GuiEvent& event)
+{
+    if (event.Type != engine::GuiEvent::Kind::KeyUp) return;
+    if (event.KeyCode < 97 || event.KeyCode > 122) return;
+    KeyPressed(event.KeyName);
+}
+
+// ===== moving on ===============================================================================
+
+// The finished level's report: its number, time, clue and reveals. A failing analytics service
+// is logged and never stops the game from moving on.
+void GamePlayHandler::SendLevelCompleteEvent(bool isAutoSolve, bool isSkipped)
+{
+    try {
+        stopwatch.Stop();
+        const int timeTaken = static_cast<int>(std::nearbyint(stopwatch.ElapsedSeconds()));  // halves to even
+        Analytics::LevelComplete(Globals::CurrentLevel(), timeTaken, isHintTaken ? 1 : 0, revealCount, isAutoSolve,
+                                 isSkipped);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Error in sending event: ") + e.what());
+    }
+}
+
+void GamePlayHandler::HandleNextButtonClick()
+{
+    if (!wasSolveUsed) SendLevelCompleteEvent(false, false);
+    Globals::SetRevealedPositions("");
+    Globals::SetCurrentLevel(Globals::CurrentLevel() + 1);
+    ShowNextQuestion();
+}
+
+void GamePlayHandler::GiveRewardAndShowNextLevel()
+{
+    SendLevelCompleteEvent(false, false);
+    Globals::SetCurrentLevel(Globals::CurrentLevel() + 1);
+    Globals::SetTotalCoins(Globals::TotalCoins() + Globals::CoinsReward);
+    Globals::SetRevealedPositions("");
+    ShowNextQuestion();
+}
+
+}  // namespace velkaro

@@ -1,0 +1,117 @@
+// GamePlayHandler: the behaviour of the gameplay screen. It owns the level in play: it takes
+// the current level from the catalogue, shows the word shuffled and the clue, lays out one
+// answer slot per letter, restores the letters revealed earlier in the level, takes answer
+// entry (on-screen keys, hardware keys, slot taps), judges every complete answer, and moves on
+// when the next-level button is pressed or the milestone reward is claimed.
+//
+// There is one instance, GamePlayHandler::Instance; its node bears the tag "TagGameController",
+// by which slots and keys find it at press time.
+//
+// Sections: wiring · lifecycle · level set-up · answer entry · verdict · moving on
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gameplay/AnswerKey.h"
+#include "platform/Behaviour.h"
+#include "platform/Stopwatch.h"
+#include "platform/Template.h"
+#include "platform/Widgets.h"
+#include "platform/services/Audio.h"
+
+namespace velkaro {
+
+struct Level;
+
+class GamePlayHandler : public engine::Behaviour {
+public:
+    static constexpr const char* ControllerTag = "TagGameController";
+    static inline GamePlayHandler* Instance = nullptr;
+
+    // ===== wiring (from the scene, in declaration order) ===================================
+    engine::TextLabel* QuestionText = nullptr;   // the shuffled answer word
+    engine::TextLabel* HintText = nullptr;       // the clue; enabled only while it is shown
+    engine::TextLabel* LevelText = nullptr;      // "Level N"
+    engine::Node* ApproxAnswer = nullptr;        // the nearly-right indicator
+    engine::Node* BtnSolve = nullptr;            // has an animator
+    engine::Node* BtnHint = nullptr;             // has an animator
+    engine::Node* BtnReveal = nullptr;           // has a dissolve effect
+    engine::TextLabel* NumRevealsLeft = nullptr;
+    engine::Node* BtnRevealRedCircle = nullptr;
+    engine::Node* AnswerKeyArea = nullptr;       // its width sets the slot layout
+    engine::Template AnswerKey;                  // the slot template, copied once per letter
+    int KeyWidth = 100;                          // slot width; set at every level (90 or 100)
+    int KeyHeight = 100;                         // not read by the single-row layout
+    int HorizontalSpacing = 20;                  // gap between neighbouring slots
+    int VerticalSpacing = 20;                    // not read by the single-row layout
+    engine::Node* KeyboardArea = nullptr;
+    engine::Node* Popup = nullptr;
+    engine::Node* PopupNextLevel = nullptr;
+    engine::Node* PopupReward = nullptr;
+    engine::Node* PopupHint = nullptr;
+    engine::Node* PopupSkip = nullptr;
+    engine::Node* PopupRateUs = nullptr;
+    engine::Node* BtnNextQuestion = nullptr;
+    engine::Node* SelfAd = nullptr;
+    engine::Node* RewardImage = nullptr;
+    engine::Node* SceneGamePlay = nullptr;
+    engine::Node* SceneAllLevelsCompleted = nullptr;
+    engine::SoundClip SndLevelCompleted;
+    engine::SoundClip SndApproxAnswer;
+    engine::SoundClip SndWrongAnswer;
+    engine::Node* Sidebar = nullptr;
+    engine::Node* TopToast = nullptr;
+
+    // ===== operations bound to controls ====================================================
+    void ShowNextQuestion();            // lays out level CurrentLevel, or shows the ending
+    void HandleNextButtonClick();       // the next-level button
+    void GiveRewardAndShowNextLevel();  // the milestone reward popup's control
+    void KeyPressed(const std::string& text);  // puts text into the first empty slot
+    void BackspacePressed();            // empties the last typed slot
+    void RemoveEnteredLetterAtPos(int pos);  // empties the slot at pos unless revealed
+    void ResetAnswer();                 // empties every slot that is not revealed
+
+    // ===== read-only views, for tests and the scene ========================================
+    const std::vector<velkaro::AnswerKey>& AnswerKeys() const { return listAnswerKeys; }
+    const std::vector<engine::Node*>& AnswerKeyNodes() const { return listObjectAnswerKeys; }
+    int RevealCount() const { return revealCount; }
+    bool IsHintTaken() const { return isHintTaken; }
+    const Level* CurrentLevelRecord() const { return level; }
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnActivate() override;
+    void OnDestroy() override;
+    void OnFrame() override;
+    void OnGuiEvent(const engine::GuiEvent& event) override;
+
+private:
+    engine::Routine InitNextFrame();
+    void Init();
+    void CleanUpAndInit();
+    std::string Shuffle(const std::string& str) const;
+    void RestoreRevealedPositions();
+    void CreateAnswerKeyArea();
+    void CreateAnswerKey(char c, int pos, int x, int y);
+    int GetInitialXCordinateForRow(int numLetters) const;
+    void ToggleKeyboardVisibility(bool show);
+    void AnimateButtons();
+    void ValidateAnswer();
+    void SendText(int pos, const std::string& text);
+    void SendLevelCompleteEvent(bool isAutoSolve, bool isSkipped);
+
+    std::vector<engine::Node*> listObjectAnswerKeys;
+    std::vector<velkaro::AnswerKey> listAnswerKeys;
+    std::vector<int> listRevealedPositions;
+    int revealCount = 0;
+    int answerKeyOverallIndex = 0;
+    Level* level = nullptr;  // a record of the catalogue, which owns it
+    bool wasSolveUsed = false;
+    bool showApproxToast = true;
+    bool isHintTaken = false;
+    engine::Stopwatch stopwatch;
+};
+
+}  // namespace velkaro

@@ -1,0 +1,42 @@
+// Levels: the level catalogue, a behaviour on the "Systems" node.
+//  - Its creation hook fills the catalogue once per run from LevelTable; the first Levels
+//    created becomes Instance, any later one stays empty and changes nothing.
+//  - GetLevel(n) returns level n (0 to 141) with its word in the player's spelling; the
+//    adapted word is written back, so a level keeps the spelling it was first shown in for
+//    the rest of the run.
+//  - The catalogue owns its Level records; references to them stay valid while it lives.
+// Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "levels/Level.h"
+#include "platform/Behaviour.h"
+
+namespace velkaro {
+
+class Levels : public engine::Behaviour {
+public:
+    ~Levels() override;
+
+    static inline bool sIsInited = false;      // the catalogue of this run has been filled
+    static inline Levels* Instance = nullptr;  // non-owning: the filled catalogue, or null
+
+    // Level `levelNumber` with its word in the chosen spelling; throws std::out_of_range
+    // outside 0..141.
+    Level& GetLevel(int levelNumber);
+    const std::vector<Level>& AllLevels() const { return allLevels; }  // the stored rows, in order
+
+    static void ResetLaunchState();  // sIsInited false, Instance null
+
+protected:
+    void OnCreate() override;
+
+private:
+    std::string FixSpelling(const std::string& text) const;
+
+    std::vector<Level> allLevels;  // filled once, never resized afterwards
+};
+
+}  // namespace velkaro

@@ -1,0 +1,38 @@
+// CurlHttpClient: the desktop's HTTP GET to a file, over libcurl.
+//  - http:// and https:// only, on the first request and on every redirect (at most
+//    MaxRedirects of them); TLS certificates and host names are always verified.
+//  - Connect and total time-outs; a size cap on the body, whether or not the server announces
+//    its length.
+//  - The body is written to a temporary file beside the destination, flushed to disk and
+//    renamed into place, so `destination` only ever holds a whole download: any failure
+//    (including a status other than 2xx) throws HttpError, removes the temporary file and
+//    leaves an earlier file at `destination` as it was.
+// Thread-safe: each call has its own curl handle; calls may run on any thread at once.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/services/HttpClient.h"
+
+namespace engine {
+
+struct HttpLimits {
+    long ConnectTimeoutSeconds = 10;
+    long TotalTimeoutSeconds = 60;  // the whole transfer, redirects included
+    int64_t MaxBytes = 8 << 20;     // of the body
+    long MaxRedirects = 3;
+    std::filesystem::path CaBundle;  // "" for the system's trusted certificates
+};
+
+class CurlHttpClient : public HttpClient {
+public:
+    explicit CurlHttpClient(HttpLimits limits = {});
+    void GetToFile(const std::string& url, const std::filesystem::path& destination) override;
+
+private:
+    HttpLimits limits_;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "rewards/ShowTotalCoins.h"
+
+#include <algorithm>
+
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "screens/SoundManager.h"
+#include "state/Globals.h"
+
+namespace velkaro {
+
+void ShowTotalCoins::OnStart()
+{
+    lastRecordedCoins = coinsToDisplay = Globals::TotalCoins();
+    coinImageAnimator = CoinImage ? CoinImage->Get<engine::Animator>() : nullptr;
+}
+
+// A balance that changed while the counter was hidden shows at once, with no count or sound.
+void ShowTotalCoins::OnActivate() { lastRecordedCoins = coinsToDisplay = Globals::TotalCoins(); }
+
+void ShowTotalCoins::OnFrame()
+{
+    const int balance = Globals::TotalCoins();
+    if (lastRecordedCoins != balance) {
+        lastRecordedCoins = balance;
+        StartRoutine(CountTo(balance));  // a count still running goes on; the newest ends last
+        SoundManager::PlaySfx(SndCoinsChanging);
+        if (coinImageAnimator) coinImageAnimator->Play("CoinChangeAnimation");
+    }
+    if (TextComponent) TextComponent->Text = std::to_string(coinsToDisplay);
+}
+
+engine::Routine ShowTotalCoins::CountTo(int target)
+{
+    const int start = coinsToDisplay;
+    float timer = 0.0f;
+    while (timer < AnimationDuration) {
+        const float fraction = std::clamp(timer / AnimationDuration, 0.0f, 1.0f);
+        coinsToDisplay = static_cast<int>(static_cast<float>(start) + static_cast<float>(target - start) * fraction);
+        co_await engine::NextFrame();
+        timer += static_cast<float>(engine::FrameTime());
+    }
+    coinsToDisplay = target;
+}
+
+}  // namespace velkaro

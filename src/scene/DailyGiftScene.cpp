@@ -1,0 +1,55 @@
+// The daily gift: a gift box to open when the countdown has run out, a star turning behind it,
+// and the coins it gave.
+#include "platform/Animator.h"
+#include "scene/Assets.h"
+#include "scene/Screens.h"
+#include "scene/Widgets.h"
+#include "screens/AutoRotate.h"
+#include "screens/ButtonsController.h"
+
+namespace velkaro::scene {
+
+Node& BuildDailyGiftScreen(Node& world, SceneContext& c)
+{
+    ButtonsController& buttons = *c.Buttons;
+    Node& screen = Screen(world, "SceneDailyGift");
+    BackButton(screen, [&buttons] { buttons.ShowMenu(); });
+    ScreenTitle(screen, "Daily gift", 40);
+    CoinCounter(screen, "Coins", anchor::TopRight, -48, -40);
+
+    Node& stage = Add(screen, "Stage", anchor::Top, 0, -230, 960, 1000);
+    Panel(stage, style::Paper, 56);
+    Node& star = Add(stage, "RotatingStarAnimation", anchor::Center, 0, 40, 760, 760);
+    Picture(star, assets::PictureStarBurst);
+    star.Add<AutoRotate>().speed = 18.0f;
+    Node& box = Add(stage, "GiftBox", anchor::Center, 0, 40, 460, 460);
+    Picture(box, assets::PictureGiftClosed);
+    box.Add<engine::Dissolve>().Duration = 0.8f;
+    OnTap(box, {});
+
+    Node& coins = Add(stage, "GiftCoinContainer", anchor::Center, 0, 40, 520, 460);
+    Picture(Add(coins, "Coins", anchor::Top, 0, 0, 300, 260), assets::PictureRewardCoins);
+    Node& amount = Add(coins, "TextBonusCoin", anchor::Bottom, 0, 30, 300, 130);
+    auto& amountLabel = Label(amount, "", 110, style::GoldDark, true);
+    amountLabel.OutlineColor = style::Paper;
+    amountLabel.OutlineWidth = 4;
+    auto& pop = coins.Add<engine::Animator>();
+    pop.States = {PopInState("Appear")};
+    pop.EntryState = "Appear";
+    coins.SetActive(false);
+
+    Node& next = Add(screen, "TextNextGiftIn", anchor::Top, 0, -1290, 700, 70);
+    Label(next, "Next gift in", style::BodySize, style::Ink, true);
+    Node& time = Add(screen, "TimeLeft", anchor::Top, 0, -1380, 640, 130);
+    auto& timeLabel = Label(time, "", style::BigNumberSize, style::Ink, true);
+    timeLabel.PillColor = style::Paper;
+    timeLabel.PillRadius = 65;
+
+    Node& note = Add(screen, "Note", anchor::Top, 0, -1560, 900, 70);
+    auto& noteLabel = Label(note, "A new gift is ready every 8 hours.", style::SmallSize, style::InkSoft);
+    noteLabel.PillColor = style::Paper;
+    noteLabel.PillRadius = 35;
+    return screen;
+}
+
+}  // namespace velkaro::scene

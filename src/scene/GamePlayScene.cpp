@@ -1,0 +1,381 @@
+#include "scene/GamePlayScene.h"
+
+#include "gameplay/AnswerKeyHandler.h"
+#include "gameplay/GamePlayHandler.h"
+#include "gameplay/KeyboardCreator.h"
+#include "gameplay/KeyboardHandler.h"
+#include "gameplay/PopupRateUsHandler.h"
+#include "scene/Assets.h"
+#include "scene/Screens.h"
+#include "scene/Sounds.h"
+#include "scene/Toasts.h"
+#include "scene/Widgets.h"
+#include "screens/BtnSound.h"
+#include "screens/ButtonsController.h"
+#include "screens/SidebarMenu.h"
+#include "screens/ThemeHandler.h"
+
+namespace velkaro::scene {
+
+using engine::AnimKey;
+using engine::AnimState;
+using engine::Ease;
+using engine::HAlign;
+
+namespace {
+
+// ---- templates -------------------------------------------------------------------------------
+
+void AddCostTag(Node& parent, std::string name, float x, float y, int cost)
+{
+    Node& tag = Add(parent, std::move(name), anchor::Top, x, y, 124, 50);
+    Panel(tag, style::Paper, 25);
+    Node& coin = Add(tag, "Coin", anchor::Left, 10, 0, 36, 36);
+    Picture(coin, assets::IconCoin);
+    Node& count = Add(tag, "Cost", anchor::Left, 50, 0, 64, 50);
+    Label(count, std::to_string(cost), style::SmallSize, style::Ink, true);
+}
+
+// An assist button: a rounded square in the assist colour with a white icon and its price under it.
+Node& AssistButton(Node& bar, const char* name, float x, const char* icon, int cost)
+{
+    Node& button = Add(bar, name, anchor::Top, x, 0, 164, 164);
+    Panel(button, style::Secondary, 44);
+    OnTap(button, {});
+    Node& glyph = AddFill(button, "Icon", 36);
+    Picture(glyph, icon);
+    AddCostTag(bar, std::string(name) + "Cost", x, -176, cost);
+    return button;
+}
+
+engine::Animator& AttentionAnimator(Node& node)
+{
+    auto& animator = node.Add<engine::Animator>();
+    animator.States = {HoldState("ButtonNormalState"),
+                       AnimState{"ButtonScaleInOut",
+                                 {AnimKey{0.0f, 1.0f, 0, 0, 0, 1, Ease::OutCubic}, AnimKey{0.18f, 1.14f, 0, 0, -6, 1, Ease::InOutSine},
+                                  AnimKey{0.36f, 1.0f, 0, 0, 5, 1, Ease::InOutSine}, AnimKey{0.54f, 1.08f, 0, 0, -3, 1, Ease::OutCubic},
+                                  AnimKey{0.75f, 1.0f}},
+                                 false,
+                                 "ButtonNormalState"}};
+    animator.EntryState = "ButtonNormalState";
+    return animator;
+}
+
+// ---- popups ----------------------------------------------------------------------------------
+
+Node& PopupShell(Node& screen, const char* name, float cardHeight, Node** cardOut)
+{
+    Node& popup = AddFill(screen, name);
+    popup.SetActive(false);
+    Backdrop(popup);
+    Node& card = Card(popup, "Card", 860, cardHeight);
+    auto& animator = card.Add<engine::Animator>();
+    animator.States = {PopInState("Open")};
+    animator.EntryState = "Open";
+    *cardOut = &card;
+    return popup;
+}
+
+void CardTitle(Node& card, std::string text, float y)
+{
+    Node& title = Add(card, "Title", anchor::Top, 0, y, 760, 100);
+    Label(title, std::move(text), style::BigNumberSize, style::Ink, true);
+}
+
+void CardBody(Node& card, std::string text, float y, float h = 130)
+{
+    Node& body = Add(card, "Body", anchor::Top, 0, y, 740, h);
+    Label(body, std::move(text), style::BodySize, style::InkSoft);
+}
+
+Node& BuildRewardPopup(Node& screen, GamePlayHandler& gameplay)
+{
+    Node* card = nullptr;
+    Node& popup = PopupShell(screen, "PopupReward", 960, &card);
+    Node& burst = Add(*card, "Burst", anchor::Top, 0, -40, 420, 420);
+    Picture(burst, assets::PictureStarBurst);
+    Node& coins = Add(*card, "Coins", anchor::Top, 0, -90, 320, 320);
+    Picture(coins, assets::PictureRewardCoins);
+    CardTitle(*card, "Milestone reached!", -470);
+    CardBody(*card, "Well played. Here is a reward for your progress.", -570);
+    Node& collect = TextButton(*card, "BtnCollect", anchor::Bottom, 0, 60, 560, 140, style::Accent, style::OnDark,
+                               "Collect 20", assets::IconCoin, [&gameplay] { gameplay.GiveRewardAndShowNextLevel(); });
+    collect.Get<engine::Button>()->IsDefault = true;
+    return popup;
+}
+
+Node& BuildRateUsPopup(Node& screen)
+{
+    Node* card = nullptr;
+    Node& popup = PopupShell(screen, "PopupRateUs", 880, &card);
+    auto& handler = popup.Add<PopupRateUsHandler>();
+    handler.PopupWindow = &popup;
+    Node& badge = Add(*card, "Badge", anchor::Top, 0, -60, 200, 200);
+    Disc(badge, style::Gold);
+    Node& icon = AddFill(badge, "Icon", 42);
+    Picture(icon, assets::IconRate);
+    CardTitle(*card, "Enjoying Velkaro?", -290);
+    CardBody(*card, "A quick rating helps other word lovers find the game.", -390);
+    TextButton(*card, "BtnRate", anchor::Bottom, 0, 200, 560, 130, style::Accent, style::OnDark, "Rate now", assets::IconStar,
+               [&handler] { handler.OpenRateUsPage(); });
+    TextButton(*card, "BtnLater", anchor::Bottom, 0, 50, 560, 120, style::PaperShade, style::Ink, "Maybe later", nullptr,
+               [&handler] { handler.ClosePopup(); });
+    return popup;
+}
+
+// An offer popup: pay for an assist with a video or with coins (only one is offered at a time).
+Node& BuildOfferPopup(Node& screen, const char* name, std::string title, std::string body, std::string coinsText)
+{
+    Node* card = nullptr;
+    Node& popup = PopupShell(screen, name, 760, &card);
+    CardTitle(*card, std::move(title), -70);
+    CardBody(*card, std::move(body), -180);
+    Node& video = Add(*card, "ContainerContinueForVideo", anchor::Bottom, 0, 70, 620, 150);
+    TextButton(video, "BtnVideo", anchor::Center, 0, 0, 620, 140, style::Secondary, style::OnDark, "Watch a video",
+               assets::IconVideo);
+    Node& coins = Add(*card, "ContainerContinueForCoins", anchor::Bottom, 0, 70, 620, 150);
+    TextButton(coins, "BtnCoins", anchor::Center, 0, 0, 620, 140, style::Accent, style::OnDark, std::move(coinsText),
+               assets::IconCoin);
+    IconButton(*card, "BtnClose", anchor::TopRight, -24, -24, 88, style::PaperShade, assets::IconClose);
+    card->FindChild("BtnClose")->FindChild("Icon")->Get<engine::Image>()->Tint = style::Ink;
+    return popup;
+}
+
+Node& BuildConfirmPopup(Node& screen)
+{
+    Node* card = nullptr;
+    Node& popup = PopupShell(screen, "Popup", 900, &card);
+    Node& picture = Add(*card, "ImageContainer", anchor::Top, 0, -50, 520, 520);
+    Picture(picture, assets::PictureSolve);
+    TextButton(*card, "BtnYes", anchor::BottomLeft, 60, 60, 350, 140, style::Accent, style::OnDark, "Yes");
+    TextButton(*card, "BtnNo", anchor::BottomRight, -60, 60, 350, 140, style::PaperShade, style::Ink, "No");
+    return popup;
+}
+
+// ---- side menu -------------------------------------------------------------------------------
+
+Node& SidebarItem(Node& panel, const char* name, float y, const char* icon, std::string text, std::function<void()> action)
+{
+    Node& item = TextButton(panel, name, anchor::Top, 0, y, 600, 124, style::PaperShade, style::Ink, std::move(text), icon,
+                            std::move(action));
+    item.FindChild("Icon")->Get<engine::Image>()->Tint = style::Secondary;
+    return item;
+}
+
+Node& BuildSidebar(Node& screen, SidebarMenu& menu, SceneContext& c)
+{
+    ButtonsController& buttons = *c.Buttons;
+    ThemeHandler& theme = *c.Theme;
+    Node& sidebar = AddFill(screen, "Sidebar");
+    sidebar.SetActive(false);
+    auto& animator = sidebar.Add<engine::Animator>();
+    animator.States = {
+        AnimState{"SidebarOpen", {AnimKey{0.0f, 1.0f, -760, 0, 0, 0.0f, Ease::OutCubic}, AnimKey{0.28f, 1.0f, 0, 0, 0, 1.0f}}, false, ""},
+        // Played from a quarter in; the remaining three quarters take the 0.25 s before the
+        // sidebar is switched off.
+        AnimState{"SidebarClose", {AnimKey{0.0f, 1.0f, 0, 0, 0, 1.0f, Ease::InCubic}, AnimKey{1.0f / 3.0f, 1.0f, -760, 0, 0, 0.0f}}, false, ""}};
+    animator.EntryState = "SidebarOpen";
+
+    Node& dim = Backdrop(sidebar, "Backdrop");
+    OnTap(dim, [&menu] { menu.HideSidebar(); });
+    Node& panel = Add(sidebar, "Panel", anchor::Left, 0, 0, 720, 1920);
+    Panel(panel, style::Paper, 0);
+    Node& logo = Add(panel, "Logo", anchor::Top, 0, -90, 220, 220);
+    Picture(logo, assets::PictureLogo);
+    Node& title = Add(panel, "Title", anchor::Top, 0, -330, 600, 110);
+    Label(title, "Velkaro", style::TitleSize, style::Ink, true);
+    SidebarItem(panel, "ItemResume", -520, assets::IconBack, "Resume", [&menu] { menu.HideSidebar(); });
+    SidebarItem(panel, "ItemMenu", -664, assets::IconMenu, "Main menu", [&buttons] { buttons.ShowMenu(); });
+    SidebarItem(panel, "ItemHelp", -808, assets::IconHelp, "How to play", [&buttons] { buttons.ShowHelp(); });
+    Node& share = SidebarItem(panel, "ItemShareOnWhatsapp", -952, assets::IconShare, "Share the game",
+                              [&buttons] { buttons.ShareOnWhatsApp(); });
+    Node& sound = SidebarItem(panel, "ItemSound", -1096, assets::IconSoundOn, "Sound", {});
+    auto& btnSound = sound.FindChild("Icon")->Add<BtnSound>();
+    btnSound.SoundOn = engine::Picture::FromAsset(assets::IconSoundOn);
+    btnSound.SoundOff = engine::Picture::FromAsset(assets::IconSoundOff);
+    sound.Get<engine::Button>()->OnClick = [&btnSound] { btnSound.ToggleSound(); };
+    SidebarItem(panel, "ItemTheme", -1240, assets::IconThemeDark, "Light or dark", [&theme] { theme.ToggleTheme(); });
+    menu.Sidebar = &sidebar;
+    menu.ItemShareOnWhatsapp = &share;
+    return sidebar;
+}
+
+}  // namespace
+
+// ---- the slot and key templates ----------------------------------------------------------------
+
+std::unique_ptr<Node> MakeAnswerSlot()
+{
+    auto slot = MakeNode("AnswerKey", 100, 100);
+    slot->Rect.Anchor = slot->Rect.Pivot = anchor::TopLeft;  // x is the slot's left edge
+    Panel(*slot, style::SlotEmpty, style::TileRadius, 4, style::SlotEmptyOutline);
+    auto& handler = slot->Add<AnswerKeyHandler>();
+    handler.EmptyTint = style::SlotEmpty;
+    handler.FilledTint = style::SlotFilled;
+    handler.EmptyOutlineWidth = 4;
+    OnTap(*slot, [&handler] { handler.HandleClick(); });
+    Node& letter = AddFill(*slot, "Letter", 6);
+    Label(letter, "", style::TileSize, style::Ink, true);
+    Node& indicator = Add(*slot, "ImageIndicator", anchor::TopRight, 14, 14, 44, 44);
+    Disc(indicator, style::Correct);
+    Node& check = AddFill(indicator, "Check", 8);
+    Picture(check, assets::IconCheck);
+    indicator.SetActive(false);
+    handler.ImageIndicator = &indicator;
+    return slot;
+}
+
+std::unique_ptr<Node> MakeKeyboardKey()
+{
+    auto key = MakeNode("Key", 90, 100);
+    key->Rect.Anchor = key->Rect.Pivot = anchor::Left;  // x is the key's left edge
+    Panel(*key, style::KeyFace, style::KeyRadius, 2, style::KeyEdge);
+    auto& handler = key->Add<KeyboardHandler>();
+    OnTap(*key, [&handler] { handler.KeyPressed(); });
+    Node& text = AddFill(*key, "TextContainer");
+    Node& letter = AddFill(text, "Letter");
+    Label(letter, "", 52, style::Ink, true);
+    Node& remove = AddFill(*key, "DeleteImageContainer", 18);
+    Picture(remove, assets::IconKeyDelete, style::Ink);
+    remove.SetActive(false);
+    Node& reset = AddFill(*key, "ResetImageContainer", 18);
+    Picture(reset, assets::IconKeyReset, style::Ink);
+    reset.SetActive(false);
+    handler.TextContainer = &text;
+    handler.DeleteImageContainer = &remove;
+    handler.ResetImageContainer = &reset;
+    return key;
+}
+
+// ---- the screen --------------------------------------------------------------------------------
+
+Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& context)
+{
+    Node& screen = Screen(world, "SceneGamePlay");
+    screen.Tag = GamePlayHandler::ControllerTag;
+    auto& gameplay = screen.Add<GamePlayHandler>();
+    auto& sidebarMenu = screen.Add<SidebarMenu>();
+    gameplay.SceneGamePlay = &screen;
+    gameplay.SceneAllLevelsCompleted = &allLevelsCompleted;
+
+    // Top bar: menu, level, coins.
+    IconButton(screen, "BtnMenu", anchor::TopLeft, 48, -36, 112, style::Secondary, assets::IconMenu,
+               [&sidebarMenu] { sidebarMenu.ShowSidebar(); });
+    Node& levelPill = Add(screen, "LevelPill", anchor::Top, 0, -40, 380, 104);
+    Panel(levelPill, style::Paper, 52);
+    Node& levelText = AddFill(levelPill, "LevelText", 8);
+    gameplay.LevelText = &Label(levelText, "Level 1", style::ButtonTextSize, style::Ink, true);
+    CoinCounter(screen, "Coins", anchor::TopRight, -48, -40);
+
+    // The clue: shown only once bought, on a pill of its own.
+    Node& hint = Add(screen, "HintText", anchor::Top, 0, -182, 984, 116);
+    auto& hintLabel = Label(hint, "", style::BodySize, style::Ink);
+    hintLabel.PillColor = style::Paper;
+    hintLabel.PillRadius = 58;
+    hintLabel.Enabled = false;
+    auto& hintAnimator = hint.Add<engine::Animator>();
+    hintAnimator.States = {HoldState("Idle"), PulseState("HintText", 1.08f, 0.6f, "Idle")};
+    hintAnimator.EntryState = "Idle";
+    gameplay.HintText = &hintLabel;
+
+    // The shuffled word.
+    Node& card = Add(screen, "WordCard", anchor::Top, 0, -334, 984, 276);
+    Panel(card, style::Paper, 48);
+    Node& caption = Add(card, "Caption", anchor::Top, 0, -22, 700, 46);
+    Label(caption, "Unscramble the word", style::SmallSize, style::InkSoft);
+    Node& question = Add(card, "QuestionText", anchor::Center, 0, -24, 930, 160);
+    auto& questionLabel = Label(question, "", 108, style::Ink, true);
+    questionLabel.LetterSpacing = 14;
+    gameplay.QuestionText = &questionLabel;
+
+    // The answer slots, laid out by the controller; the nearly-right badge sits under them.
+    Node& area = Add(screen, "AnswerKeyArea", anchor::Top, 0, -664, 1000, 200);
+    gameplay.AnswerKeyArea = &area;
+    gameplay.AnswerKey = MakeAnswerSlot;
+    Node& approx = Add(area, "ApproxAnswer", anchor::Bottom, 0, -22, 340, 60);
+    Panel(approx, style::Gold, 30);
+    Node& approxIcon = Add(approx, "Icon", anchor::Left, 12, 0, 44, 44);
+    Picture(approxIcon, assets::PictureNearlyRight);
+    Node& approxText = Add(approx, "Text", anchor::Left, 64, 0, 262, 60);
+    Label(approxText, "So close!", style::SmallSize, style::Ink, true);
+    approx.SetActive(false);
+    gameplay.ApproxAnswer = &approx;
+
+    // Assists: clue, reveal, shuffle, skip, solve.
+    Node& bar = Add(screen, "AssistBar", anchor::Top, 0, -934, 1000, 230);
+    Node& btnHint = AssistButton(bar, "BtnHint", -412, assets::IconClue, 5);
+    AttentionAnimator(btnHint);
+    Node& btnReveal = AssistButton(bar, "BtnReveal", -206, assets::IconReveal, 2);
+    btnReveal.Add<engine::Dissolve>().Duration = 0.7f;
+    Node& badge = Add(btnReveal, "BtnRevealRedCircle", anchor::TopRight, 16, 16, 60, 60);
+    Disc(badge, style::BadgeRed);
+    Node& revealsLeft = AddFill(badge, "NumRevealsLeft");
+    gameplay.NumRevealsLeft = &Label(revealsLeft, "4", style::SmallSize, style::OnDark, true);
+    AssistButton(bar, "BtnShuffle", 0, assets::IconShuffle, 1);
+    AssistButton(bar, "BtnSkip", 206, assets::IconSkip, 5);
+    Node& btnSolve = AssistButton(bar, "BtnSolve", 412, assets::IconSolve, 20);
+    AttentionAnimator(btnSolve);
+    gameplay.BtnHint = &btnHint;
+    gameplay.BtnReveal = &btnReveal;
+    gameplay.BtnRevealRedCircle = &badge;
+    gameplay.BtnSolve = &btnSolve;
+
+    // After a solved level: the cross-promotion banner, or the bonus on every fifth level.
+    Node& selfAd = Add(screen, "SelfAd", anchor::Top, 0, -1200, 800, 200);
+    selfAd.Add<engine::Image>();
+    selfAd.SetActive(false);
+    gameplay.SelfAd = &selfAd;
+    Node& reward = Add(screen, "RewardImage", anchor::Top, 0, -1180, 560, 250);
+    Node& rewardPicture = Add(reward, "Coins", anchor::Top, 0, 0, 220, 190);
+    Picture(rewardPicture, assets::PictureRewardCoins);
+    Node& rewardText = Add(reward, "Text", anchor::Bottom, 0, 0, 400, 60);
+    Label(rewardText, "+5 coins", style::BodySize, style::Ink, true).PillColor = style::Paper;
+    rewardText.Get<engine::TextLabel>()->PillRadius = 30;
+    reward.SetActive(false);
+    gameplay.RewardImage = &reward;
+
+    // The on-screen keyboard: three rows, keys made one frame after the screen is first shown.
+    Node& keyboard = Add(screen, "KeyboardArea", anchor::Bottom, 0, 84, 1080, 350);
+    auto& creator = keyboard.Add<KeyboardCreator>();
+    creator.Row1 = &Add(keyboard, "Row1", anchor::Top, 0, 0, 1080, 101);
+    creator.Row2 = &Add(keyboard, "Row2", anchor::Top, 0, -124, 1080, 101);
+    creator.Row3 = &Add(keyboard, "Row3", anchor::Top, 0, -248, 1080, 101);
+    creator.KeyTemplate = MakeKeyboardKey;
+    gameplay.KeyboardArea = &keyboard;
+
+    // The next-level button, where the keyboard was.
+    Node& next = TextButton(screen, "BtnNextQuestion", anchor::Bottom, 0, 190, 640, 150, style::Accent, style::OnDark,
+                            "Next level", assets::IconSkip, [&gameplay] { gameplay.HandleNextButtonClick(); });
+    next.Get<engine::Button>()->IsDefault = true;
+    Node& wellDone = Add(next, "WellDone", anchor::Top, 0, 120, 480, 84);
+    Label(wellDone, "Well done!", style::ButtonTextSize, style::Ink, true).PillColor = style::Paper;
+    wellDone.Get<engine::TextLabel>()->PillRadius = 42;
+    auto& nextAnimator = next.Add<engine::Animator>();
+    nextAnimator.States = {PopInState("Appear")};
+    nextAnimator.EntryState = "Appear";
+    next.SetActive(false);
+    gameplay.BtnNextQuestion = &next;
+
+    Node& nextLevel = Add(screen, "PopupNextLevel", anchor::Center, 0, 0, 720, 200);
+    Panel(nextLevel, style::Paper, style::PanelRadius);
+    Label(AddFill(nextLevel, "Text"), "Level complete!", style::BigNumberSize, style::Ink, true);
+    nextLevel.SetActive(false);
+    gameplay.PopupNextLevel = &nextLevel;
+
+    // Popups, then the side menu and the toast above everything.
+    gameplay.PopupHint = &BuildOfferPopup(screen, "PopupHint", "Need a clue?", "See the clue for this word.", "Show clue for 5");
+    gameplay.PopupSkip = &BuildOfferPopup(screen, "PopupSkip", "Skip this word?", "Move on to the next level.", "Skip for 5");
+    gameplay.Popup = &BuildConfirmPopup(screen);
+    gameplay.PopupReward = &BuildRewardPopup(screen, gameplay);
+    gameplay.PopupRateUs = &BuildRateUsPopup(screen);
+    gameplay.Sidebar = &BuildSidebar(screen, sidebarMenu, context);
+    gameplay.TopToast = &screen.AddChild(BuildTopToast());
+
+    gameplay.SndLevelCompleted = sounds::LevelCompleted();
+    gameplay.SndApproxAnswer = sounds::NearlyRight();
+    gameplay.SndWrongAnswer = sounds::WrongAnswer();
+    return screen;
+}
+
+}  // namespace velkaro::scene

@@ -1,0 +1,129 @@
+#include "scene/Toasts.h"
+
+#include "platform/Animator.h"
+#include "platform/Widgets.h"
+#include "scene/Style.h"
+#include "screens/ToastHandler.h"
+#include "screens/TopToastHandler.h"
+
+namespace velkaro::scene {
+
+using engine::AnimKey;
+using engine::AnimState;
+using engine::Ease;
+using engine::Image;
+using engine::ImageShape;
+using engine::Node;
+using engine::TextLabel;
+
+namespace {
+
+constexpr float TopToastWidth = 760.0f;
+constexpr float TopToastHeight = 116.0f;
+constexpr float BottomToastWidth = 880.0f;
+constexpr float BottomToastHeight = 110.0f;
+constexpr float SlideIn = 36.0f;  // layout units the toasts travel while they appear or leave
+
+Image& Pill(Node& node, engine::Color fill, float height)
+{
+    Image& pill = node.Add<Image>();
+    pill.Shape = ImageShape::RoundedRect;
+    pill.Tint = fill;
+    pill.CornerRadius = height * 0.5f;
+    return pill;
+}
+
+}  // namespace
+
+// ---- top toast -----------------------------------------------------------------------------
+
+std::unique_ptr<Node> BuildTopToast()
+{
+    auto toast = std::make_unique<Node>("TopToast");
+    toast->Rect.Size = {TopToastWidth, TopToastHeight};
+    toast->Rect.Anchor = {0.5f, 1.0f};
+    toast->Rect.Pivot = {0.5f, 1.0f};
+    toast->Rect.SetPosition(0.0f, -(style::TopBarHeight + 32.0f));
+    toast->SetActive(false);
+
+    // A soft shadow under the pill lifts it off whatever the screen shows beneath.
+    Node& shadow = toast->AddChild(std::make_unique<Node>("Shadow"));
+    shadow.Rect.Size = toast->Rect.Size;
+    shadow.Rect.SetPosition(0.0f, -8.0f);
+    Pill(shadow, style::Ink.WithAlpha(0.16f), TopToastHeight);
+
+    Node& pill = toast->AddChild(std::make_unique<Node>("Pill"));
+    pill.Rect.Size = toast->Rect.Size;
+    Image& face = Pill(pill, style::Paper, TopToastHeight);
+    face.OutlineWidth = 3.0f;
+    face.OutlineColor = style::PaperShade;
+
+    Node& labelNode = toast->AddChild(std::make_unique<Node>("Label"));
+    labelNode.Rect.Size = {TopToastWidth - 2.0f * style::Margin, TopToastHeight};
+    TextLabel& label = labelNode.Add<TextLabel>();
+    label.TextColor = style::Ink;
+    label.FontSize = style::BodySize;
+    label.Bold = true;
+
+    // Appearing: eases down into place while it fades in; leaving: the same way back, then
+    // held invisible until the handler switches the node off.
+    engine::Animator& animator = toast->Add<engine::Animator>();
+    animator.States = {
+        AnimState{"ToastShow",
+                  {AnimKey{0.0f, 0.96f, 0.0f, SlideIn, 0.0f, 0.0f, Ease::OutCubic},
+                   AnimKey{0.25f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
+                  false,
+                  ""},
+        AnimState{"ToastHide",
+                  {AnimKey{0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, Ease::OutCubic},
+                   AnimKey{0.3f, 0.96f, 0.0f, SlideIn, 0.0f, 0.0f}},
+                  false,
+                  ""},
+    };
+    animator.EntryState = "ToastShow";
+
+    TopToastHandler& handler = toast->Add<TopToastHandler>();
+    handler.TextComponent = &label;
+    return toast;
+}
+
+// ---- bottom toast --------------------------------------------------------------------------
+
+std::unique_ptr<Node> BuildBottomToast()
+{
+    auto toast = std::make_unique<Node>("BottomToast");
+    toast->Rect.Size = {BottomToastWidth, BottomToastHeight};
+    toast->Rect.Anchor = {0.5f, 0.0f};
+    toast->Rect.Pivot = {0.5f, 0.0f};
+    toast->Rect.SetPosition(0.0f, 260.0f);
+    toast->SetActive(false);
+
+    // The pill and the label share the node: the handler fades the label (black), and the
+    // animator fades the pill with the same 0.5 s in, 3 s held, 0.5 s out, so no empty pill is
+    // left behind when the label is switched off.
+    Image& pill = Pill(*toast, style::Paper, BottomToastHeight);
+    pill.OutlineWidth = 3.0f;
+    pill.OutlineColor = style::PaperShade;
+
+    TextLabel& label = toast->Add<TextLabel>();
+    label.TextColor = style::Ink;
+    label.FontSize = style::BodySize;
+    label.Enabled = false;
+
+    const float in = ToastHandler::FadeSeconds;
+    const float held = in + static_cast<float>(ToastHandler::ActivationSeconds);
+    engine::Animator& animator = toast->Add<engine::Animator>();
+    animator.States = {AnimState{
+        "ToastShow",
+        {AnimKey{0.0f, 0.96f, 0.0f, -SlideIn, 0.0f, 0.0f, Ease::OutCubic},
+         AnimKey{in, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, Ease::Linear},
+         AnimKey{held, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, Ease::Linear}, AnimKey{held + in, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
+        false,
+        ""}};
+    animator.EntryState = "ToastShow";
+
+    toast->Add<ToastHandler>();
+    return toast;
+}
+
+}  // namespace velkaro::scene

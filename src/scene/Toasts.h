@@ -1,0 +1,19 @@
+// Toasts: the nodes of the two toasts, ready to be placed on a screen. Both start switched off;
+// a caller sets Globals::ToastMessage and activates one to show it.
+//  - BuildTopToast: "TopToast", a pill under the top bar with the message. It slides in and
+//    fades in (about 250 ms, easing out) each time it is activated, and "ToastHide" takes it
+//    away again. Carries TopToastHandler, wired to its label.
+//  - BuildBottomToast: "BottomToast", a pill near the bottom edge whose label fades in black,
+//    holds and fades out (ToastHandler); the pill follows the same timing.
+#pragma once
+
+#include <memory>
+
+#include "platform/Node.h"
+
+namespace velkaro::scene {
+
+std::unique_ptr<engine::Node> BuildTopToast();
+std::unique_ptr<engine::Node> BuildBottomToast();
+
+}  // namespace velkaro::scene

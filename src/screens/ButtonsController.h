@@ -1,0 +1,39 @@
+// ButtonsController: switches the game's top-level screens and carries out the menu's actions.
+// Every switch first deactivates all screens, in a fixed order, then activates exactly one, so
+// only the screen that was showing sees its deactivation hooks, before the new one's activation.
+#pragma once
+
+#include "platform/Behaviour.h"
+
+namespace velkaro {
+
+class ButtonsController : public engine::Behaviour {
+public:
+    // ---- scene-wired, in this order --------------------------------------------------------
+    engine::Node* SceneMenu = nullptr;
+    engine::Node* SceneShop = nullptr;
+    engine::Node* SceneGamePlay = nullptr;
+    engine::Node* SceneHelp = nullptr;
+    engine::Node* SceneSelectLanguage = nullptr;
+    engine::Node* SceneAllLevelsCompleted = nullptr;
+    engine::Node* SceneFacebook = nullptr;
+    engine::Node* SceneDailyGift = nullptr;
+
+    void ShowMenu();
+    void ShowShop();
+    void ShowGamePlay();  // the ending, the language choice or the puzzle, as the player stands
+    void ShowHelp();
+    void ShowFacebook();
+    void ShowDailyGift();
+    void SetLanguageAmerican();
+    void SetLanguageBritish();
+    void ShareOnWhatsApp();
+    void OpenDeveloperPage();
+    void OpenRateUs();
+
+private:
+    void DeactivateAllScenes();
+    void SetLanguage(int language);
+};
+
+}  // namespace velkaro

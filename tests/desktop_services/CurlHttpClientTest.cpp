@@ -1,0 +1,310 @@
+// The HTTP GET to a file against a real server on 127.0.0.1 in this process: a body is saved
+// whole or not at all, bad statuses, refused connections, oversized bodies, foreign schemes
+// (asked for or redirected to), stalls and unverifiable certificates all end in HttpError.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "TempFolder.h"
+#include "platform/desktop/services/CurlHttpClient.h"
+
+namespace desktoptest {
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+std::string Body(size_t bytes)
+{
+    std::string s(bytes, '\0');
+    for (size_t i = 0; i < bytes; ++i) s[i] = static_cast<char>((i * 31 + 7) % 256);  // zeros included
+    return s;
+}
+
+std::string ReadFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The routes every test can use; runs on its own thread until the fixture ends.
+void AddRoutes(httplib::Server& server, std::atomic<bool>& stopping)
+{
+    server.Get("/ok", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content(Body(100000), "application/octet-stream");
+    });
+    server.Get("/empty", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
+    server.Get("/status/(\\d+)", [](const httplib::Request& q, httplib::Response& r) {
+        r.status = std::stoi(q.matches[1]);
+        r.set_content("an error page that must not be saved", "text/plain");
+    });
+    server.Get("/big", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content(Body(5000), "application/octet-stream");
+    });
+    server.Get("/big-chunked", [](const httplib::Request&, httplib::Response& r) {
+        r.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+            if (offset >= 5000) {
+                sink.done();
+                return true;
+            }
+            const std::string part = Body(500);
+            return sink.write(part.data(), part.size());
+        });
+    });
+    server.Get("/to-ok", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/ok"); });
+    server.Get("/to-file", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("file:///etc/passwd"); });
+    server.Get("/to-ftp", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("ftp://127.0.0.1/x"); });
+    server.Get("/loop", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); });
+    server.Get("/stall", [&stopping](const httplib::Request&, httplib::Response& r) {
+        for (int i = 0; i < 100 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        r.set_content("late", "text/plain");
+    });
+}
+
+class LocalServer {
+public:
+    explicit LocalServer(std::unique_ptr<httplib::Server> server) : server_(std::move(server))
+    {
+        AddRoutes(*server_, stopping_);
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_->listen_after_bind(); });
+        while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LocalServer()
+    {
+        stopping_ = true;
+        server_->stop();
+        thread_.join();
+    }
+    int Port() const { return port_; }
+
+private:
+    std::unique_ptr<httplib::Server> server_;
+    std::atomic<bool> stopping_{false};
+    int port_ = 0;
+    std::thread thread_;
+};
+
+class HttpGet : public TempFolderTest {
+protected:
+    std::string Url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(server.Port()) + path;
+    }
+    fs::path Target() const { return folder / "ads.json"; }
+    // Nothing but the files the test made itself: no temporary file left behind.
+    std::vector<std::string> FolderContents() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static HttpLimits Limits()
+    {
+        HttpLimits l;
+        l.MaxBytes = 200000;
+        l.ConnectTimeoutSeconds = 5;
+        l.TotalTimeoutSeconds = 30;
+        return l;
+    }
+    LocalServer server{std::make_unique<httplib::Server>()};
+    CurlHttpClient client{Limits()};
+};
+
+TEST_F(HttpGet, ABodyIsSavedWholeAndNothingElseIsLeftInTheFolder)
+{
+    client.GetToFile(Url("/ok"), Target());
+    EXPECT_EQ(ReadFile(Target()), Body(100000));
+    EXPECT_EQ(FolderContents(), std::vector<std::string>{"ads.json"});
+
+    client.GetToFile(Url("/to-ok"), folder / "followed.bin");  // an http redirect is followed
+    EXPECT_EQ(ReadFile(folder / "followed.bin"), Body(100000));
+
+    client.GetToFile(Url("/empty"), folder / "empty.bin");  // 204: an empty body is still a body
+    EXPECT_TRUE(fs::exists(folder / "empty.bin"));
+    EXPECT_EQ(fs::file_size(folder / "empty.bin"), 0u);
+}
+
+TEST_F(HttpGet, EveryFailureThrowsAndLeavesNoFileAndAnEarlierFileUntouched)
+{
+    const struct {
+        const char* what;
+        std::string url;
+        const char* because;  // in the error's message: the failure is the one meant
+    } cases[] = {
+        {"404", Url("/status/404"), "404"},
+        {"500", Url("/status/500"), "500"},
+        {"301 without a place to go", Url("/status/301"), "HTTP status 301"},
+        {"a body over the cap, length announced", Url("/big"), "larger than 4096 bytes"},
+        {"a body over the cap, chunked", Url("/big-chunked"), "larger than 4096 bytes"},
+        {"a redirect to file://", Url("/to-file"), "\"file\" not supported or disabled"},
+        {"a redirect to ftp://", Url("/to-ftp"), "\"ftp\" not supported or disabled"},
+        {"a redirect loop", Url("/loop"), "redirects"},
+        {"a file:// address", "file:///etc/passwd", "only http and https"},
+        {"an ftp:// address", "ftp://127.0.0.1/ads.json", "only http and https"},
+        {"an address with a newline", Url("/ok\r\nX-Injected: 1"), "control characters"},
+        {"an address with a space", Url("/ok now"), "control characters"},
+    };
+    HttpLimits small = Limits();
+    small.MaxBytes = 4096;
+    CurlHttpClient capped(small);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(folder / "earlier.json") << "the index from last time";
+        try {
+            capped.GetToFile(c.url, Target());
+            ADD_FAILURE() << "no error";
+        } catch (const HttpError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.because), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(capped.GetToFile(c.url, folder / "earlier.json"), HttpError);
+        EXPECT_EQ(ReadFile(folder / "earlier.json"), "the index from last time");
+        EXPECT_EQ(FolderContents(), std::vector<std::string>{"earlier.json"});
+    }
+}
+
+TEST_F(HttpGet, UpperCaseSchemesAreStillHttp)
+{
+    client.GetToFile("HTTP://127.0.0.1:" + std::to_string(server.Port()) + "/ok", Target());
+    EXPECT_EQ(fs::file_size(Target()), 100000u);
+}
+
+TEST_F(HttpGet, ARefusedConnectionThrows)
+{
+    // A port that was just free: bound, then closed, so nothing listens there.
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    EXPECT_THROW(client.GetToFile("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/ok", Target()),
+                 HttpError);
+    EXPECT_TRUE(FolderContents().empty());
+}
+
+TEST_F(HttpGet, AServerThatStallsPastTheTotalTimeOutIsAbandoned)
+{
+    HttpLimits quick = Limits();
+    quick.TotalTimeoutSeconds = 1;
+    EXPECT_THROW(CurlHttpClient(quick).GetToFile(Url("/stall"), Target()), HttpError);
+    EXPECT_TRUE(FolderContents().empty());
+}
+
+TEST_F(HttpGet, AMissingFolderThrows)
+{
+    EXPECT_THROW(client.GetToFile(Url("/ok"), folder / "no" / "such" / "ads.json"), HttpError);
+}
+
+TEST_F(HttpGet, CallsFromSeveralThreadsAtOnceEachGetTheirWholeFile)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&, i] {
+            try {
+                client.GetToFile(Url("/ok"), folder / ("banner" + std::to_string(i) + ".png"));
+            } catch (const HttpError&) {
+                ++failures;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadFile(folder / ("banner" + std::to_string(i) + ".png")), Body(100000));
+}
+
+// ---- TLS ------------------------------------------------------------------------------------
+
+// A self-signed certificate for `altName` ("IP:127.0.0.1" or "DNS:..."), made in memory.
+struct Certificate {
+    explicit Certificate(const char* altName)
+    {
+        key = EVP_EC_gen("P-256");
+        cert = X509_new();
+        X509_set_version(cert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("velkaro test"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+        for (auto [nid, value] :
+             {std::pair{NID_subject_alt_name, altName}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+            X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+            X509_add_ext(cert, ext, -1);
+            X509_EXTENSION_free(ext);
+        }
+        X509_sign(cert, key, EVP_sha256());
+    }
+    ~Certificate()
+    {
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+    void WritePem(const fs::path& file) const
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        PEM_write_X509(f, cert);
+        std::fclose(f);
+    }
+    EVP_PKEY* key = nullptr;
+    X509* cert = nullptr;
+};
+
+class HttpsGet : public TempFolderTest {
+protected:
+    void Serve(const Certificate& c)
+    {
+        server = std::make_unique<LocalServer>(std::make_unique<httplib::SSLServer>(c.cert, c.key));
+    }
+    std::string Url() const { return "https://127.0.0.1:" + std::to_string(server->Port()) + "/ok"; }
+    CurlHttpClient Trusting(const Certificate& c) const
+    {
+        c.WritePem(folder / "trusted.pem");
+        HttpLimits l;
+        l.CaBundle = folder / "trusted.pem";
+        return CurlHttpClient(l);
+    }
+    std::unique_ptr<LocalServer> server;
+};
+
+TEST_F(HttpsGet, ACertificateThatCannotBeVerifiedIsRefusedAndATrustedOneAccepted)
+{
+    const Certificate self("IP:127.0.0.1");
+    Serve(self);
+    EXPECT_THROW(CurlHttpClient().GetToFile(Url(), folder / "refused.bin"), HttpError);
+    EXPECT_FALSE(fs::exists(folder / "refused.bin"));
+
+    Trusting(self).GetToFile(Url(), folder / "accepted.bin");  // the same server, now trusted
+    EXPECT_EQ(ReadFile(folder / "accepted.bin"), Body(100000));
+}
+
+TEST_F(HttpsGet, ATrustedCertificateForAnotherHostIsRefused)
+{
+    const Certificate other("DNS:cdn.example.org");
+    Serve(other);
+    EXPECT_THROW(Trusting(other).GetToFile(Url(), folder / "refused.bin"), HttpError);
+    EXPECT_FALSE(fs::exists(folder / "refused.bin"));
+}
+
+}  // namespace
+}  // namespace desktoptest

@@ -1,0 +1,286 @@
+// Local notices on a desktop: kept in settings.db with their due time, shown at that time while
+// the game runs (off the main thread), kept across a restart, dropped when their time passed
+// while the game was closed, cancelled by id, and never a failure without a notification service.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/desktop/services/LibnotifyPresenter.h"
+#include "platform/desktop/services/SqliteNotificationScheduler.h"
+#include "platform/desktop/store/SqliteSettingsStore.h"
+#include "platform/headless/ManualClock.h"
+
+namespace desktoptest {
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+// What the presenter was asked to show, readable after the scheduler (its owner) is gone.
+struct Shown {
+    std::mutex Mutex;
+    std::vector<Notification> Notices;
+    std::vector<std::thread::id> Threads;
+    std::vector<Notification> Take()
+    {
+        std::lock_guard lock(Mutex);
+        return std::exchange(Notices, {});
+    }
+};
+
+class RecordingPresenter : public NoticePresenter {
+public:
+    explicit RecordingPresenter(std::shared_ptr<Shown> shown) : shown_(std::move(shown)) {}
+    void Show(const Notification& notice) override
+    {
+        std::lock_guard lock(shown_->Mutex);
+        shown_->Notices.push_back(notice);
+        shown_->Threads.push_back(std::this_thread::get_id());
+    }
+
+private:
+    std::shared_ptr<Shown> shown_;
+};
+
+Notification Teaser(int id, double delay, std::string message)
+{
+    Notification n;
+    n.Id = id;
+    n.DelaySeconds = delay;
+    n.Title = "Velkaro";
+    n.Message = std::move(message);
+    n.Ticker = "Ticker";
+    n.Sound = false;
+    n.Vibrate = false;
+    n.Light = true;
+    n.Icon = SmallIcon::Heart;
+    n.IconColor = {0.0f, 0.5f, 0.0f, 1.0f};
+    n.LargeIcon = "app_icon";
+    return n;
+}
+
+void ExpectSameNotice(const Notification& a, const Notification& b)
+{
+    EXPECT_EQ(a.Id, b.Id);
+    EXPECT_EQ(a.Title, b.Title);
+    EXPECT_EQ(a.Message, b.Message);
+    EXPECT_EQ(a.Ticker, b.Ticker);
+    EXPECT_EQ(a.Sound, b.Sound);
+    EXPECT_EQ(a.Vibrate, b.Vibrate);
+    EXPECT_EQ(a.Light, b.Light);
+    EXPECT_EQ(a.Icon, b.Icon);
+    EXPECT_EQ(a.IconColor, b.IconColor);
+    EXPECT_EQ(a.LargeIcon, b.LargeIcon);
+}
+
+class Notices : public TempFolderTest {
+protected:
+    Notices() { clock.SetWall(*LocalDateTime::FromCivil(2026, 3, 5, 10, 0, 0)); }
+    std::unique_ptr<SqliteNotificationScheduler> Open()
+    {
+        return std::make_unique<SqliteNotificationScheduler>(file(), clock,
+                                                             std::make_unique<RecordingPresenter>(shown));
+    }
+    fs::path file() const { return folder / "settings.db"; }
+    std::vector<Notification> PollAndTake(SqliteNotificationScheduler& s)
+    {
+        s.Poll();
+        s.WaitForDeliveries();
+        return shown->Take();
+    }
+    ManualClock clock;
+    std::shared_ptr<Shown> shown = std::make_shared<Shown>();
+};
+
+TEST_F(Notices, ANoticeIsShownAtItsTimeNotBeforeAndOffTheCallingThread)
+{
+    auto scheduler = Open();
+    const Notification gift = [] {
+        Notification n = Teaser(77, 8 * 3600.0, "Your FREE gift is ready.");
+        n.Sound = n.Vibrate = true;
+        n.Icon = SmallIcon::Bell;
+        n.IconColor = {1.0f, 0.3f, 0.15f, 1.0f};
+        n.LargeIcon = "";
+        return n;
+    }();
+    EXPECT_EQ(scheduler->Schedule(gift), 77);
+
+    clock.SetWall(*LocalDateTime::FromCivil(2026, 3, 5, 17, 59, 59));
+    EXPECT_TRUE(PollAndTake(*scheduler).empty());
+    clock.SetWall(*LocalDateTime::FromCivil(2026, 3, 5, 18, 0, 0));
+    const auto due = PollAndTake(*scheduler);
+    ASSERT_EQ(due.size(), 1u);
+    ExpectSameNotice(due[0], gift);
+    EXPECT_NE(shown->Threads.at(0), std::this_thread::get_id());
+    EXPECT_TRUE(PollAndTake(*scheduler).empty());  // shown once
+    EXPECT_EQ(scheduler->PendingCount(), 0u);
+}
+
+TEST_F(Notices, SeveralDueAtOnceAreShownInTheOrderOfTheirTimes)
+{
+    auto scheduler = Open();
+    scheduler->Schedule(Teaser(3, 300, "third"));
+    scheduler->Schedule(Teaser(1, 100, "first"));
+    scheduler->Schedule(Teaser(2, 200, "second"));
+    clock.Advance(1000);
+    const auto due = PollAndTake(*scheduler);
+    ASSERT_EQ(due.size(), 3u);
+    EXPECT_EQ(due[0].Message, "first");
+    EXPECT_EQ(due[1].Message, "second");
+    EXPECT_EQ(due[2].Message, "third");
+}
+
+TEST_F(Notices, PendingNoticesSurviveARestartWithEveryValue)
+{
+    const Notification teaser = Teaser(123456789, 3 * 3600.0, "Level 12: It starts with CA***");
+    Open()->Schedule(teaser);
+
+    clock.Advance(3600);
+    auto again = Open();
+    EXPECT_TRUE(again->IsStored());
+    EXPECT_EQ(again->PendingCount(), 1u);
+    clock.Advance(2 * 3600 - 1);
+    EXPECT_TRUE(PollAndTake(*again).empty());
+    clock.Advance(1);
+    const auto due = PollAndTake(*again);
+    ASSERT_EQ(due.size(), 1u);
+    ExpectSameNotice(due[0], teaser);
+
+    EXPECT_EQ(Open()->PendingCount(), 0u);  // a shown notice is gone from the file too
+}
+
+TEST_F(Notices, ANoticeWhoseTimePassedWhileTheGameWasClosedIsDroppedNotShownLate)
+{
+    {
+        auto scheduler = Open();
+        scheduler->Schedule(Teaser(1, 60, "Level 3: It starts with BR***"));
+        scheduler->Schedule(Teaser(2, 7200, "still to come"));
+    }
+    clock.Advance(120);
+    {
+        auto scheduler = Open();
+        EXPECT_TRUE(log->Contains(LogLevel::Info, "missed while the game was closed, dropped: \"Velkaro: Level 3"));
+        EXPECT_EQ(scheduler->PendingCount(), 1u);
+        EXPECT_TRUE(PollAndTake(*scheduler).empty());
+    }
+    auto third = Open();  // dropped from the file, not just skipped
+    EXPECT_EQ(third->PendingCount(), 1u);
+    clock.Advance(7200);
+    const auto due = PollAndTake(*third);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].Message, "still to come");
+}
+
+TEST_F(Notices, CancelRemovesTheNoticeForGoodAndIgnoresUnknownIdsAndMinusOne)
+{
+    {
+        auto scheduler = Open();
+        scheduler->Schedule(Teaser(10, 60, "ten"));
+        scheduler->Schedule(Teaser(11, 60, "eleven"));
+        scheduler->Cancel(10);
+        scheduler->Cancel(-1);
+        scheduler->Cancel(999);
+        scheduler->Cancel(10);  // twice
+        EXPECT_EQ(scheduler->PendingCount(), 1u);
+    }
+    auto again = Open();
+    clock.Advance(60);
+    const auto due = PollAndTake(*again);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].Message, "eleven");
+    EXPECT_EQ(log->Count(LogLevel::Error, "Notifications"), 0);
+}
+
+TEST_F(Notices, SchedulingAnIdAgainReplacesTheNotice)
+{
+    auto scheduler = Open();
+    scheduler->Schedule(Teaser(5, 60, "old"));
+    scheduler->Schedule(Teaser(5, 120, "new"));
+    clock.Advance(60);
+    EXPECT_TRUE(PollAndTake(*scheduler).empty());
+    clock.Advance(60);
+    const auto due = PollAndTake(*scheduler);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].Message, "new");
+}
+
+TEST_F(Notices, TheShortFormIsStoredWithItsDefaults)
+{
+    int id = 0;
+    {
+        auto scheduler = Open();
+        id = scheduler->Schedule(60.0, "Velkaro", "Your FREE gift is ready.", Color{1.0f, 0.3f, 0.15f, 1.0f},
+                                 SmallIcon::Bell);
+    }
+    auto again = Open();
+    clock.Advance(60);
+    const auto due = PollAndTake(*again);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].Id, id);
+    EXPECT_EQ(due[0].Ticker, "Your FREE gift is ready.");
+    EXPECT_TRUE(due[0].Sound && due[0].Vibrate && due[0].Light);
+    EXPECT_EQ(due[0].LargeIcon, "");
+}
+
+TEST_F(Notices, TheTableSharesSettingsDbWithTheStoredSettings)
+{
+    {
+        auto settings = SqliteSettingsStore::Open(file());
+        settings->SetInt("coins", 44);
+        settings->Save();
+        auto scheduler = Open();
+        scheduler->Schedule(Teaser(8, 600, "shared"));
+        settings->SetInt("levelNotificationId", 8);
+        settings->Save();
+    }
+    auto settings = SqliteSettingsStore::Open(file());
+    EXPECT_EQ(settings->GetInt("coins", 0), 44);
+    EXPECT_EQ(settings->GetInt("levelNotificationId", -1), 8);
+    EXPECT_EQ(log->Count(LogLevel::Error, ""), 0);  // neither saw the other as damage
+    auto scheduler = Open();
+    EXPECT_EQ(scheduler->PendingCount(), 1u);
+}
+
+TEST_F(Notices, WithoutADatabaseNoticesAreStillShownWhileTheGameRuns)
+{
+    fs::create_directories(file());  // a folder where the file should be
+    auto scheduler = Open();
+    EXPECT_FALSE(scheduler->IsStored());
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "kept for this run only"));
+    scheduler->Schedule(Teaser(1, 5, "memory"));
+    clock.Advance(5);
+    EXPECT_EQ(PollAndTake(*scheduler).size(), 1u);
+}
+
+TEST_F(Notices, DestructionShowsWhatWasAlreadyHandedToDelivery)
+{
+    {
+        auto scheduler = Open();
+        scheduler->Schedule(Teaser(1, 0, "now"));
+        scheduler->Poll();
+    }
+    EXPECT_EQ(shown->Take().size(), 1u);
+}
+
+TEST_F(Notices, WithoutANotificationServiceDeliveryIsLoggedAndNothingFails)
+{
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (folder / "no-bus").string()).c_str(), 1);
+    ::unsetenv("DISPLAY");
+    auto scheduler = std::make_unique<SqliteNotificationScheduler>(
+        file(), clock, std::make_unique<LibnotifyPresenter>("Velkaro", folder));
+    scheduler->Schedule(Teaser(1, 0, "Level 12: It starts with CA***"));
+    scheduler->Schedule(Teaser(2, 0, "Your FREE gift is ready."));
+    scheduler->Poll();
+    scheduler->WaitForDeliveries();
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "Notification not shown (no desktop notification service"));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "Velkaro: Level 12: It starts with CA***"));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "Velkaro: Your FREE gift is ready."));
+    EXPECT_EQ(scheduler->PendingCount(), 0u);
+}
+
+}  // namespace
+}  // namespace desktoptest
