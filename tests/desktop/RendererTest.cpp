@@ -197,6 +197,25 @@ TEST_F(RendererTest, PicturesAreRasterisedAtTheirShownSizeAndKeepTheirAspect)
     EXPECT_EQ(h, static_cast<int>(c.H));
 }
 
+TEST_F(RendererTest, ALabelsPillIsDrawnBehindItsTextInsideItsRect)
+{
+    Node& node = Add(*world_, "Note", 0, 0, 900, 200);
+    TextLabel& label = node.Add<TextLabel>("Well done!");
+    label.PillColor = Color::FromRGBA8(0, 0, 255);
+    label.PillPaddingX = 2000;  // more than the rect allows: clamped to it
+    ASSERT_TRUE(Draw());
+    ASSERT_EQ(renderer_->LastFrame().size(), 2u);
+    const DrawCommand& pill = renderer_->LastFrame()[0];
+    const DrawCommand& text = renderer_->LastFrame()[1];
+    const float s = window_->Box().Scale();
+    EXPECT_NEAR(pill.W, 900 * s, 1.5f);
+    EXPECT_LT(text.W, pill.W);
+    EXPECT_EQ(PixelAt({540 - 440, 960}), 0x0000FFu);
+    label.PillColor = Colors::Clear;
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(renderer_->LastFrame().size(), 1u);
+}
+
 TEST_F(RendererTest, TheOverlayIsDrawnAboveTheScene)
 {
     Panel(Add(*world_, "Scene", 0, 0, 600, 600), Color::FromRGBA8(255, 0, 0));

@@ -111,6 +111,17 @@ TEST(FontLibrary, FindsTheGameFontAndDrawsWhatItMeasures)
     EXPECT_EQ(outlined.W, one.W + 6);
     EXPECT_EQ(outlined.H, one.H + 6);
 
+    style.OutlinePx = 0;
+    style.SpacingPx = 10;  // seven letters, six gaps
+    const TextExtent spaced = fonts.Measure("Velkaro", style);
+    EXPECT_GE(spaced.W, one.W + 60 - 7);  // kerning is given up between spaced letters
+    EXPECT_LE(spaced.W, one.W + 60 + 7);
+    engine::SurfacePtr spacedDrawn = fonts.Render("Velkaro", style);
+    ASSERT_TRUE(spacedDrawn);
+    EXPECT_EQ(spacedDrawn->w, spaced.W);
+    style.SpacingPx = 0;
+    style.OutlinePx = 3;
+
     style.Px = 96;
     EXPECT_GT(fonts.Measure("Velkaro", style).W, 2 * one.W - 10);  // twice the size, about twice as wide
     EXPECT_FALSE(fonts.Render("", style));

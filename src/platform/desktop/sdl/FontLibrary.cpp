@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -97,10 +98,8 @@ TextExtent FontLibrary::Measure(std::string_view text, const TextStyle& style)
     if (!font || text.empty()) return {};
     TextExtent e;
     const auto lines = SplitLines(text);
-    for (std::string_view line : lines) {
-        int w = 0, h = 0;
-        if (!line.empty() && TTF_SizeUTF8(font, std::string(line).c_str(), &w, &h) == 0) e.W = std::max(e.W, w);
-    }
+    for (std::string_view line : lines)
+        if (!line.empty()) e.W = std::max(e.W, LineWidth(font, std::string(line), style.SpacingPx));
     e.H = TTF_FontLineSkip(font) * static_cast<int>(lines.size());
     e.W += 2 * style.OutlinePx;
     e.H += 2 * style.OutlinePx;
@@ -113,7 +112,73 @@ SDL_Color ToSdl(Color c)
     const Color::RGBA8 v = c.ToRGBA8();
     return {static_cast<Uint8>(v.R), static_cast<Uint8>(v.G), static_cast<Uint8>(v.B), 255};
 }
+
+// The line cut into its characters (UTF-8 sequences kept whole).
+std::vector<std::string> Characters(const std::string& line)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < line.size();) {
+        size_t n = 1;
+        while (i + n < line.size() && (static_cast<unsigned char>(line[i + n]) & 0xC0) == 0x80) ++n;
+        out.push_back(line.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+// Same-coloured glyphs combine by their coverage: the larger alpha wins, so overlapping glyph
+// boxes never cut into each other.
+void CombineCoverage(SDL_Surface* glyph, SDL_Surface* line, int atX)
+{
+    SDL_LockSurface(glyph);
+    SDL_LockSurface(line);
+    for (int y = 0; y < glyph->h && y < line->h; ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(glyph->pixels) + y * glyph->pitch);
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(line->pixels) + y * line->pitch);
+        for (int x = 0; x < glyph->w; ++x) {
+            const int to = atX + x;
+            if (to < 0 || to >= line->w) continue;
+            if ((src[x] >> 24) > (dst[to] >> 24)) dst[to] = src[x];
+        }
+    }
+    SDL_UnlockSurface(line);
+    SDL_UnlockSurface(glyph);
+}
 }  // namespace
+
+int FontLibrary::LineWidth(TTF_Font* font, const std::string& line, int spacing)
+{
+    int w = 0, h = 0;
+    if (spacing <= 0) return TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0 ? w : 0;
+    int total = 0;
+    const auto chars = Characters(line);
+    for (const std::string& c : chars)
+        if (TTF_SizeUTF8(font, c.c_str(), &w, &h) == 0) total += w;
+    return total + spacing * static_cast<int>(chars.size() - 1);
+}
+
+SurfacePtr FontLibrary::RenderLine(TTF_Font* font, TTF_Font* advances, const std::string& line, Color color,
+                                   int spacing, int ring)
+{
+    if (spacing <= 0) return SurfacePtr(TTF_RenderUTF8_Blended(font, line.c_str(), ToSdl(color)));
+    // Letters step by the plain font's advances, so an outline ring lines up with its glyphs.
+    const int width = LineWidth(advances, line, spacing) + 2 * ring;
+    SurfacePtr out = MakeSurface(std::max(width, 1), TTF_FontHeight(font));
+    if (!out) return nullptr;
+    SDL_FillRect(out.get(), nullptr, 0);
+    int x = 0;
+    for (const std::string& c : Characters(line)) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(advances, c.c_str(), &w, &h);
+        SurfacePtr glyph(TTF_RenderUTF8_Blended(font, c.c_str(), ToSdl(color)));
+        if (glyph) {
+            SurfacePtr argb(SDL_ConvertSurfaceFormat(glyph.get(), CanvasPixelFormat, 0));
+            if (argb) CombineCoverage(argb.get(), out.get(), x);
+        }
+        x += w + spacing;
+    }
+    return out;
+}
 
 SurfacePtr FontLibrary::Render(std::string_view text, const TextStyle& style)
 {
@@ -122,7 +187,9 @@ SurfacePtr FontLibrary::Render(std::string_view text, const TextStyle& style)
     const int o = outline ? style.OutlinePx : 0;
     if (!font || text.empty()) return nullptr;
     const auto lines = SplitLines(text);
-    const TextExtent extent = Measure(text, {style.Px, style.Bold, style.Fill, o, style.Outline, style.Align});
+    TextStyle measured = style;
+    measured.OutlinePx = o;
+    const TextExtent extent = Measure(text, measured);
     if (extent.W <= 2 * o) return nullptr;
     SurfacePtr block = MakeSurface(extent.W, extent.H);
     if (!block) return nullptr;
@@ -131,9 +198,9 @@ SurfacePtr FontLibrary::Render(std::string_view text, const TextStyle& style)
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         const std::string line(lines[i]);
-        SurfacePtr glyphs(TTF_RenderUTF8_Blended(font, line.c_str(), ToSdl(style.Fill)));
+        SurfacePtr glyphs = RenderLine(font, font, line, style.Fill, style.SpacingPx, 0);
         if (!glyphs) continue;
-        SurfacePtr ring(outline ? TTF_RenderUTF8_Blended(outline, line.c_str(), ToSdl(style.Outline)) : nullptr);
+        SurfacePtr ring = outline ? RenderLine(outline, font, line, style.Outline, style.SpacingPx, o) : nullptr;
         const int lineW = glyphs->w + 2 * o;
         int x = 0;
         if (style.Align == HAlign::Center) x = (extent.W - lineW) / 2;

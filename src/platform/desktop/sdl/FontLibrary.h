@@ -25,6 +25,7 @@ struct TextStyle {
     int OutlinePx = 0;    // 0 for none
     Color Outline = Colors::Clear;
     HAlign Align = HAlign::Center;
+    int SpacingPx = 0;    // extra pixels between letters
 };
 
 class FontLibrary {
@@ -43,6 +44,8 @@ public:
 
 private:
     TTF_Font* Font(bool bold, int px, int outlinePx);
+    int LineWidth(TTF_Font* font, const std::string& line, int spacing);
+    SurfacePtr RenderLine(TTF_Font* font, TTF_Font* advances, const std::string& line, Color color, int spacing, int ring);
 
     std::string regularFile_, boldFile_;
     std::map<std::tuple<bool, int, int>, TTF_Font*> open_;

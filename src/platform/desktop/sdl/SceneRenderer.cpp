@@ -96,6 +96,11 @@ struct SceneRenderer::TextSlot {
     bool Shrink = true;
     TextureRef Texture;
     float W = 0, H = 0;  // local units
+    // The pill behind the text, when the label has one.
+    TextureRef Pill;
+    int PillW = 0, PillH = 0;
+    float PillRadius = 0;
+    Color PillColor;
 };
 
 SceneRenderer::SceneRenderer(GameWindow& window, std::filesystem::path assetsFolder)
@@ -299,6 +304,7 @@ void SceneRenderer::EmitText(const Node& node, const TextLabel& label, const Wal
                           ? std::max(1, ToPixels(label.OutlineWidth, rsy)) : 0;
     style.Outline = label.OutlineColor;
     style.Align = label.Align;
+    style.SpacingPx = label.LetterSpacing > 0.0f ? ToPixels(label.LetterSpacing, rsx) : 0;
     const int boxW = ToPixels(node.Rect.Size.X, rsx), boxH = ToPixels(node.Rect.Size.Y, rsy);
     auto& owned = textSlots_[&label];
     if (!owned) owned = std::make_unique<TextSlot>();
@@ -307,7 +313,7 @@ void SceneRenderer::EmitText(const Node& node, const TextLabel& label, const Wal
     const TextStyle& s = slot.Style;
     const bool same = slot.Valid && slot.Text == label.Text && s.Px == style.Px && s.Bold == style.Bold &&
                       s.Fill == style.Fill && s.OutlinePx == style.OutlinePx && s.Outline == style.Outline &&
-                      s.Align == style.Align && slot.BoxW == boxW && slot.BoxH == boxH && slot.Shrink == label.ShrinkToFit;
+                      s.Align == style.Align && s.SpacingPx == style.SpacingPx && slot.BoxW == boxW && slot.BoxH == boxH && slot.Shrink == label.ShrinkToFit;
     if (!same) {
         slot.Valid = true;
         slot.Text = label.Text;
@@ -321,12 +327,17 @@ void SceneRenderer::EmitText(const Node& node, const TextLabel& label, const Wal
             TextStyle probe = style;
             probe.Px = px;
             probe.OutlinePx = style.OutlinePx * px / std::max(style.Px, 1);
+            probe.SpacingPx = style.SpacingPx * px / std::max(style.Px, 1);
             return fonts_.Measure(text, probe);
         });
-        if (fitted.Px != style.Px) fitted.OutlinePx = style.OutlinePx > 0 ? std::max(1, style.OutlinePx * fitted.Px / style.Px) : 0;
+        if (fitted.Px != style.Px) {
+            fitted.OutlinePx = style.OutlinePx > 0 ? std::max(1, style.OutlinePx * fitted.Px / style.Px) : 0;
+            fitted.SpacingPx = style.SpacingPx * fitted.Px / style.Px;
+        }
         const std::string key = "T|" + std::to_string(fitted.Px) + (fitted.Bold ? "b|" : "r|") + ColorKey(fitted.Fill) +
                                 "|" + std::to_string(fitted.OutlinePx) + "|" + ColorKey(fitted.Outline) + "|" +
-                                std::to_string(static_cast<int>(fitted.Align)) + "|" + text;
+                                std::to_string(static_cast<int>(fitted.Align)) + "|" + std::to_string(fitted.SpacingPx) +
+                                "|" + text;
         slot.Texture = Cached(key, [this, &text, fitted] { return fonts_.Render(text, fitted); });
         slot.W = slot.Texture ? slot.Texture->W() / rsx : 0.0f;
         slot.H = slot.Texture ? slot.Texture->H() / rsy : 0.0f;
@@ -340,7 +351,33 @@ void SceneRenderer::EmitText(const Node& node, const TextLabel& label, const Wal
     float y = min.Y + (size.Y - slot.H) * 0.5f;  // y is up: Top puts the block at the rect's top
     if (label.VerticalAlign == VAlign::Top) y = min.Y + size.Y - slot.H;
     if (label.VerticalAlign == VAlign::Bottom) y = min.Y;
+    if (label.PillColor.A > 0.0f) EmitPill(node, label, slot, x, y, at);
     Emit(slot.Texture, x, y, slot.W, slot.H, at, Colors::White, label.TextColor.A);
+}
+
+void SceneRenderer::EmitPill(const Node& node, const TextLabel& label, TextSlot& slot, float x, float y, const Walk& at)
+{
+    const float w = slot.W, h = slot.H;
+    // The drawn text plus the padding, kept inside the label's rect.
+    const Vec2 min = node.RectMin();
+    const float x0 = std::max(min.X, x - label.PillPaddingX), x1 = std::min(min.X + node.Rect.Size.X, x + w + label.PillPaddingX);
+    const float y0 = std::max(min.Y, y - label.PillPaddingY), y1 = std::min(min.Y + node.Rect.Size.Y, y + h + label.PillPaddingY);
+    if (x1 <= x0 || y1 <= y0) return;
+    const float rsx = ScaleX(at.Rest), rsy = ScaleY(at.Rest);
+    const int pw = ToPixels(x1 - x0, rsx), ph = ToPixels(y1 - y0, rsy);
+    if (pw <= 0 || ph <= 0) return;
+    const float radius = (label.PillRadius > 0.0f ? label.PillRadius : (y1 - y0) * 0.5f) * rsy;
+    if (!slot.Pill || slot.PillW != pw || slot.PillH != ph || slot.PillRadius != radius || !(slot.PillColor == label.PillColor)) {
+        const ShapeSpec spec{pw, ph, false, radius, label.PillColor};
+        const std::string key = "S|" + std::to_string(pw) + "x" + std::to_string(ph) + "|r" + std::to_string(radius) +
+                                "|" + ColorKey(label.PillColor) + "|0|" + ColorKey(Colors::Clear);
+        slot.Pill = Cached(key, [spec] { return SurfaceFromWords(RasterizeShape(spec), spec.W, spec.H); });
+        slot.PillW = pw;
+        slot.PillH = ph;
+        slot.PillRadius = radius;
+        slot.PillColor = label.PillColor;
+    }
+    Emit(slot.Pill, x0, y0, x1 - x0, y1 - y0, at, Colors::White, 1.0f);
 }
 
 // ---- commands ------------------------------------------------------------------------------

@@ -57,6 +57,7 @@ private:
     void WalkNode(const Node& node, const Walk& parent);
     void EmitImage(const Node& node, const Image& image, const Walk& at);
     void EmitText(const Node& node, const TextLabel& label, const Walk& at);
+    void EmitPill(const Node& node, const TextLabel& label, TextSlot& slot, float x, float y, const Walk& at);
     void Emit(const TextureRef& texture, float x, float y, float w, float h, const Walk& at, Color mod, float alpha);
     TextureRef Cached(const std::string& key, const std::function<SurfacePtr()>& make);
     TextureRef DissolvedTexture(ImageSlot& slot, const Dissolve& dissolve, const std::function<SurfacePtr()>& make);
