@@ -30,6 +30,7 @@ int main()
     std::string error;
     engine::DesktopPlatform::Options options;
     options.Clipboard = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
+    options.AssetsFolder = VELKARO_ASSETS_DIR;
     auto platform = engine::DesktopPlatform::Create(std::move(options), error);
     if (!platform) {
         std::fprintf(stderr, "velkaro: %s\n", error.c_str());

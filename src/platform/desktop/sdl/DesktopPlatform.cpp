@@ -1,6 +1,7 @@
 #include "platform/desktop/sdl/DesktopPlatform.h"
 
 #include "platform/Log.h"
+#include "platform/desktop/services/LibnotifyPresenter.h"
 #include "platform/desktop/sdl/MixerAudio.h"
 #include "platform/desktop/sdl/SilentAudio.h"
 #include "platform/desktop/store/DataFolder.h"
@@ -41,15 +42,31 @@ DesktopPlatform::DesktopPlatform(std::filesystem::path folder, std::unique_ptr<D
     Log::AddSink(logSink_);
     settings_ = SqliteSettingsStore::Open(folder_ / "settings.db");
     audio_ = options.Sound ? MixerAudio::Open(monotonic_) : std::make_unique<SilentAudio>(monotonic_);
+    analytics_ = std::make_unique<JsonLinesAnalytics>(folder_, wall_);
+    notifications_ = std::make_unique<SqliteNotificationScheduler>(
+        folder_ / "settings.db", wall_, std::make_unique<LibnotifyPresenter>("Velkaro", IconFolder(options)));
+    http_ = std::make_unique<CurlHttpClient>();
+}
+
+// The large notice icon ("app_icon") is looked up in the game's pictures.
+std::filesystem::path DesktopPlatform::IconFolder(const Options& options)
+{
+    return options.AssetsFolder.empty() ? std::filesystem::path{} : options.AssetsFolder / "pictures";
 }
 
 DesktopPlatform::~DesktopPlatform()
 {
     settings_->Save();
+    notifications_.reset();
+    analytics_.reset();  // writes what is still queued
     audio_.reset();
     Log::RemoveSink(logSink_);
 }
 
-void DesktopPlatform::Update() { urls_.Poll(); }
+void DesktopPlatform::Update()
+{
+    notifications_->Poll();
+    urls_.Poll();
+}
 
 }  // namespace engine
