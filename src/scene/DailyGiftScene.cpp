@@ -39,7 +39,9 @@ Node& BuildDailyGiftScreen(Node& world, SceneContext& c)
     coins.SetActive(false);
 
     Node& next = Add(screen, "TextNextGiftIn", anchor::Top, 0, -1290, 700, 70);
-    Label(next, "Next gift in", style::BodySize, style::Ink, true);
+    auto& nextLabel = Label(next, "Next gift in", style::BodySize, style::Ink, true);
+    nextLabel.PillColor = style::Paper;
+    nextLabel.PillRadius = 35;
     Node& time = Add(screen, "TimeLeft", anchor::Top, 0, -1380, 640, 130);
     auto& timeLabel = Label(time, "", style::BigNumberSize, style::Ink, true);
     timeLabel.PillColor = style::Paper;
