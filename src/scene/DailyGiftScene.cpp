@@ -30,7 +30,7 @@ Node& BuildDailyGiftScreen(Node& world, SceneContext& c)
     Node& coins = Add(stage, "GiftCoinContainer", anchor::Center, 0, 40, 520, 460);
     Picture(Add(coins, "Coins", anchor::Top, 0, 0, 300, 260), assets::PictureRewardCoins);
     Node& amount = Add(coins, "TextBonusCoin", anchor::Bottom, 0, 30, 300, 130);
-    auto& amountLabel = Label(amount, "", 110, style::GoldDark, true);
+    auto& amountLabel = Label(amount, "", 110, style::GoldText, true);
     amountLabel.OutlineColor = style::Paper;
     amountLabel.OutlineWidth = 4;
     auto& pop = coins.Add<engine::Animator>();

@@ -192,7 +192,7 @@ void SceneRenderer::EmitFocusRing(const Node& node, const Walk& at)
     const bool ellipse = image && image->Shape == ImageShape::Circle;
     const float radius = (image && image->Shape == ImageShape::RoundedRect ? image->CornerRadius : 0.0f) + Gap;
     const ShapeSpec spec{std::max(1, ToPixels(w, rsx)), std::max(1, ToPixels(h, rsy)), ellipse, radius * rsy,
-                         Colors::Clear, Width * rsy, Color::FromRGBA8(214, 72, 24)};
+                         Colors::Clear, Width * rsy, Color::FromRGBA8(204, 66, 20)};
     const std::string key = "F|" + std::to_string(spec.W) + "x" + std::to_string(spec.H) + "|" + (ellipse ? "e" : "r") +
                             std::to_string(spec.Radius);
     TextureRef ring = Cached(key, [spec] { return SurfaceFromWords(RasterizeShape(spec), spec.W, spec.H); });
