@@ -191,11 +191,11 @@ void SceneRenderer::EmitFocusRing(const Node& node, const Walk& at)
     const Image* image = node.Get<Image>();
     const bool ellipse = image && image->Shape == ImageShape::Circle;
     const float radius = (image && image->Shape == ImageShape::RoundedRect ? image->CornerRadius : 0.0f) + Gap;
-    const ShapeSpec spec{std::max(1, ToPixels(w, rsx)), std::max(1, ToPixels(h, rsy)), ellipse, radius * rsy,
+    const ShapeSpec shapeSpec{std::max(1, ToPixels(w, rsx)), std::max(1, ToPixels(h, rsy)), ellipse, radius * rsy,
                          Colors::Clear, Width * rsy, Color::FromRGBA8(204, 66, 20)};
-    const std::string key = "F|" + std::to_string(spec.W) + "x" + std::to_string(spec.H) + "|" + (ellipse ? "e" : "r") +
-                            std::to_string(spec.Radius);
-    TextureRef ring = Cached(key, [spec] { return SurfaceFromWords(RasterizeShape(spec), spec.W, spec.H); });
+    const std::string key = "F|" + std::to_string(shapeSpec.W) + "x" + std::to_string(shapeSpec.H) + "|" + (ellipse ? "e" : "r") +
+                            std::to_string(shapeSpec.Radius);
+    TextureRef ring = Cached(key, [shapeSpec] { return SurfaceFromWords(RasterizeShape(shapeSpec), shapeSpec.W, shapeSpec.H); });
     const Vec2 min = node.RectMin();
     Emit(ring, min.X - Gap, min.Y - Gap, w, h, at, Colors::White, 1.0f);
 }
@@ -241,14 +241,14 @@ void SceneRenderer::EmitImage(const Node& node, const Image& image, const Walk& 
         std::string key;
         if (shape) {
             // A picture-less Image is a plain rectangle in its tint (a backdrop, a bar).
-            ShapeSpec spec{rectW, rectH, image.Shape == ImageShape::Circle,
+            ShapeSpec shapeSpec{rectW, rectH, image.Shape == ImageShape::Circle,
                            image.Shape == ImageShape::RoundedRect ? image.CornerRadius * rsy : 0.0f, image.Tint,
                            image.OutlineWidth * rsy, image.OutlineColor};
             slot.Tinted = false;
-            slot.Make = [spec] { return SurfaceFromWords(RasterizeShape(spec), spec.W, spec.H); };
-            key = "S|" + std::to_string(spec.W) + "x" + std::to_string(spec.H) + "|" + (spec.Ellipse ? "e" : "r") +
-                  std::to_string(spec.Radius) + "|" + ColorKey(spec.Fill) + "|" + std::to_string(spec.Outline) + "|" +
-                  ColorKey(spec.OutlineColor);
+            slot.Make = [shapeSpec] { return SurfaceFromWords(RasterizeShape(shapeSpec), shapeSpec.W, shapeSpec.H); };
+            key = "S|" + std::to_string(shapeSpec.W) + "x" + std::to_string(shapeSpec.H) + "|" + (shapeSpec.Ellipse ? "e" : "r") +
+                  std::to_string(shapeSpec.Radius) + "|" + ColorKey(shapeSpec.Fill) + "|" + std::to_string(shapeSpec.Outline) + "|" +
+                  ColorKey(shapeSpec.OutlineColor);
         } else {
             slot.Tinted = true;
             const std::optional<PictureSize> natural = pictures_.NaturalSize(image.Sprite);
@@ -400,10 +400,10 @@ void SceneRenderer::EmitPill(const Node& node, const TextLabel& label, TextSlot&
     if (pw <= 0 || ph <= 0) return;
     const float radius = (label.PillRadius > 0.0f ? label.PillRadius : (y1 - y0) * 0.5f) * rsy;
     if (!slot.Pill || slot.PillW != pw || slot.PillH != ph || slot.PillRadius != radius || !(slot.PillColor == label.PillColor)) {
-        const ShapeSpec spec{pw, ph, false, radius, label.PillColor};
+        const ShapeSpec shapeSpec{pw, ph, false, radius, label.PillColor};
         const std::string key = "S|" + std::to_string(pw) + "x" + std::to_string(ph) + "|r" + std::to_string(radius) +
                                 "|" + ColorKey(label.PillColor) + "|0|" + ColorKey(Colors::Clear);
-        slot.Pill = Cached(key, [spec] { return SurfaceFromWords(RasterizeShape(spec), spec.W, spec.H); });
+        slot.Pill = Cached(key, [shapeSpec] { return SurfaceFromWords(RasterizeShape(shapeSpec), shapeSpec.W, shapeSpec.H); });
         slot.PillW = pw;
         slot.PillH = ph;
         slot.PillRadius = radius;
