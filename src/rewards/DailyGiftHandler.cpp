@@ -27,7 +27,10 @@ void SetText(engine::TextLabel* label, std::string text)
     if (label) label->Text = std::move(text);
 }
 
-engine::Dissolve* DissolveOf(engine::Node* node) { return node ? node->Get<engine::Dissolve>() : nullptr; }
+engine::Dissolve* DissolveOf(engine::Node* node)
+{
+    return node ? node->Get<engine::Dissolve>() : nullptr;
+}
 
 }  // namespace
 

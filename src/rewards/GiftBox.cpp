@@ -12,7 +12,10 @@ void Show(engine::Node* node, bool shown)
 }
 }  // namespace
 
-void GiftBox::OnActivate() { StartRoutine(CheckGiftReady()); }
+void GiftBox::OnActivate()
+{
+    StartRoutine(CheckGiftReady());
+}
 
 engine::Routine GiftBox::CheckGiftReady()
 {

@@ -9,12 +9,16 @@
 
 namespace velkaro::GiftPeriod {
 
-void StoreStart(const engine::LocalDateTime& now) { Globals::SetLastGiftTime(now.Format(engine::StoredDateTimePattern)); }
+void StoreStart(const engine::LocalDateTime& now)
+{
+    Globals::SetLastGiftTime(now.Format(engine::StoredDateTimePattern));
+}
 
 engine::LocalDateTime ReadStart()
 {
     const std::string stored = Globals::LastGiftTime();
-    if (const std::optional<engine::LocalDateTime> start = engine::LocalDateTime::Parse(stored, engine::StoredDateTimePattern))
+    if (const std::optional<engine::LocalDateTime> start =
+            engine::LocalDateTime::Parse(stored, engine::StoredDateTimePattern))
         return *start;
     if (!stored.empty())
         engine::Log::Error("Unreadable gift time \"" + stored + "\" in " + std::string(PrefsName::LastGiftTime) +
@@ -25,6 +29,9 @@ engine::LocalDateTime ReadStart()
     return engine::LocalDateTime::Parse(Globals::LastGiftTime(), engine::StoredDateTimePattern).value_or(now);
 }
 
-engine::LocalDateTime ReadEnd() { return ReadStart().AddHours(Globals::FreeGiftTimeInHours); }
+engine::LocalDateTime ReadEnd()
+{
+    return ReadStart().AddHours(Globals::FreeGiftTimeInHours);
+}
 
 }  // namespace velkaro::GiftPeriod

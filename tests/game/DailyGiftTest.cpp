@@ -48,7 +48,10 @@ protected:
     void BackToMenu() { game.Tap("SceneDailyGift/BtnBack"); }
     std::string Countdown() { return game.Text(TimeLeft); }
     int Coins() { return Globals::TotalCoins(); }
-    std::vector<engine::AnalyticsEvent> GiftEvents() { return game.Platform().RecordedAnalytics().EventsNamed("giftOpened"); }
+    std::vector<engine::AnalyticsEvent> GiftEvents()
+    {
+        return game.Platform().RecordedAnalytics().EventsNamed("giftOpened");
+    }
     std::vector<engine::RecordingNotifications::Scheduled> GiftNotices()
     {
         std::vector<engine::RecordingNotifications::Scheduled> out;
@@ -56,7 +59,10 @@ protected:
             if (s.Notice.Message == "Your FREE gift is ready.") out.push_back(s);
         return out;
     }
-    int CoinSoundPlays() { return static_cast<int>(game.Platform().RecordedAudio().PlaysOf("SndCoinsReceived").size()); }
+    int CoinSoundPlays()
+    {
+        return static_cast<int>(game.Platform().RecordedAudio().PlaysOf("SndCoinsReceived").size());
+    }
     engine::Dissolve& BoxDissolve() { return *game.N(Box).Get<engine::Dissolve>(); }
     bool Indicates(bool ready)
     {
@@ -78,10 +84,14 @@ struct CountdownCase {
 TEST(GiftCountdownText, ShowsTheHoursOfADayAndWholeMinutesAndSeconds)
 {
     const CountdownCase cases[] = {
-        {8 * 3600.0, "08 : 00 : 00"},          {8 * 3600.0 - 0.001, "07 : 59 : 59"},
-        {7 * 3600.0 + 5 * 60 + 9, "07 : 05 : 09"}, {30 * 3600.0 + 10 * 60, "06 : 10 : 00"},
-        {24 * 3600.0, "00 : 00 : 00"},         {24 * 3600.0 - 0.5, "23 : 59 : 59"},
-        {100 * 3600.0 + 61, "04 : 01 : 01"},   {1.999, "00 : 00 : 01"},
+        {8 * 3600.0, "08 : 00 : 00"},
+        {8 * 3600.0 - 0.001, "07 : 59 : 59"},
+        {7 * 3600.0 + 5 * 60 + 9, "07 : 05 : 09"},
+        {30 * 3600.0 + 10 * 60, "06 : 10 : 00"},
+        {24 * 3600.0, "00 : 00 : 00"},
+        {24 * 3600.0 - 0.5, "23 : 59 : 59"},
+        {100 * 3600.0 + 61, "04 : 01 : 01"},
+        {1.999, "00 : 00 : 01"},
         {59.9, "00 : 00 : 59"},
     };
     for (const CountdownCase& c : cases)
@@ -194,7 +204,8 @@ TEST_F(GiftTest, EveryGiftGivesFiveToTenCoinsAndReportsItsOrdinalAndTheBalanceBe
         OpenGiftScreen();
         const int before = Coins();
         // The tap's frame moves the clock on before the box opens.
-        const std::string openedAt = Wall().AddSeconds(engine::HeadlessRunner::DefaultFrame).Format("dd-MMMM-yyyy HH:mm:ss");
+        const std::string openedAt =
+            Wall().AddSeconds(engine::HeadlessRunner::DefaultFrame).Format("dd-MMMM-yyyy HH:mm:ss");
         game.Tap(Box);
         const int gained = Coins() - before;
         amounts.insert(gained);
