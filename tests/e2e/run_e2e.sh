@@ -91,7 +91,7 @@ check "the log says it quit in order after SIGTERM" logged demo "Quit in order"
 if [ -n "$game" ]; then
   check "the game opens a window titled Velkaro" start_app "$game" game
   [ -n "$wid" ] || { echo "e2e: no window; stopping"; cat "$work/game.err"; exit 1; }
-  keys a Escape
+  keys a  # not Escape: on the menu, the first screen, it quits (below)
   click 540 960
   check "screenshot of the game's first screen" shot game-start
   "$closer" "$wid"
@@ -101,6 +101,16 @@ if [ -n "$game" ]; then
   check "the game's settings file is a sound database" \
     equals "$(sqlite3 "$XDG_DATA_HOME/velkaro/settings.db" 'PRAGMA integrity_check' 2>&1)" "ok"
   check "the game logs no error" bash -c "! grep -q '\[error\]' '$XDG_DATA_HOME/velkaro/velkaro.log'"
+
+  # The phone's back button on the menu ends the game.
+  check "the game starts again" start_app "$game" back
+  [ -n "$wid" ] || { echo "e2e: no window; stopping"; cat "$work/back.err"; exit 1; }
+  xdotool keydown Escape
+  wait_exit 10
+  code=$?
+  xdotool keyup Escape
+  check "holding Escape on the menu quits with exit code 0" equals "$code" "0"
+  check "the log says it quit in order after Escape" logged back "Quit in order"
 fi
 
 finish

@@ -2,8 +2,8 @@
 # End-to-end run of the game as a new player meets it: from an empty data folder, the menu in
 # both themes, Play, the spelling choice, both tutorial pages, level 1 typed with real key
 # presses, the next level, the side menu, every other screen, and a window close; then a second
-# run that starts past the last level and shows the ending. Screenshots of every screen go to
-# --out as PNG files.
+# run that starts past the last level and shows the ending, and a third that opens a gift that
+# has waited for days. Screenshots of every screen go to --out as PNG files.
 #
 #   run_game_e2e.sh --game BIN --close X11_CLOSE_BIN --out DIR
 set -uo pipefail
@@ -24,7 +24,7 @@ MENU_THEME="240 92" MENU_PLAY="540 1040" MENU_GIFT="210 1345" MENU_SHOP="540 134
 MENU_COMMUNITY="912 1600" BACK="104 92"
 LANG_AMERICAN="290 1040" TUTORIAL_NEXT="540 1765"
 GAME_MENU="104 92" GAME_NEXT="540 1655" SIDE_RESUME="360 582" SIDE_MENU="360 726" SIDE_THEME="360 1302"
-ENDING_MENU="540 1700"
+ENDING_MENU="540 1700" GIFT_BOX="540 690"
 
 # ---- a new player ----------------------------------------------------------------------------
 check "the game opens its window on an empty data folder" start_app "$game" game
@@ -109,5 +109,25 @@ tap $ENDING_MENU
 wait_exit 10
 check "and quits with exit code 0" equals "$?" "0"
 check "the level stays 141" equals "$(setting currentLevel)" "141"
+
+# ---- a player whose gift has waited for days -------------------------------------------------
+mkdir -p "$work/gift-data/velkaro"
+sqlite3 "$work/gift-data/velkaro/settings.db" \
+  "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);
+   INSERT INTO settings VALUES('lastGiftTime', '01-01-2024 08:00:00'), ('coins', 30);"
+check "the game starts for a player with a gift waiting" start_app "$game" gift
+sleep 2.5  # the menu's indicator looks every 2 s
+check "screenshot: the menu with a gift waiting" shot menu-gift-ready
+tap $MENU_GIFT
+check "screenshot: the gift, ready to open" shot daily-gift-ready
+tap $GIFT_BOX
+sleep 1.2
+check "screenshot: the gift opened" shot daily-gift-opened
+check "one gift is counted" equals "$(setting claimedDailyGifts)" "1"
+check "and paid 5 to 10 coins" test "$(setting coins)" -ge 35 -a "$(setting coins)" -le 40
+check "the next period starts now" test "$(setting lastGiftTime)" != "01-01-2024 08:00:00"
+"$closer" "$wid"
+wait_exit 10
+check "and quits with exit code 0" equals "$?" "0"
 
 finish
