@@ -1,6 +1,8 @@
 #include "scene/LaunchState.h"
 
 #include "levels/Levels.h"
+#include "rewards/AdmobIds.h"
+#include "rewards/AdsManager.h"
 #include "scene/Sounds.h"
 #include "screens/SoundManager.h"
 #include "state/Globals.h"
@@ -13,6 +15,8 @@ void ResetLaunchState()
     SoundManager::ResetLaunchState();
     scene::sounds::ResetCache();
     Levels::ResetLaunchState();
+    AdsManager::ResetLaunchState();
+    AdmobIds::ResetLaunchState();
 }
 
 }  // namespace velkaro
