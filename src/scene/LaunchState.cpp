@@ -1,5 +1,6 @@
 #include "scene/LaunchState.h"
 
+#include "gameplay/GamePlayHandler.h"
 #include "levels/Levels.h"
 #include "rewards/AdmobIds.h"
 #include "rewards/AdsManager.h"
@@ -15,6 +16,7 @@ void ResetLaunchState()
     SoundManager::ResetLaunchState();
     scene::sounds::ResetCache();
     Levels::ResetLaunchState();
+    GamePlayHandler::Instance = nullptr;
     AdsManager::ResetLaunchState();
     AdmobIds::ResetLaunchState();
 }

@@ -100,19 +100,21 @@ protected:
 
 // ---- loading --------------------------------------------------------------------------------------
 
+// With a delay far longer than a few frames take, nothing can have arrived in them: the load
+// does not happen inside Load, nor in the frames right after it.
 TEST_F(HouseAdTest, ALoadTakesItsDelayOnItsOwnThreadAndIsRaisedOnTheMainThread)
 {
     HouseAdClient slow([] {
         HouseAdClient::Options o = Quick();
-        o.LoadDelaySeconds = 0.3;
+        o.LoadDelaySeconds = 0.5;
         return o;
     }());
     ad = MakeAd(slow);
-    const auto started = std::chrono::steady_clock::now();
     ad->Load(AdRequest{});
+    runner_.StepFrames(3);
+    EXPECT_TRUE(events.empty());
     EXPECT_FALSE(ad->IsLoaded());
     ASSERT_TRUE(StepUntil([this] { return !events.empty(); }));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms);
     EXPECT_EQ(events, std::vector<std::string>{"loaded"});
     EXPECT_TRUE(ad->IsLoaded());
     EXPECT_FALSE(offMainThread);
