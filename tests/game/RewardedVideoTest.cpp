@@ -62,6 +62,26 @@ TEST_F(RewardedVideoTest, TheFirstVideoIsRequestedAsTheSceneLoadsWithTheTabledRe
     EXPECT_TRUE(Manager().IsRewardedAdAvailable());
 }
 
+TEST_F(RewardedVideoTest, EachLaunchStartsFromTheConfiguredIdsAndAFreshManager)
+{
+    LaunchMenu();
+    AdmobIds::RewardAdId = "changed";
+    AdmobIds::AppId = "changed";
+    Globals::ContinueForVideoCount = 2;
+    Globals::ShopRewardAdCount = 2;
+    Globals::IsRewardAdPending = true;
+    Globals::RewardAdType = Globals::REWARD_AD_SKIP;
+    game.Restart();
+    EXPECT_EQ(AdmobIds::RewardAdId, ServiceConfig::RewardAdUnitId);
+    EXPECT_EQ(AdmobIds::AppId, ServiceConfig::AdAppId);
+    EXPECT_EQ(Globals::ContinueForVideoCount, 0);
+    EXPECT_EQ(Globals::ShopRewardAdCount, 0);
+    EXPECT_FALSE(Globals::IsRewardAdPending);
+    EXPECT_EQ(Globals::RewardAdType, Globals::REWARD_AD_COINS);
+    ASSERT_NE(AdsManager::Instance, nullptr);
+    EXPECT_THAT(Ads().AdUnitIds(), ::testing::ElementsAre(std::string(ServiceConfig::RewardAdUnitId)));
+}
+
 TEST_F(RewardedVideoTest, TheConfiguredIdsAreTheNetworksShape)
 {
     EXPECT_THAT(AdmobIds::AppId, ::testing::MatchesRegex("ca-app-pub-[0-9]{16}~[0-9]{10}"));
