@@ -54,6 +54,9 @@ void PopupController::YesBtnClicked()
     SetActive(Popup, false);
 }
 
-void PopupController::NoBtnClicked() { SetActive(Popup, false); }
+void PopupController::NoBtnClicked()
+{
+    SetActive(Popup, false);
+}
 
 }  // namespace velkaro

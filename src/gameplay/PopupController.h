@@ -25,7 +25,7 @@ public:
     };
 
     // ---- scene-wired, in this order --------------------------------------------------------
-    engine::Node* SceneGamePlay = nullptr;   // carries the gameplay controller
+    engine::Node* SceneGamePlay = nullptr;  // carries the gameplay controller
     engine::Node* SceneShop = nullptr;
     engine::Node* Popup = nullptr;           // this popup's own node
     engine::Node* ImageContainer = nullptr;  // its image shows the picture

@@ -48,6 +48,9 @@ void PopupVideohandler::ContinueForCoins()
     ClosePopup();
 }
 
-void PopupVideohandler::ClosePopup() { GetNode().SetActive(false); }
+void PopupVideohandler::ClosePopup()
+{
+    GetNode().SetActive(false);
+}
 
 }  // namespace velkaro

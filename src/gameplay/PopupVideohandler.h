@@ -13,7 +13,7 @@ namespace velkaro {
 
 class PopupVideohandler : public engine::Behaviour {
 public:
-    std::string PopupType;  // "hint" or "skip", set in the scene
+    std::string PopupType;                              // "hint" or "skip", set in the scene
     engine::Node* ContainerContinueForVideo = nullptr;  // its button calls ContinueForVideo
     engine::Node* ContainerContinueForCoins = nullptr;  // its button calls ContinueForCoins
 

@@ -52,17 +52,33 @@ void AdsManager::CreateAndLoadRewardedAds()
     // A replaced video's late events are not this one's.
     engine::RewardedAd* ad = rewardedAd.get();
     auto current = [this, ad] { return rewardedAd.get() == ad; };
-    ad->OnLoaded = [this, current] { if (current()) HandleRewardedAdLoaded(); };
-    ad->OnFailedToLoad = [this, current](const engine::AdError&) { if (current()) HandleRewardedAdFailedToLoad(); };
-    ad->OnFailedToShow = [this, current](const engine::AdError&) { if (current()) HandleRewardedAdFailedToShow(); };
-    ad->OnUserEarnedReward = [this, current](const engine::AdReward&) { if (current()) HandleUserEarnedReward(); };
-    ad->OnClosed = [this, current] { if (current()) HandleRewardedAdClosed(); };
+    ad->OnLoaded = [this, current] {
+        if (current()) HandleRewardedAdLoaded();
+    };
+    ad->OnFailedToLoad = [this, current](const engine::AdError&) {
+        if (current()) HandleRewardedAdFailedToLoad();
+    };
+    ad->OnFailedToShow = [this, current](const engine::AdError&) {
+        if (current()) HandleRewardedAdFailedToShow();
+    };
+    ad->OnUserEarnedReward = [this, current](const engine::AdReward&) {
+        if (current()) HandleUserEarnedReward();
+    };
+    ad->OnClosed = [this, current] {
+        if (current()) HandleRewardedAdClosed();
+    };
     ad->Load(BuildRequest());
 }
 
-void AdsManager::HandleRewardedAdLoaded() { isRewardedAdAvailable = true; }
+void AdsManager::HandleRewardedAdLoaded()
+{
+    isRewardedAdAvailable = true;
+}
 
-void AdsManager::HandleRewardedAdFailedToLoad() { StartRoutine(RetryLoadingRewardedAds()); }
+void AdsManager::HandleRewardedAdFailedToLoad()
+{
+    StartRoutine(RetryLoadingRewardedAds());
+}
 
 engine::Routine AdsManager::RetryLoadingRewardedAds()
 {

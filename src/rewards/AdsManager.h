@@ -31,9 +31,6 @@ public:
 
     static void ResetLaunchState() { Instance = nullptr; }
 
-    // ---- for tests -------------------------------------------------------------------------
-    const engine::RewardedAd* CurrentAd() const { return rewardedAd.get(); }
-
 protected:
     void OnCreate() override;
     void OnDestroy() override;
@@ -48,9 +45,9 @@ private:
     engine::Routine RetryLoadingRewardedAds();
     engine::AdRequest BuildRequest() const;
 
-    std::unique_ptr<engine::RewardedAd> rewardedAd;   // the video in use
-    std::unique_ptr<engine::RewardedAd> replacedAd;   // the one before it, freed at the next load
-    bool isRewardedAdAvailable = false;  // loaded, and not yet closed or failed to show
+    std::unique_ptr<engine::RewardedAd> rewardedAd;  // the video in use
+    std::unique_ptr<engine::RewardedAd> replacedAd;  // the one before it, freed at the next load
+    bool isRewardedAdAvailable = false;              // loaded, and not yet closed or failed to show
 };
 
 }  // namespace velkaro

@@ -396,9 +396,9 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
 
     // Popups, then the side menu and the toast above everything.
     gameplay.PopupHint = &BuildOfferPopup(screen, "PopupHint", PopupTypes::Hint, "Need a clue?", "See the clue for this word.",
-                                          "Show clue for 5");
+                                          "Show clue for " + std::to_string(Globals::CoinsForHint));
     gameplay.PopupSkip = &BuildOfferPopup(screen, "PopupSkip", PopupTypes::Skip, "Skip this word?",
-                                          "Move on to the next level.", "Skip for 5");
+                                          "Move on to the next level.", "Skip for " + std::to_string(Globals::CoinsForSkip));
     gameplay.Popup = &BuildConfirmPopup(screen, *context.Buttons->SceneShop);
     gameplay.PopupReward = &BuildRewardPopup(screen, gameplay);
     gameplay.PopupRateUs = &BuildRateUsPopup(screen);

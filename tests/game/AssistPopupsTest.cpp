@@ -16,7 +16,10 @@ protected:
         game.Settings().SetInt("coins", coins);
         LaunchAt(level);
     }
-    std::string Picture() { return game.N("SceneGamePlay/Popup/Card/ImageContainer").Get<engine::Image>()->Sprite.Asset; }
+    std::string Picture()
+    {
+        return game.N("SceneGamePlay/Popup/Card/ImageContainer").Get<engine::Image>()->Sprite.Asset;
+    }
     std::string Caption() { return game.Text("SceneGamePlay/Popup/Card/Caption"); }
     std::string Yes() { return game.Text("SceneGamePlay/Popup/Card/BtnYes"); }
     std::string No() { return game.Text("SceneGamePlay/Popup/Card/BtnNo"); }
@@ -24,7 +27,10 @@ protected:
     {
         return game.Active("SceneGamePlay/" + popup + "/Card/ContainerContinueFor" + choice);
     }
-    int ScreenVisits() { return static_cast<int>(game.Platform().RecordedAnalytics().EventsNamed("screen_visit").size()); }
+    int ScreenVisits()
+    {
+        return static_cast<int>(game.Platform().RecordedAnalytics().EventsNamed("screen_visit").size());
+    }
 };
 
 // ---- the confirmation popup -------------------------------------------------------------------------
@@ -209,7 +215,8 @@ TEST_F(AssistPopupsTest, RatingFromTheMilestonePopupIsStoredAndNeverAskedAgain)
     EXPECT_TRUE(Globals::HasRated());
     EXPECT_EQ(game.Settings().GetInt("hasRated", 0), 1);
     EXPECT_FALSE(game.Active("SceneGamePlay/PopupRateUs"));
-    EXPECT_THAT(game.Platform().RecordedUrls().Opened(), ::testing::ElementsAre("market://details?id=com.ostrandel.anagram"));
+    EXPECT_THAT(game.Platform().RecordedUrls().Opened(),
+                ::testing::ElementsAre("market://details?id=com.ostrandel.anagram"));
     game.Tap("SceneGamePlay/PopupReward/Card/BtnCollect");
 
     Globals::SetCurrentLevel(50);

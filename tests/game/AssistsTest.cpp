@@ -36,7 +36,10 @@ protected:
         return out;
     }
     engine::TextLabel& Hint() { return *game.N("SceneGamePlay/HintText").Get<engine::TextLabel>(); }
-    int LevelReports() { return static_cast<int>(game.Platform().RecordedAnalytics().EventsNamed("level_complete").size()); }
+    int LevelReports()
+    {
+        return static_cast<int>(game.Platform().RecordedAnalytics().EventsNamed("level_complete").size());
+    }
 };
 
 // ---- short of coins: nothing is charged or changed ------------------------------------------------
@@ -75,12 +78,17 @@ TEST_P(ShortOfCoins, OpensTheNotEnoughCoinsPopupAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Assists, ShortOfCoins,
-    ::testing::Values(
-        ShortCase{"hint", 4, {"SceneGamePlay/AssistBar/BtnHint", "SceneGamePlay/PopupHint/Card/ContainerContinueForCoins/BtnCoins"}},
-        ShortCase{"skip", 4, {"SceneGamePlay/AssistBar/BtnSkip", "SceneGamePlay/PopupSkip/Card/ContainerContinueForCoins/BtnCoins"}},
-        ShortCase{"solve", 19, {"SceneGamePlay/AssistBar/BtnSolve"}},
-        ShortCase{"reveal", 1, {"SceneGamePlay/AssistBar/BtnReveal"}},
-        ShortCase{"shuffle", 0, {"SceneGamePlay/AssistBar/BtnShuffle"}}),
+    ::testing::Values(ShortCase{"hint",
+                                4,
+                                {"SceneGamePlay/AssistBar/BtnHint",
+                                 "SceneGamePlay/PopupHint/Card/ContainerContinueForCoins/BtnCoins"}},
+                      ShortCase{"skip",
+                                4,
+                                {"SceneGamePlay/AssistBar/BtnSkip",
+                                 "SceneGamePlay/PopupSkip/Card/ContainerContinueForCoins/BtnCoins"}},
+                      ShortCase{"solve", 19, {"SceneGamePlay/AssistBar/BtnSolve"}},
+                      ShortCase{"reveal", 1, {"SceneGamePlay/AssistBar/BtnReveal"}},
+                      ShortCase{"shuffle", 0, {"SceneGamePlay/AssistBar/BtnShuffle"}}),
     [](const auto& info) { return std::string(info.param.Assist); });
 
 // ---- the clue -----------------------------------------------------------------------------------

@@ -111,7 +111,7 @@ private:
     std::thread loader_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool cancelled_ = false;  // guarded by mutex_
+    bool cancelled_ = false;                                     // guarded by mutex_
     bool loadStarted_ = false, loaded_ = false, shown_ = false;  // main thread
 };
 
@@ -124,7 +124,10 @@ HouseAdClient::HouseAdClient(Options options) : options_(std::move(options))
     if (options_.Cards.empty()) options_.Cards = DefaultCards();
 }
 
-std::unique_ptr<RewardedAd> HouseAdClient::CreateRewardedAd(std::string_view) { return std::make_unique<HouseAd>(*this); }
+std::unique_ptr<RewardedAd> HouseAdClient::CreateRewardedAd(std::string_view)
+{
+    return std::make_unique<HouseAd>(*this);
+}
 
 const SponsoredCard::Content& HouseAdClient::NextCard()
 {

@@ -84,7 +84,8 @@ std::unique_ptr<Node> SponsoredCard::Build(const Content& content, double countd
     Node& picture = AddNode(panel, "Picture", 0.0f, 290.0f, 560.0f, 560.0f);
     picture.Add<Image>(Picture::FromAsset(content.Picture));
     AddLabel(AddNode(panel, "Title", 0.0f, -70.0f, 860.0f, 110.0f), content.Title, 68.0f, true, Ink);
-    TextLabel& body = AddLabel(AddNode(panel, "Body", 0.0f, -250.0f, 820.0f, 220.0f), content.Body, 42.0f, false, InkSoft);
+    TextLabel& body =
+        AddLabel(AddNode(panel, "Body", 0.0f, -250.0f, 820.0f, 220.0f), content.Body, 42.0f, false, InkSoft);
     body.VerticalAlign = VAlign::Top;
 
     card.footerLabel = &AddLabel(AddNode(panel, "Footer", 0.0f, -560.0f, 820.0f, 100.0f),
@@ -130,7 +131,7 @@ void SponsoredCard::OnFrame()
 void SponsoredCard::ShowCountdown()
 {
     const int seconds = static_cast<int>(std::ceil(remaining - 1e-6));  // frame times add up inexactly
-    if (seconds == shownSeconds || !countdownLabel) return;  // an idle frame allocates nothing
+    if (seconds == shownSeconds || !countdownLabel) return;             // an idle frame allocates nothing
     shownSeconds = seconds;
     countdownLabel->Text = "Reward in " + std::to_string(seconds) + " s";
 }

@@ -28,8 +28,8 @@ public:
         std::string Body;
     };
     struct Calls {
-        std::function<void()> Earned;  // the countdown has finished
-        std::function<void()> Closed;  // the player closed the card
+        std::function<void()> Earned;                      // the countdown has finished
+        std::function<void()> Closed;                      // the player closed the card
         std::shared_ptr<const std::atomic<bool>> AdAlive;  // the calls are made only while true
     };
 
@@ -39,7 +39,7 @@ public:
     static std::unique_ptr<Node> Build(const Content& content, double countdownSeconds, Calls calls);
     static Node* OpenCard();  // the card on screen, or null
 
-    void Close();  // the close and Continue buttons
+    void Close();                                   // the close and Continue buttons
     double Remaining() const { return remaining; }  // seconds of countdown left
     bool Earned() const { return earned; }
 
