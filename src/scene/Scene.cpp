@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include "levels/Levels.h"
+#include "rewards/AdsManager.h"
 #include "platform/Widgets.h"
 #include "scene/Assets.h"
 #include "scene/GamePlayScene.h"
@@ -30,6 +31,7 @@ std::unique_ptr<Node> BuildScene()
     Node& systems = world->AddChild(std::make_unique<Node>("Systems"));
     systems.Add<Globals>();
     systems.Add<Levels>();  // fills the catalogue as the scene loads
+    systems.Add<AdsManager>();  // starts loading a rewarded video as the scene loads
     systems.Add<SoundManager>().ClickSound = sounds::Click();
     auto& buttons = systems.Add<ButtonsController>();
     systems.Add<KeyboardShortcuts>();
