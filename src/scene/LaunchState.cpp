@@ -3,6 +3,8 @@
 #include "levels/Levels.h"
 #include "scene/Sounds.h"
 #include "screens/SoundManager.h"
+#include "services/SelfAds.h"
+#include "services/ShowSelfAds.h"
 #include "state/Globals.h"
 
 namespace velkaro {
@@ -13,6 +15,8 @@ void ResetLaunchState()
     SoundManager::ResetLaunchState();
     scene::sounds::ResetCache();
     Levels::ResetLaunchState();
+    SelfAds::ResetLaunchState();
+    ShowSelfAds::ResetLaunchState();
 }
 
 }  // namespace velkaro
