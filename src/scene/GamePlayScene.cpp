@@ -65,7 +65,7 @@ engine::Animator& AttentionAnimator(Node& node)
 
 // ---- the cross-promotion banner ----------------------------------------------------------------
 
-// The banner: the picture on the node's own image, a light frame and a small tag over it. It
+// The banner: the picture on the node's own image, a paper border and a small tag over it. It
 // waits invisible (and untappable) until ShowSelfAds has a picture in place, then rises and
 // fades in; each activation starts it hidden again.
 Node& BuildSelfAdBanner(Node& screen)
@@ -85,9 +85,14 @@ Node& BuildSelfAdBanner(Node& screen)
     banner.ParentAnimator = &reveal;
     OnTap(selfAd, [&banner] { banner.OpenPromotionGamePage(); }).Interactable = false;
 
-    Node& frame = AddFill(selfAd, "Frame", -6);
-    Panel(frame, engine::Colors::Clear, 14, 6, style::Paper);
-    Node& tag = Add(selfAd, "Tag", anchor::TopLeft, 18, 30, 250, 52);
+    // A paper border just outside the picture, in four bars (a shape's outline is drawn under
+    // its fill, so one outlined panel on top would hide the picture).
+    constexpr float Border = 8;
+    Panel(Add(selfAd, "FrameTop", anchor::Top, 0, Border, 800 + 2 * Border, Border), style::Paper, Border / 2);
+    Panel(Add(selfAd, "FrameBottom", anchor::Bottom, 0, -Border, 800 + 2 * Border, Border), style::Paper, Border / 2);
+    Panel(Add(selfAd, "FrameLeft", anchor::Left, -Border, 0, Border, 200), style::Paper, 0);
+    Panel(Add(selfAd, "FrameRight", anchor::Right, Border, 0, Border, 200), style::Paper, 0);
+    Node& tag = Add(selfAd, "Tag", anchor::TopLeft, 12, 34, 250, 52);
     Label(tag, "More games", style::SmallSize, style::Ink, true).PillColor = style::Paper;
     tag.Get<engine::TextLabel>()->PillRadius = 26;
     tag.Get<engine::TextLabel>()->PillPaddingY = 8;

@@ -1,5 +1,7 @@
 #include "scene/LaunchState.h"
 
+#include <cstdlib>
+
 #include "levels/Levels.h"
 #include "scene/Sounds.h"
 #include "screens/SoundManager.h"
@@ -12,6 +14,8 @@ namespace velkaro {
 void ResetLaunchState()
 {
     Globals::ResetLaunchState();
+    // A run against a local promotion folder (the end-to-end tests) names it in the environment.
+    if (const char* url = std::getenv("VELKARO_SELF_AD_BANNER_URL"); url && *url) Globals::SelfAdBannerUrl = url;
     SoundManager::ResetLaunchState();
     scene::sounds::ResetCache();
     Levels::ResetLaunchState();
