@@ -78,6 +78,7 @@ struct Due {
     const char* what;
     std::string ticks;
     bool fetches;
+    friend void PrintTo(const Due& d, std::ostream* os) { *os << d.what << " (\"" << d.ticks << "\")"; }
 };
 
 class FetchDecision : public PromoTest, public ::testing::WithParamInterface<Due> {};
@@ -134,6 +135,7 @@ TEST_F(PromoTest, ATicksThatIsNotANumberIsLoggedAndCountsAsNever)
 struct Limit {
     int failed;
     bool fetches;
+    friend void PrintTo(const Limit& l, std::ostream* os) { *os << "failedCount " << l.failed; }
 };
 
 class FailureLimit : public PromoTest, public ::testing::WithParamInterface<Limit> {};
@@ -174,6 +176,7 @@ struct BadIndex {
     const char* what;
     std::string body;
     int status;
+    friend void PrintTo(const BadIndex& b, std::ostream* os) { *os << b.what; }
 };
 
 class BadIndexAnswer : public PromoTest, public ::testing::WithParamInterface<BadIndex> {};

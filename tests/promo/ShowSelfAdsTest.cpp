@@ -79,6 +79,7 @@ TEST_F(BannerTest, WaitsInvisibleAndUntappableUntilItsPictureIsInPlace)
 struct Nothing {
     const char* what;
     std::optional<std::vector<App>> saved;  // nullopt: never fetched
+    friend void PrintTo(const Nothing& n, std::ostream* os) { *os << n.what; }
 };
 
 class NothingToShow : public BannerTest, public ::testing::WithParamInterface<Nothing> {};
@@ -148,6 +149,11 @@ uint32_t SeedFor(const std::vector<int>& draws)
 struct Picks {
     std::vector<int> draws;  // what the generator gives, in order
     bool shown;
+    friend void PrintTo(const Picks& p, std::ostream* os)
+    {
+        *os << "draws";
+        for (int d : p.draws) *os << ' ' << (d ? "other" : "own");
+    }
 };
 
 class TwoApps : public BannerTest, public ::testing::WithParamInterface<Picks> {};
@@ -180,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(ShowSelfAds, TwoApps,
 struct Size {
     int width, height;      // the saved picture
     int shownW, shownH;     // the part shown, from the bottom-left corner
+    friend void PrintTo(const Size& s, std::ostream* os) { *os << s.width << " x " << s.height; }
 };
 
 class BannerSize : public BannerTest, public ::testing::WithParamInterface<Size> {};
@@ -208,6 +215,7 @@ struct BadPicture {
     const char* what;
     std::optional<std::string> bytes;  // nullopt: the file is missing
     const char* logged;
+    friend void PrintTo(const BadPicture& b, std::ostream* os) { *os << b.what; }
 };
 
 class BadBanner : public BannerTest, public ::testing::WithParamInterface<BadPicture> {};
