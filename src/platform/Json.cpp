@@ -9,7 +9,10 @@ struct JsonObject::Document {
 };
 
 namespace {
-const nlohmann::json& Node(const void* value) { return *static_cast<const nlohmann::json*>(value); }
+const nlohmann::json& Node(const void* value)
+{
+    return *static_cast<const nlohmann::json*>(value);
+}
 
 const nlohmann::json* Member(const void* value, std::string_view key)
 {
@@ -52,7 +55,10 @@ std::optional<JsonObject> JsonObject::Parse(std::string_view text, std::string* 
     return JsonObject(std::move(document), root);
 }
 
-bool JsonObject::Has(std::string_view key) const { return Member(value_, key) != nullptr; }
+bool JsonObject::Has(std::string_view key) const
+{
+    return Member(value_, key) != nullptr;
+}
 
 std::optional<std::string> JsonObject::String(std::string_view key) const
 {

@@ -26,7 +26,10 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix)
 
 // ---- pure helpers ------------------------------------------------------------------------------
 
-int64_t SelfAds::NowTicks() { return engine::Now().SecondsSinceYearOne(); }
+int64_t SelfAds::NowTicks()
+{
+    return engine::Now().SecondsSinceYearOne();
+}
 
 bool SelfAds::SamePackage(std::string_view a, std::string_view b)
 {

@@ -49,7 +49,7 @@ public:
     static constexpr std::string_view KeyFailedCount = "failedCount";
     static constexpr std::string_view IndexFileName = "ads.json";
     static constexpr int64_t FetchIntervalSeconds = 345600;  // 4 days
-    static constexpr int MaxFailedFetches = 10;             // no fetch while "failedCount" is above
+    static constexpr int MaxFailedFetches = 10;              // no fetch while "failedCount" is above
     static constexpr int MaxPicks = 5;
 
     // An app to show, or nullopt when no saved list is loaded or it is empty. Picks uniformly

@@ -24,7 +24,7 @@ TEST(JsonObject, ParsesOnlyValidTextWhoseTopLevelIsAnObject)
         {"[]", false, "array, not an object"},
         {"\"text\"", false, "string, not an object"},
         {"null", false, "null, not an object"},
-        {"\xEF\xBB\xBF{}", true, ""},  // a byte-order mark, as some editors save
+        {"\xEF\xBB\xBF{}", true, ""},                    // a byte-order mark, as some editors save
         {"{\"a\": \"\xFF\"}", false, "not valid JSON"},  // not UTF-8
     };
     for (const auto& c : cases) {

@@ -64,7 +64,6 @@ inline constexpr const char* Tiles = "com.example.tiletrail";
 
 class PromoTest : public ::testing::Test {
 protected:
-
     // ---- arrange -------------------------------------------------------------------------
     void Store(std::string_view key, int value) { game.Settings().SetInt(key, value); }
     void Store(std::string_view key, std::string_view value) { game.Settings().SetString(key, value); }

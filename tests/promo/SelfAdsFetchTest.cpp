@@ -3,9 +3,12 @@
 // failure limit, bad answers from the server, and a damaged saved state.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "PromoFixture.h"
+#include "scene/LaunchState.h"
+#include "state/ServiceConfig.h"
 
 namespace velkaro::testing {
 namespace {
@@ -101,24 +104,23 @@ TEST_P(FetchDecision, FollowsTheTimeOfTheLastCompletedFetch)
     EXPECT_TRUE(SelfAds::IsAvailable()) << "the saved list serves either way";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SelfAds, FetchDecision,
-    ::testing::Values(Due{"an hour ago", std::to_string(LaunchTicks - 3600), false},
-                      Due{"exactly 4 days ago", std::to_string(LaunchTicks - 345600), false},
-                      Due{"4 days and a second ago", std::to_string(LaunchTicks - 345601), true},
-                      Due{"the clock put back before the last fetch", std::to_string(LaunchTicks + 86400), false},
-                      Due{"far in the future, no overflow", "9223372036854775807", false},
-                      Due{"far in the past, no overflow", "-9223372036854775808", true},
-                      Due{"never", "0", true},
-                      Due{"not a number", "yesterday", true},
-                      Due{"a number with trailing text", std::to_string(LaunchTicks) + "s", true},
-                      Due{"empty", "", true}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(SelfAds, FetchDecision,
+                         ::testing::Values(Due{"an hour ago", std::to_string(LaunchTicks - 3600), false},
+                                           Due{"exactly 4 days ago", std::to_string(LaunchTicks - 345600), false},
+                                           Due{"4 days and a second ago", std::to_string(LaunchTicks - 345601), true},
+                                           Due{"the clock put back before the last fetch",
+                                               std::to_string(LaunchTicks + 86400), false},
+                                           Due{"far in the future, no overflow", "9223372036854775807", false},
+                                           Due{"far in the past, no overflow", "-9223372036854775808", true},
+                                           Due{"never", "0", true}, Due{"not a number", "yesterday", true},
+                                           Due{"a number with trailing text", std::to_string(LaunchTicks) + "s", true},
+                                           Due{"empty", "", true}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST_F(PromoTest, ATicksThatIsNotANumberIsLoggedAndCountsAsNever)
 {
@@ -154,7 +156,8 @@ TEST_P(FailureLimit, StopsFetchingForGoodOnlyAboveTenFailures)
     EXPECT_TRUE(SelfAds::IsAvailable()) << "the saved list keeps serving";
 }
 
-INSTANTIATE_TEST_SUITE_P(SelfAds, FailureLimit, ::testing::Values(Limit{0, true}, Limit{10, true}, Limit{11, false}, Limit{40, false}));
+INSTANTIATE_TEST_SUITE_P(SelfAds, FailureLimit,
+                         ::testing::Values(Limit{0, true}, Limit{10, true}, Limit{11, false}, Limit{40, false}));
 
 TEST_F(PromoTest, TheEleventhFailureEndsFetchingWhateverCompletedInBetween)
 {
@@ -249,9 +252,12 @@ TEST_F(PromoTest, AnEmptyItemsArrayIsACompletedFetchWithNothingToShow)
 
 TEST_F(PromoTest, BannerNamesThatAreNotPlainFileNamesAreLeftOutAndNeverFetched)
 {
-    const std::vector<App> apps = {{"../escape.png", "com.example.a"}, {"/tmp/velkaro-abs.png", "com.example.b"},
-                                   {"sub/dir.png", "com.example.c"},   {"settings.db-journal", "com.example.d"},
-                                   {"", "com.example.e"},              {"what?x=1.png", "com.example.f"},
+    const std::vector<App> apps = {{"../escape.png", "com.example.a"},
+                                   {"/tmp/velkaro-abs.png", "com.example.b"},
+                                   {"sub/dir.png", "com.example.c"},
+                                   {"settings.db-journal", "com.example.d"},
+                                   {"", "com.example.e"},
+                                   {"what?x=1.png", "com.example.f"},
                                    {"garden.png", Garden}};
     server.Put("ads.json", Index(apps));
     server.Put("garden.png", PngHeader(800, 200));
@@ -270,11 +276,26 @@ TEST(SelfAdsNames, OnlyPlainPngAndJpegNamesAreSafe)
         const char* name;
         bool safe;
     } cases[] = {
-        {"garden.png", true},   {"Tile_Trail-2.JPG", true}, {"a.jpeg", true},    {"banner.PNG", true},
-        {"", false},            {".png", false},            {".hidden.png", false}, {"..png", false},
-        {"../x.png", false},    {"a/b.png", false},         {"a\\b.png", false},  {"/abs.png", false},
-        {"a b.png", false},     {"a%2f.png", false},        {"a?.png", false},    {"a#.png", false},
-        {"ads.json", false},    {"settings.db", false},     {"banner.png.exe", false}, {"banner", false},
+        {"garden.png", true},
+        {"Tile_Trail-2.JPG", true},
+        {"a.jpeg", true},
+        {"banner.PNG", true},
+        {"", false},
+        {".png", false},
+        {".hidden.png", false},
+        {"..png", false},
+        {"../x.png", false},
+        {"a/b.png", false},
+        {"a\\b.png", false},
+        {"/abs.png", false},
+        {"a b.png", false},
+        {"a%2f.png", false},
+        {"a?.png", false},
+        {"a#.png", false},
+        {"ads.json", false},
+        {"settings.db", false},
+        {"banner.png.exe", false},
+        {"banner", false},
         {"caf\xC3\xA9.png", false},
     };
     for (const auto& c : cases) EXPECT_EQ(SelfAds::IsSafeBannerName(c.name), c.safe) << '"' << c.name << '"';
@@ -342,6 +363,19 @@ TEST_F(PromoTest, ResetLaunchStateForgetsTheListAndTheFlags)
     EXPECT_FALSE(SelfAds::IsAvailable());
     EXPECT_THAT(SelfAds::CurrentItems(), IsEmpty());
     EXPECT_EQ(SelfAds::GetSelfAd(), std::nullopt);
+}
+
+TEST(SelfAdsFolder, TheEnvironmentCanNameTheFolderForOneRun)
+{
+    ::setenv("VELKARO_SELF_AD_BANNER_URL", "http://127.0.0.1:8123/promo", 1);
+    velkaro::ResetLaunchState();
+    EXPECT_EQ(Globals::SelfAdBannerUrl, "http://127.0.0.1:8123/promo");
+    ::setenv("VELKARO_SELF_AD_BANNER_URL", "", 1);
+    velkaro::ResetLaunchState();
+    EXPECT_EQ(Globals::SelfAdBannerUrl, ServiceConfig::SelfAdBannerUrl) << "an empty value is no override";
+    ::unsetenv("VELKARO_SELF_AD_BANNER_URL");
+    velkaro::ResetLaunchState();
+    EXPECT_EQ(Globals::SelfAdBannerUrl, ServiceConfig::SelfAdBannerUrl);
 }
 
 }  // namespace

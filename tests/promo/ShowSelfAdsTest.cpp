@@ -103,18 +103,18 @@ TEST_P(NothingToShow, HidesTheNodeATenthOfASecondAfterEachActivation)
     EXPECT_THAT(Opened(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(ShowSelfAds, NothingToShow,
-                         ::testing::Values(Nothing{"no saved list", std::nullopt},
-                                           Nothing{"an empty Items array", std::vector<App>{}},
-                                           Nothing{"only this game", std::vector<App>{{"own.png", Own}}},
-                                           Nothing{"only this game in capitals", std::vector<App>{{"own.png", "COM.Ostrandel.ANAGRAM"}}},
-                                           Nothing{"an empty package name", std::vector<App>{{"blank.png", ""}}}),
-                         [](const auto& info) {
-                             std::string name = info.param.what;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ShowSelfAds, NothingToShow,
+    ::testing::Values(Nothing{"no saved list", std::nullopt}, Nothing{"an empty Items array", std::vector<App>{}},
+                      Nothing{"only this game", std::vector<App>{{"own.png", Own}}},
+                      Nothing{"only this game in capitals", std::vector<App>{{"own.png", "COM.Ostrandel.ANAGRAM"}}},
+                      Nothing{"an empty package name", std::vector<App>{{"blank.png", ""}}}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
 
 TEST_F(BannerTest, AnEntryWithAnEmptyPackageNameIsNeverShownBesideAnother)
 {
@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(ShowSelfAds, TwoApps,
 // ---- pictures --------------------------------------------------------------------------------
 
 struct Size {
-    int width, height;      // the saved picture
-    int shownW, shownH;     // the part shown, from the bottom-left corner
+    int width, height;   // the saved picture
+    int shownW, shownH;  // the part shown, from the bottom-left corner
     friend void PrintTo(const Size& s, std::ostream* os) { *os << s.width << " x " << s.height; }
 };
 
@@ -208,8 +208,8 @@ TEST_P(BannerSize, ShowsAtMost800By200FromTheBottomLeftCorner)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShowSelfAds, BannerSize,
-                         ::testing::Values(Size{800, 200, 800, 200}, Size{1600, 400, 800, 200}, Size{400, 100, 400, 100},
-                                           Size{1000, 150, 800, 150}, Size{1, 1, 1, 1}));
+                         ::testing::Values(Size{800, 200, 800, 200}, Size{1600, 400, 800, 200},
+                                           Size{400, 100, 400, 100}, Size{1000, 150, 800, 150}, Size{1, 1, 1, 1}));
 
 struct BadPicture {
     const char* what;
@@ -241,17 +241,18 @@ TEST_P(BadBanner, IsLoggedAndLeavesThePreviousPictureWithTheNodeActive)
     EXPECT_FALSE(Banner().Get<engine::Button>()->Interactable);
 }
 
-INSTANTIATE_TEST_SUITE_P(ShowSelfAds, BadBanner,
-                         ::testing::Values(BadPicture{"garbage", std::string("<html>not a picture</html>"), "is not a PNG or JPEG picture"},
-                                           BadPicture{"empty", std::string(), "is not a PNG or JPEG picture"},
-                                           BadPicture{"a PNG of no size", PngHeader(0, 200), "is not a PNG or JPEG picture"},
-                                           BadPicture{"missing", std::nullopt, "cannot be read"}),
-                         [](const auto& info) {
-                             std::string name = info.param.what;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ShowSelfAds, BadBanner,
+    ::testing::Values(BadPicture{"garbage", std::string("<html>not a picture</html>"), "is not a PNG or JPEG picture"},
+                      BadPicture{"empty", std::string(), "is not a PNG or JPEG picture"},
+                      BadPicture{"a PNG of no size", PngHeader(0, 200), "is not a PNG or JPEG picture"},
+                      BadPicture{"missing", std::nullopt, "cannot be read"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
 
 // ---- the store link --------------------------------------------------------------------------
 
