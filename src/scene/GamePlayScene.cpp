@@ -17,6 +17,7 @@
 #include "screens/SidebarMenu.h"
 #include "screens/ThemeHandler.h"
 #include "state/Globals.h"
+#include "services/ShowSelfAds.h"
 
 namespace velkaro::scene {
 
@@ -63,6 +64,44 @@ engine::Animator& AttentionAnimator(Node& node)
                                  "ButtonNormalState"}};
     animator.EntryState = "ButtonNormalState";
     return animator;
+}
+
+// ---- the cross-promotion banner ----------------------------------------------------------------
+
+// The banner: the picture on the node's own image, a paper border and a small tag over it. It
+// waits invisible (and untappable) until ShowSelfAds has a picture in place, then rises and
+// fades in; each activation starts it hidden again.
+Node& BuildSelfAdBanner(Node& screen)
+{
+    Node& selfAd = Add(screen, "SelfAd", anchor::Top, 0, -1200, 800, 200);
+    selfAd.Add<engine::Image>().Enabled = false;  // shown once a banner picture is in place
+    auto& reveal = selfAd.Add<engine::Animator>();  // before ShowSelfAds: it resets first
+    reveal.States = {AnimState{"BannerHidden", {AnimKey{0.0f, 0.94f, 0, -24, 0, 0.0f}}, false, ""},
+                     AnimState{"BannerReveal",
+                               {AnimKey{0.0f, 0.94f, 0, -24, 0, 0.0f, Ease::OutCubic}, AnimKey{0.26f, 1.02f, 0, 0, 0, 1.0f, Ease::InOutSine},
+                                AnimKey{0.4f, 1.0f}},
+                               false,
+                               ""}};
+    reveal.EntryState = "BannerHidden";
+    reveal.Transitions = {{std::string(ShowSelfAds::ShowParameter), true, "BannerReveal"}};
+    auto& banner = selfAd.Add<ShowSelfAds>();
+    banner.ParentAnimator = &reveal;
+    OnTap(selfAd, [&banner] { banner.OpenPromotionGamePage(); }).Interactable = false;
+
+    // A paper border just outside the picture, in four bars (a shape's outline is drawn under
+    // its fill, so one outlined panel on top would hide the picture).
+    constexpr float Border = 8;
+    Panel(Add(selfAd, "FrameTop", anchor::Top, 0, Border, 800 + 2 * Border, Border), style::Paper, Border / 2);
+    Panel(Add(selfAd, "FrameBottom", anchor::Bottom, 0, -Border, 800 + 2 * Border, Border), style::Paper, Border / 2);
+    Panel(Add(selfAd, "FrameLeft", anchor::Left, -Border, 0, Border, 200), style::Paper, 0);
+    Panel(Add(selfAd, "FrameRight", anchor::Right, Border, 0, Border, 200), style::Paper, 0);
+    Node& tag = Add(selfAd, "Tag", anchor::TopLeft, 12, 34, 250, 52);
+    Label(tag, "More games", style::SmallSize, style::Ink, true).PillColor = style::Paper;
+    tag.Get<engine::TextLabel>()->PillRadius = 26;
+    tag.Get<engine::TextLabel>()->PillPaddingY = 8;
+
+    selfAd.SetActive(false);
+    return selfAd;
 }
 
 // ---- popups ----------------------------------------------------------------------------------
@@ -353,10 +392,7 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     gameplay.BtnSolve = &btnSolve;
 
     // After a solved level: the cross-promotion banner, or the bonus on every fifth level.
-    Node& selfAd = Add(screen, "SelfAd", anchor::Top, 0, -1200, 800, 200);
-    selfAd.Add<engine::Image>().Enabled = false;  // shown once a banner picture is in place
-    selfAd.SetActive(false);
-    gameplay.SelfAd = &selfAd;
+    gameplay.SelfAd = &BuildSelfAdBanner(screen);
     Node& reward = Add(screen, "RewardImage", anchor::Top, 0, -1180, 560, 250);
     Node& rewardPicture = Add(reward, "Coins", anchor::Top, 0, 0, 220, 190);
     Picture(rewardPicture, assets::PictureRewardCoins);

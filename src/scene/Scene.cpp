@@ -13,6 +13,7 @@
 #include "screens/KeyboardShortcuts.h"
 #include "screens/SoundManager.h"
 #include "screens/ThemeHandler.h"
+#include "services/SelfAds.h"
 #include "state/Globals.h"
 
 namespace velkaro::scene {
@@ -35,6 +36,7 @@ std::unique_ptr<Node> BuildScene()
     systems.Add<SoundManager>().ClickSound = sounds::Click();
     auto& buttons = systems.Add<ButtonsController>();
     systems.Add<KeyboardShortcuts>();
+    systems.Add<SelfAds>();  // loads the saved promotion list, fetches a new one when due
 
     // The stored sound choice reaches the master volume at launch through a sound switch that
     // is never drawn, whichever screen shows first.

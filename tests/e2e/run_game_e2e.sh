@@ -8,14 +8,15 @@
 # coins, a letter revealed and the solve confirmation. Screenshots of every screen go to --out
 # as PNG files.
 #
-#   run_game_e2e.sh --game BIN --close X11_CLOSE_BIN --out DIR
+#   run_game_e2e.sh --game BIN --close X11_CLOSE_BIN --promo PROMO_SERVER_BIN --out DIR
 set -uo pipefail
 
-game="" closer="" out=""
+game="" closer="" promo="" out=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game="$2"; shift 2 ;;
     --close) closer="$2"; shift 2 ;;
+    --promo) promo="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     *) echo "unknown argument $1" >&2; exit 2 ;;
   esac
@@ -32,6 +33,7 @@ GAME_HINT="128 1016" GAME_REVEAL="334 1016" GAME_SKIP="746 1016" GAME_SOLVE="952
 OFFER_CHOICE="540 1195" CONFIRM_NO="735 1330" AD_CONTINUE="540 1570"
 
 # ---- a new player ----------------------------------------------------------------------------
+check "a promotion folder on 127.0.0.1" start_promo_server "$promo"
 check "the game opens its window on an empty data folder" start_app "$game" game
 [ -n "$wid" ] || { echo "e2e: no window; stopping"; cat "$work/game.err"; exit 1; }
 check "screenshot: the menu, light" shot menu-light
@@ -57,6 +59,8 @@ check "screenshot: a nearly right answer" shot gameplay-nearly-right
 keys BackSpace l
 sleep 0.4
 check "screenshot: level 1 answered" shot gameplay-answered
+check "the promotion index and its banner were fetched" \
+  cmp -s "$work/promo/garden.png" "$XDG_DATA_HOME/velkaro/garden.png"
 check "the level stays 1 until the next button" equals "$(setting currentLevel)" ""
 keys Return
 sleep 0.4
@@ -136,6 +140,7 @@ wait_exit 10
 code=$?
 check "closing the window quits with exit code 0" equals "$code" "0"
 check "the progress survives the quit" equals "$(setting currentLevel)/$(setting selectedLanguage)/$(setting coins)" "3/1/23"
+check "the completed fetch is stored" equals "$(setting isSelfReady)/$(setting failedCount)" "1/"
 check "the game logged no error" bash -c "! grep -q '\[error\]' '$XDG_DATA_HOME/velkaro/velkaro.log'"
 check "analytics were written" test -s "$XDG_DATA_HOME/velkaro/analytics/events.jsonl"
 
