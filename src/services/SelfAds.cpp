@@ -178,7 +178,8 @@ void SelfAds::DownloadHelper(const DownloadJob& job)
         }
         shouldMarkReady.store(true, std::memory_order_release);
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string(LogPrefix) + "the fetch failed: " + e.what());
+        // An offline machine is ordinary, not an error: the failure is counted and tried again.
+        engine::Log::Info(std::string(LogPrefix) + "the fetch failed: " + e.what());
         shouldUpdateFailedCount.store(true, std::memory_order_release);
     }
 }

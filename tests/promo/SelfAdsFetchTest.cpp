@@ -68,7 +68,7 @@ TEST_F(PromoTest, FirstRunWithoutNetworkCountsOneFailureAndTheNextStartTriesAgai
     EXPECT_EQ(game.Settings().GetString("ticks", "0"), "0");
     EXPECT_FALSE(game.Settings().HasKey("isSelfReady"));
     EXPECT_FALSE(SelfAds::IsAvailable());
-    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Error, "Cross-promotion: the fetch failed"));
+    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Info, "Cross-promotion: the fetch failed"));
 
     Restart();
     FinishFetch(2);
