@@ -37,8 +37,8 @@ TempFolder::~TempFolder()
 BenchGame::BenchGame(Store store)
 {
     static int serial = 0;
-    folder_ = fs::temp_directory_path() / ("velkaro-bench-game-" + std::to_string(::getpid()) + "-" +
-                                           std::to_string(serial++));
+    folder_ = fs::temp_directory_path() /
+              ("velkaro-bench-game-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     ResetLaunchState();
@@ -64,7 +64,7 @@ bool BenchGame::OpenGameplayAt(int level, std::string& error)
     Settings().SetInt("currentLevel", level);
     Settings().SetInt("selectedLanguage", Globals::LangAmerican);
     Settings().Save();
-    world_ = &engine_->LoadScene(scene::BuildScene());
+    Launch();
     runner_->Step();
     if (!Tap("SceneMenu/BtnPlay")) {
         error = "the menu's Play button is not reachable";
@@ -86,7 +86,15 @@ void BenchGame::TypeLetters(std::string_view letters)
     }
 }
 
-engine::Node* BenchGame::Find(std::string_view path) { return world_ ? world_->Find(path) : nullptr; }
+void BenchGame::Launch()
+{
+    world_ = &engine_->LoadScene(scene::BuildScene());
+}
+
+engine::Node* BenchGame::Find(std::string_view path)
+{
+    return world_ ? world_->Find(path) : nullptr;
+}
 
 bool BenchGame::Tap(std::string_view path)
 {

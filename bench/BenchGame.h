@@ -29,6 +29,7 @@ public:
     // gameplay screen needs to lay the level out. False (with the reason in `error`) when the
     // screen did not come up.
     bool OpenGameplayAt(int level, std::string& error);
+    void Launch();  // builds and loads the real scene (creation and activation hooks run)
 
     void Step() { runner_->Step(); }
     void TypeLetters(std::string_view letters);  // one frame per letter, down and up in it

@@ -3,7 +3,6 @@
 // in which any benchmark stopped with an error exits non-zero, so a benchmark that no longer
 // reaches what it measures fails loudly instead of printing a figure for something else.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>

@@ -35,6 +35,24 @@ bool OpenNineLetterLevel(BenchGame& game, std::string& error)
     return false;
 }
 
+// ---- launch ----------------------------------------------------------------------------------
+// Building and loading the whole scene and its first frame: the game's share of the time before
+// the first frame is drawn (the window and the drawing are the desktop's, measured on the binary).
+void SceneLaunch(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = std::make_unique<BenchGame>(BenchGame::Store::Memory);
+        state.ResumeTiming();
+        game->Launch();
+        game->Step();
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SceneLaunch)->Unit(benchmark::kMillisecond);
+
 // ---- one frame of the gameplay screen, mid-level ---------------------------------------------
 // Every hook, routine, repeating call and animator of a frame, with three letters typed in a
 // nine-letter level, the keyboard up and the real SQLite store behind it.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -77,20 +78,44 @@ double Envelope(double t, double length, const Voice& voice)
     return e;
 }
 
+// Each partial is a phasor turned a little further every sample and shrunk by its decay: the
+// same tone as sin() and exp() per sample, without either (they made building the clips the
+// larger part of the game's start-up). A glide lowers the turn by the same step every sample, so
+// the turn is itself a phasor. Doubles keep the drift over a clip's samples far below hearing.
 void AddNote(std::vector<double>& out, const Note& note, const Voice& voice)
 {
     const size_t first = static_cast<size_t>(note.Start * SampleRate);
     const size_t count = static_cast<size_t>(note.Length * SampleRate);
     if (out.size() < first + count) out.resize(first + count, 0.0);
-    std::vector<double> phase(voice.Partials.size(), 0.0);
+    struct Phasor {
+        std::complex<double> Value;     // e^(i phase): the sine is its imaginary part
+        std::complex<double> Turn;      // its rotation this sample
+        std::complex<double> TurnStep;  // the rotation's own change per sample (the glide)
+        double Level = 1.0;             // the decay so far
+        double Fall = 1.0;              // the decay per sample
+        double Gain = 0.0;
+    };
+    std::vector<Phasor> partials;
+    partials.reserve(voice.Partials.size());
+    for (const Partial& part : voice.Partials) {
+        const double step = 2.0 * Pi * note.Hz * part.Ratio / SampleRate;     // phase advance at t = 0
+        const double slope = step * note.Glide / (note.Length * SampleRate);  // its fall per sample
+        Phasor p;
+        p.Value = {1.0, 0.0};  // phase 0; the sine is the imaginary part
+        p.Turn = std::polar(1.0, step);
+        p.TurnStep = std::polar(1.0, -slope);
+        p.Fall = std::exp(-1.0 / (part.Decay * SampleRate));
+        p.Gain = part.Gain;
+        partials.push_back(p);
+    }
     for (size_t i = 0; i < count; ++i) {
         const double t = double(i) / SampleRate;
-        const double hz = note.Hz * (1.0 - note.Glide * t / note.Length);
         double s = 0.0;
-        for (size_t p = 0; p < voice.Partials.size(); ++p) {
-            const Partial& part = voice.Partials[p];
-            s += part.Gain * std::exp(-t / part.Decay) * std::sin(phase[p]);
-            phase[p] += 2.0 * Pi * hz * part.Ratio / SampleRate;
+        for (Phasor& p : partials) {
+            s += p.Gain * p.Level * p.Value.imag();
+            p.Value *= p.Turn;
+            p.Turn *= p.TurnStep;
+            p.Level *= p.Fall;
         }
         out[first + i] += note.Gain * Envelope(t, note.Length, voice) * s;
     }
