@@ -181,7 +181,7 @@ Node& BuildSidebar(Node& screen, SidebarMenu& menu, SceneContext& c)
     OnTap(dim, [&menu] { menu.HideSidebar(); });
     Node& panel = Add(sidebar, "Panel", anchor::Left, 0, 0, 720, 1920);
     Panel(panel, style::Paper, 0);
-    Node& logo = Add(panel, "Logo", anchor::Top, 0, -90, 220, 220);
+    Node& logo = Add(panel, "Logo", anchor::Top, 0, -90, 520, 208);
     Picture(logo, assets::PictureLogo);
     Node& title = Add(panel, "Title", anchor::Top, 0, -330, 600, 110);
     Label(title, "Velkaro", style::TitleSize, style::Ink, true);

@@ -17,8 +17,8 @@ Node& Choice(Node& screen, const char* name, float x, std::string title, const c
     Node& heading = Add(card, "Heading", anchor::Top, 0, -40, 420, 90);
     Label(heading, std::move(title), style::BigNumberSize, style::Ink, true);
     for (int i = 0; i < 3; ++i) {
-        Node& word = Add(card, "Example" + std::to_string(i + 1), anchor::Top, 0, -180 - i * 120, 340, 96);
-        Panel(word, style::PaperShade, 48);
+        Node& word = Add(card, "Example" + std::to_string(i + 1), anchor::Top, 0, -150 - i * 104, 340, 84);
+        Panel(word, style::PaperShade, 42);
         Label(AddFill(word, "Text"), examples[i], style::BodySize, style::Secondary, true);
     }
     Node& pick = Add(card, "Pick", anchor::Bottom, 0, 36, 360, 96);
@@ -38,7 +38,7 @@ Node& BuildSelectLanguageScreen(Node& world, SceneContext& c)
 
     Node& intro = Add(screen, "Intro", anchor::Top, 0, -220, 960, 420);
     Panel(intro, style::Paper, 48);
-    Node& picture = Add(intro, "Picture", anchor::Top, 0, -36, 160, 160);
+    Node& picture = Add(intro, "Picture", anchor::Top, 0, -30, 400, 160);
     Picture(picture, assets::PictureLogo);
     Node& text = Add(intro, "Text", anchor::Top, 0, -210, 880, 170);
     Label(text, "A few words are spelt differently in American and British English. Which do you write?",

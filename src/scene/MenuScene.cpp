@@ -63,11 +63,11 @@ Node& BuildMenuScreen(Node& world, SceneContext& c)
     // The game's name on its card.
     Node& hero = Add(screen, "Hero", anchor::Top, 0, -196, 900, 700);
     Panel(hero, style::Paper, 56);
-    Node& logo = Add(hero, "Logo", anchor::Top, 0, -44, 380, 380);
+    Node& logo = Add(hero, "Logo", anchor::Top, 0, -60, 700, 280);
     Picture(logo, assets::PictureLogo);
-    Node& title = Add(hero, "Title", anchor::Top, 0, -440, 800, 140);
+    Node& title = Add(hero, "Title", anchor::Top, 0, -400, 800, 150);
     Label(title, "Velkaro", 128, style::Ink, true);
-    Node& tagline = Add(hero, "Tagline", anchor::Top, 0, -590, 800, 60);
+    Node& tagline = Add(hero, "Tagline", anchor::Top, 0, -570, 800, 60);
     Label(tagline, "Find the word hidden in the letters", style::BodySize, style::InkSoft);
 
     Node& play = TextButton(screen, "BtnPlay", anchor::Top, 0, -950, 720, 180, style::Accent, style::OnDark, "Play", nullptr,

@@ -1,0 +1,71 @@
+// Velkaro on the desktop: builds the engine on the desktop platform, loads the scene and runs
+// frames until the player closes the window (or the session ends with SIGTERM / SIGINT).
+// Reads top to bottom: set-up, loop (input, update, draw, wait), shut-down.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/desktop/sdl/DesktopPlatform.h"
+#include "platform/desktop/sdl/EventPump.h"
+#include "platform/desktop/sdl/FramePacer.h"
+#include "platform/desktop/sdl/GameWindow.h"
+#include "platform/desktop/sdl/QuitSignals.h"
+#include "platform/desktop/sdl/SceneRenderer.h"
+#include "platform/desktop/sdl/SdlRuntime.h"
+#include "scene/LaunchState.h"
+#include "scene/Scene.h"
+
+int main()
+{
+    // ---- set-up --------------------------------------------------------------------------
+    velkaro::ResetLaunchState();
+    engine::QuitSignals::Install();
+    engine::SdlRuntime sdl;
+    if (!sdl.Ok()) return 1;
+
+    std::string error;
+    engine::DesktopPlatform::Options options;
+    options.Clipboard = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
+    auto platform = engine::DesktopPlatform::Create(std::move(options), error);
+    if (!platform) {
+        std::fprintf(stderr, "velkaro: %s\n", error.c_str());
+        return 2;
+    }
+    auto window = engine::GameWindow::Open({});
+    if (!window) return 1;
+
+    engine::Engine engine(*platform);
+    engine::SceneRenderer renderer(*window, VELKARO_ASSETS_DIR);
+    engine::EventPump events(*window);
+    engine::FramePacer pacer(platform->Monotonic());
+    engine::FrameInput input;
+    engine.LoadScene(velkaro::scene::BuildScene());
+
+    // ---- loop ----------------------------------------------------------------------------
+    while (!platform->QuitRequested()) {
+        // input
+        events.Poll(input);
+        if (events.QuitRequested() || engine::QuitSignals::Requested()) platform->Quit();
+
+        // update
+        engine.Step(pacer.BeginFrame(), input);
+        platform->Update();
+
+        // draw (nothing at all when nothing changed, or while the window is hidden)
+        if (events.TakeRepaintRequest()) renderer.Invalidate();
+        if (!events.Hidden()) renderer.Draw(engine);
+
+        pacer.WaitForNextFrame(events.Hidden());
+    }
+
+    // ---- shut-down -----------------------------------------------------------------------
+    // The engine and its scene go first, then the window; the platform saves the settings
+    // as it closes.
+    platform->Settings().Save();
+    engine::Log::Info("Quit in order");
+    return 0;
+}

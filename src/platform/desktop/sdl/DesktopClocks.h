@@ -1,0 +1,18 @@
+// DesktopClocks: the machine's steady monotonic clock and its local wall clock.
+#pragma once
+
+#include "platform/Clock.h"
+
+namespace engine {
+
+class SteadyClock : public MonotonicClock {
+public:
+    double Seconds() const override;  // since an arbitrary start; never goes back
+};
+
+class LocalWallClock : public WallClock {
+public:
+    LocalDateTime Now() const override;  // the local time zone's date and time, to the microsecond
+};
+
+}  // namespace engine

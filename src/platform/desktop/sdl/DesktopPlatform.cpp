@@ -1,0 +1,55 @@
+#include "platform/desktop/sdl/DesktopPlatform.h"
+
+#include "platform/Log.h"
+#include "platform/desktop/sdl/MixerAudio.h"
+#include "platform/desktop/sdl/SilentAudio.h"
+#include "platform/desktop/store/DataFolder.h"
+#include "platform/desktop/store/FileLogSink.h"
+#include "platform/desktop/store/SqliteSettingsStore.h"
+
+namespace engine {
+
+std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(Options options, std::string& error)
+{
+    std::filesystem::path folder;
+    if (options.DataFolder) {
+        std::error_code ec;
+        std::filesystem::create_directories(*options.DataFolder, ec);
+        folder = *options.DataFolder;
+    } else if (auto resolved = ResolveDataFolder()) {
+        folder = *resolved;
+    } else {
+        error = "the data folder cannot be made (see the messages above)";
+        return nullptr;
+    }
+    std::string holder;
+    auto lock = DataFolderLock::Acquire(folder, holder);
+    if (!lock) {
+        error = "Velkaro is already running with the data folder " + folder.string() + " (" + holder +
+                " holds its lock); close that copy first";
+        return nullptr;
+    }
+    return std::unique_ptr<DesktopPlatform>(new DesktopPlatform(std::move(folder), std::move(lock), options));
+}
+
+DesktopPlatform::DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock, Options& options)
+    : folder_(std::move(folder)),
+      lock_(std::move(lock)),
+      logSink_(std::make_shared<FileLogSink>(folder_ / "velkaro.log")),
+      share_(std::move(options.Clipboard))
+{
+    Log::AddSink(logSink_);
+    settings_ = SqliteSettingsStore::Open(folder_ / "settings.db");
+    audio_ = options.Sound ? MixerAudio::Open(monotonic_) : std::make_unique<SilentAudio>(monotonic_);
+}
+
+DesktopPlatform::~DesktopPlatform()
+{
+    settings_->Save();
+    audio_.reset();
+    Log::RemoveSink(logSink_);
+}
+
+void DesktopPlatform::Update() { urls_.Poll(); }
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+// FontLibrary: the game's one type family in two weights, found through fontconfig ("Noto Sans"
+// from fonts-noto-core, else "DejaVu Sans"), opened with SDL2_ttf at whatever pixel size a label
+// needs, and text drawn into pixels: lines split at '\n', each aligned in the block, with an
+// optional outline drawn under the glyphs. SDL2_ttf has no glyph fallback: icons are pictures.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "platform/Geometry.h"
+#include "platform/Widgets.h"
+#include "platform/desktop/sdl/SurfacePtr.h"
+#include "platform/desktop/sdl/TextFit.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+struct TextStyle {
+    int Px = 40;          // the em size in pixels
+    bool Bold = false;
+    Color Fill = Colors::Black;
+    int OutlinePx = 0;    // 0 for none
+    Color Outline = Colors::Clear;
+    HAlign Align = HAlign::Center;
+    int SpacingPx = 0;    // extra pixels between letters
+};
+
+class FontLibrary {
+public:
+    FontLibrary();  // finds the files; logs once when there is none (text is then not drawn)
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    bool Available() const { return !regularFile_.empty(); }
+    const std::string& RegularFile() const { return regularFile_; }
+    const std::string& BoldFile() const { return boldFile_; }
+
+    TextExtent Measure(std::string_view text, const TextStyle& style);
+    SurfacePtr Render(std::string_view text, const TextStyle& style);  // null for empty text
+
+private:
+    TTF_Font* Font(bool bold, int px, int outlinePx);
+    int LineWidth(TTF_Font* font, const std::string& line, int spacing);
+    SurfacePtr RenderLine(TTF_Font* font, TTF_Font* advances, const std::string& line, Color color, int spacing, int ring);
+
+    std::string regularFile_, boldFile_;
+    std::map<std::tuple<bool, int, int>, TTF_Font*> open_;
+    bool initialised_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "platform/desktop/sdl/InGameShareSheet.h"
+
+#include <memory>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Widgets.h"
+#include "platform/desktop/sdl/TextFit.h"
+
+namespace engine {
+
+namespace {
+// The sheet's own look, close to the game's palette (the platform cannot see the scene's).
+constexpr Color Scrim = Color::FromRGBA8(20, 12, 32, 170);
+constexpr Color Card = Color::FromRGBA8(255, 253, 248);
+constexpr Color Ink = Color::FromRGBA8(43, 33, 64);
+constexpr Color InkSoft = Color::FromRGBA8(92, 82, 116);
+constexpr Color Primary = Color::FromRGBA8(214, 72, 24);
+constexpr Color Quiet = Color::FromRGBA8(28, 116, 134);
+constexpr Color OnColour = Color::FromRGBA8(255, 255, 255);
+
+Node& AddNode(Node& parent, const char* name, float x, float y, float w, float h)
+{
+    auto node = std::make_unique<Node>(name);
+    node->Rect.SetPosition(x, y);
+    node->Rect.Size = {w, h};
+    return parent.AddChild(std::move(node));
+}
+
+TextLabel& AddLabel(Node& node, const std::string& text, float size, bool bold, Color color)
+{
+    TextLabel& label = node.Add<TextLabel>(text);
+    label.FontSize = size;
+    label.Bold = bold;
+    label.TextColor = color;
+    return label;
+}
+
+Node& AddButton(Node& parent, const char* name, float x, const char* caption, Color face, std::function<void()> onClick)
+{
+    Node& button = AddNode(parent, name, x, -290.0f, 380.0f, 128.0f);
+    Image& image = button.Add<Image>();
+    image.Shape = ImageShape::RoundedRect;
+    image.CornerRadius = 36.0f;
+    image.Tint = face;
+    button.Add<Button>(std::move(onClick));
+    Node& label = AddNode(button, "Label", 0.0f, 0.0f, 340.0f, 100.0f);
+    AddLabel(label, caption, 48.0f, true, OnColour);
+    return button;
+}
+}  // namespace
+
+Node* InGameShareSheet::OpenSheet()
+{
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->Overlay().FindChild(NodeName) : nullptr;
+}
+
+void InGameShareSheet::Share(const std::string& title, const std::string& text)
+{
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) {
+        Log::Error("Nothing to share on: the game is not running");
+        return;
+    }
+    if (Node* open = OpenSheet()) open->Destroy();
+
+    auto sheet = std::make_unique<Node>(NodeName);
+    sheet->Rect.Size = {CanvasWidth, CanvasHeight};
+    Image& scrim = sheet->Add<Image>();
+    scrim.Tint = Scrim;
+    scrim.BlocksTaps = true;
+
+    Node& card = AddNode(*sheet, "Panel", 0.0f, 0.0f, 940.0f, 820.0f);
+    Image& face = card.Add<Image>();
+    face.Shape = ImageShape::RoundedRect;
+    face.CornerRadius = 40.0f;
+    face.Tint = Card;
+    AddLabel(AddNode(card, "Title", 0.0f, 310.0f, 860.0f, 96.0f), title, 56.0f, true, Ink);
+    TextLabel& body = AddLabel(AddNode(card, "Text", 0.0f, 20.0f, 860.0f, 440.0f), WrapWords(text, 34), 40.0f, false, InkSoft);
+    body.VerticalAlign = VAlign::Top;
+
+    Node* sheetNode = sheet.get();
+    Node& copyButton = AddButton(card, "BtnCopy", -210.0f, "Copy", Primary, {});
+    TextLabel* copyCaption = copyButton.Find("Label")->Get<TextLabel>();
+    copyButton.Get<Button>()->OnClick = [copy = copy_, text, copyCaption] {
+        const bool copied = copy && copy(text);
+        if (!copied) Log::Error("The shared text could not be put on the clipboard");
+        copyCaption->Text = copied ? "Copied" : "Copy";
+    };
+    AddButton(card, "BtnClose", 210.0f, "Close", Quiet, [sheetNode] { sheetNode->Destroy(); });
+
+    engine->Overlay().AddChild(std::move(sheet));
+}
+
+}  // namespace engine

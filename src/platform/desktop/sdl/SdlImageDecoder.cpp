@@ -1,0 +1,38 @@
+#include "platform/desktop/sdl/SdlImageDecoder.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+namespace engine {
+
+std::shared_ptr<const Bitmap> SdlImageDecoder::Decode(std::span<const uint8_t> bytes)
+{
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return nullptr;
+    const bool known = IMG_isPNG(rw) || IMG_isJPG(rw);
+    SDL_Surface* loaded = known ? IMG_Load_RW(rw, 0) : nullptr;
+    SDL_RWclose(rw);
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = nullptr;
+    if (loaded->w > 0 && loaded->h > 0 && loaded->w <= MaxSide && loaded->h <= MaxSide)
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return nullptr;
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->Width = rgba->w;
+    bitmap->Height = rgba->h;
+    bitmap->Pixels.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(bitmap->Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return bitmap;
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "platform/desktop/sdl/SdlRuntime.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <string>
+
+#include "platform/Log.h"
+
+namespace engine {
+
+SdlRuntime::SdlRuntime()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Velkaro");
+    if (SDL_Init(0) != 0) {
+        Log::Error(std::string("SDL cannot start: ") + SDL_GetError());
+        return;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    ok_ = true;
+}
+
+SdlRuntime::~SdlRuntime()
+{
+    IMG_Quit();
+    SDL_Quit();
+}
+
+}  // namespace engine

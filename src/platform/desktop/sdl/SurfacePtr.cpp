@@ -1,0 +1,32 @@
+#include "platform/desktop/sdl/SurfacePtr.h"
+
+#include <string>
+
+#include "platform/Log.h"
+
+namespace engine {
+
+namespace {
+uint64_t nextTextureId = 1;  // main thread only
+}
+
+Texture::Texture(SDL_Texture* handle, int w, int h) : handle_(handle), w_(w), h_(h), id_(nextTextureId++) {}
+
+Texture::~Texture()
+{
+    if (handle_) SDL_DestroyTexture(handle_);
+}
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Renderer* renderer, SDL_Surface* surface)
+{
+    if (!renderer || !surface) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+    if (!t) {
+        Log::Error(std::string("A picture could not be uploaded: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return std::make_shared<Texture>(t, surface->w, surface->h);
+}
+
+}  // namespace engine

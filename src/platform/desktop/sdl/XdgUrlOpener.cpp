@@ -1,0 +1,60 @@
+#include "platform/desktop/sdl/XdgUrlOpener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+#include "platform/Log.h"
+#include "platform/desktop/sdl/UrlMapping.h"
+
+extern char** environ;
+
+namespace engine {
+
+XdgUrlOpener::~XdgUrlOpener()
+{
+    // Openers outlive the game if they must; only make sure none is left a zombie.
+    for (const Child& c : children_) ::waitpid(c.Pid, nullptr, WNOHANG);
+}
+
+void XdgUrlOpener::Open(std::string_view url)
+{
+    std::string reason;
+    const std::optional<std::string> target = MapUrlForDesktop(url, &reason);
+    if (!target) {
+        Log::Error("Refused to open \"" + std::string(url) + "\": " + reason);
+        return;
+    }
+    std::string program = program_;
+    std::string argument = *target;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        Log::Error("Could not open " + *target + ": " + program_ + " did not start (" + std::strerror(rc) + ")");
+        return;
+    }
+    Log::Info("Opening " + *target);
+    children_.push_back({pid, *target});
+}
+
+void XdgUrlOpener::Poll()
+{
+    for (size_t i = 0; i < children_.size();) {
+        int status = 0;
+        const pid_t done = ::waitpid(children_[i].Pid, &status, WNOHANG);
+        if (done == 0) {
+            ++i;
+            continue;
+        }
+        if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            const int code = (done > 0 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+            Log::Error("Could not open " + children_[i].Url + ": " + program_ + " failed (exit " +
+                       std::to_string(code) + ")");
+        }
+        children_.erase(children_.begin() + static_cast<long>(i));
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/Log.h"
+#include "platform/desktop/sdl/MixerAudio.h"
+#include "platform/desktop/sdl/SilentAudio.h"
+#include "platform/headless/ManualClock.h"
+
+namespace {
+
+using namespace engine;
+
+SoundClip Tone(const char* name, double seconds)
+{
+    auto clip = std::make_shared<AudioClip>();
+    clip->Name = name;
+    clip->SampleRate = 22050;
+    clip->Samples.resize(static_cast<size_t>(seconds * clip->SampleRate));
+    for (size_t i = 0; i < clip->Samples.size(); ++i) clip->Samples[i] = 0.2f * std::sin(i * 0.05f);
+    return clip;
+}
+
+TEST(SilentAudio, ChannelsBehaveAsIfTheyWereHeard)
+{
+    ManualClock clock;
+    SilentAudio audio(clock);
+    auto channel = audio.CreateChannel();
+    EXPECT_FLOAT_EQ(channel->Volume(), 1.0f);
+    channel->SetClip(Tone("Click", 0.5));
+    channel->Play();
+    EXPECT_TRUE(channel->IsPlaying());
+    clock.Advance(0.6);
+    EXPECT_FALSE(channel->IsPlaying());  // as long as the clip lasts
+    channel->SetLoop(true);
+    channel->Play();
+    clock.Advance(10);
+    EXPECT_TRUE(channel->IsPlaying());   // a loop goes on
+    channel->Stop();
+    EXPECT_FALSE(channel->IsPlaying());
+    audio.SetMasterVolume(0.25f);
+    EXPECT_FLOAT_EQ(audio.MasterVolume(), 0.25f);
+}
+
+class MixerAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Log::AddSink(log_);
+        Log::SetStandardErrorEnabled(false);
+        ASSERT_EQ(SDL_Init(0), 0);
+    }
+    void TearDown() override
+    {
+        SDL_Quit();
+        unsetenv("SDL_AUDIODRIVER");
+        Log::RemoveSink(log_);
+        Log::SetStandardErrorEnabled(true);
+    }
+    static bool Eventually(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 200; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    std::shared_ptr<CapturingLogSink> log_ = std::make_shared<CapturingLogSink>();
+    ManualClock clock_;
+};
+
+TEST_F(MixerAudioTest, WithoutASoundDeviceTheGameFallsBackToSilenceWithOneLogLine)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto audio = MixerAudio::Open(clock_);
+    ASSERT_TRUE(audio);
+    EXPECT_NE(dynamic_cast<SilentAudio*>(audio.get()), nullptr);
+    EXPECT_EQ(log_->Lines().size(), 1u);
+    EXPECT_TRUE(log_->Contains(LogLevel::Info, "plays silently"));
+    auto channel = audio->CreateChannel();
+    channel->SetClip(Tone("Click", 0.2));
+    channel->Play();
+    channel->PlayOneShot(Tone("Coin", 0.1), 0.5f);
+    EXPECT_TRUE(channel->IsPlaying());
+}
+
+TEST_F(MixerAudioTest, ChannelsPlayLoopAndStopOnARealMixer)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // SDL's own device that plays into nothing
+    auto audio = MixerAudio::Open(clock_);
+    ASSERT_TRUE(audio);
+    ASSERT_EQ(dynamic_cast<SilentAudio*>(audio.get()), nullptr) << "the dummy device should open";
+    auto music = audio->CreateChannel();
+    auto effects = audio->CreateChannel();
+    music->SetClip(Tone("Theme", 0.05));
+    music->SetLoop(true);
+    music->SetVolume(0.3f);
+    music->Play();
+    EXPECT_TRUE(music->IsPlaying());
+    // One-shots overlap on the pool and leave the channels' own clips alone.
+    for (int i = 0; i < 40; ++i) effects->PlayOneShot(Tone("Click", 0.2), 0.5f);
+    EXPECT_FALSE(effects->IsPlaying());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_TRUE(music->IsPlaying());  // looped past its 50 ms
+    effects->SetClip(Tone("Win", 0.05));
+    effects->Play();
+    EXPECT_TRUE(effects->IsPlaying());
+    EXPECT_TRUE(Eventually([&] { return !effects->IsPlaying(); }));  // a clip that ends stops
+    music->Stop();
+    EXPECT_FALSE(music->IsPlaying());
+    audio->SetMasterVolume(0.5f);
+    EXPECT_FLOAT_EQ(audio->MasterVolume(), 0.5f);
+    EXPECT_FALSE(log_->Contains(LogLevel::Error, ""));
+}
+
+TEST_F(MixerAudioTest, AnEmptyClipIsNotPlayed)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto audio = MixerAudio::Open(clock_);
+    auto channel = audio->CreateChannel();
+    channel->SetClip(std::make_shared<AudioClip>());
+    channel->Play();
+    EXPECT_FALSE(channel->IsPlaying());
+    channel->SetClip(nullptr);
+    channel->Play();
+    channel->PlayOneShot(nullptr, 1.0f);
+    EXPECT_FALSE(channel->IsPlaying());
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// The renderer on SDL's offscreen video driver with the software renderer: real drawing, no
+// display. Pixels are read back from the window after each present.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Widgets.h"
+#include "platform/desktop/sdl/GameWindow.h"
+#include "platform/desktop/sdl/SceneRenderer.h"
+#include "platform/desktop/sdl/SdlRuntime.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace {
+
+using namespace engine;
+
+class RendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sdl_.Ok());
+        window_ = GameWindow::Open({"Velkaro", 540, 960, true});
+        ASSERT_TRUE(window_) << SDL_GetError();
+        renderer_ = std::make_unique<SceneRenderer>(*window_, VELKARO_TEST_ASSETS);
+        auto world = std::make_unique<Node>("World");
+        world->Rect.Size = {1080, 1920};
+        world_ = &engine_.LoadScene(std::move(world));
+    }
+    void TearDown() override
+    {
+        renderer_.reset();
+        window_.reset();
+    }
+
+    Node& Add(Node& parent, const char* name, float x, float y, float w, float h)
+    {
+        auto n = std::make_unique<Node>(name);
+        n->Rect.SetPosition(x, y);
+        n->Rect.Size = {w, h};
+        return parent.AddChild(std::move(n));
+    }
+    Image& Panel(Node& node, Color tint)
+    {
+        Image& i = node.Add<Image>();
+        i.Shape = ImageShape::RoundedRect;
+        i.CornerRadius = 20;
+        i.Tint = tint;
+        return i;
+    }
+    void Step(FrameInput input = {}) { engine_.Step(1.0 / 60.0, input); }
+    bool Draw()
+    {
+        Step();
+        return renderer_->Draw(engine_);
+    }
+    // The window's pixel at a canvas point, as 0xRRGGBB.
+    uint32_t PixelAt(Vec2 canvas)
+    {
+        const Vec2 p = window_->Box().ToPixels(canvas);
+        SDL_Rect one{static_cast<int>(p.X), static_cast<int>(p.Y), 1, 1};
+        uint32_t argb = 0;
+        SDL_RenderReadPixels(window_->Renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &argb, 4);
+        return argb & 0xFFFFFF;
+    }
+    std::vector<uint32_t> AllPixels()
+    {
+        const Letterbox& box = window_->Box();
+        std::vector<uint32_t> px(static_cast<size_t>(box.PixelsW() * box.PixelsH()));
+        SDL_RenderReadPixels(window_->Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), box.PixelsW() * 4);
+        return px;
+    }
+    int64_t ScreenPixels() const { return int64_t(window_->Box().PixelsW()) * window_->Box().PixelsH(); }
+
+    HeadlessPlatform platform_{std::filesystem::temp_directory_path()};
+    Engine engine_{platform_};
+    SdlRuntime sdl_;
+    std::unique_ptr<GameWindow> window_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    Node* world_ = nullptr;
+};
+
+TEST_F(RendererTest, ShapesAreDrawnParentFirstInTheirTint)
+{
+    Panel(Add(*world_, "Back", 0, 0, 800, 800), Color::FromRGBA8(255, 0, 0));
+    Panel(Add(*world_->Find("Back"), "Front", 0, 0, 200, 200), Color::FromRGBA8(0, 0, 255));
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(PixelAt({540, 960}), 0x0000FFu);   // the child over its parent
+    EXPECT_EQ(PixelAt({540, 1300}), 0xFF0000u);  // the parent around it
+    EXPECT_NE(PixelAt({30, 30}), 0xFF0000u);     // nothing outside
+}
+
+TEST_F(RendererTest, AnUnchangedFrameDrawsAndPresentsNothing)
+{
+    Panel(Add(*world_, "Panel", 0, 0, 400, 400), Color::FromRGBA8(0, 128, 0));
+    TextLabel& label = Add(*world_, "Label", 0, 600, 800, 120).Add<TextLabel>("Velkaro");
+    ASSERT_TRUE(Draw());
+    EXPECT_FALSE(Draw());
+    EXPECT_FALSE(Draw());
+    EXPECT_EQ(renderer_->Statistics().Presented, 1u);
+    label.Text = "Velkaro!";
+    EXPECT_TRUE(Draw());
+    EXPECT_EQ(renderer_->Statistics().Presented, 2u);
+}
+
+TEST_F(RendererTest, AChangeRepaintsOnlyItsPartAndMatchesAFullRedraw)
+{
+    Panel(Add(*world_, "Panel", 0, 0, 1000, 1800), Color::FromRGBA8(240, 230, 250));
+    Node& spinner = Add(*world_, "Spinner", -300, -600, 120, 120);
+    spinner.Add<Image>(Picture::FromAsset("spinner.svg"));
+    TextLabel& count = Add(*world_, "Count", 200, 700, 300, 100).Add<TextLabel>("12");
+    ASSERT_TRUE(Draw());
+    for (int i = 1; i <= 5; ++i) {
+        spinner.Rect.Rotation = -30.0f * i;
+        count.Text = std::to_string(12 + i);
+        ASSERT_TRUE(Draw());
+        EXPECT_LT(renderer_->Statistics().LastPaintedPixels, ScreenPixels() / 10);
+    }
+    const std::vector<uint32_t> incremental = AllPixels();
+    renderer_->Invalidate();
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(renderer_->Statistics().LastPaintedPixels, ScreenPixels());
+    EXPECT_EQ(AllPixels(), incremental);  // the patched canvas is exactly the whole frame
+}
+
+TEST_F(RendererTest, AnimatorAlphaMultipliesDownTheSubtree)
+{
+    Node& parent = Add(*world_, "Parent", 0, 0, 600, 600);
+    Panel(parent, Color::FromRGBA8(0, 0, 0));
+    Panel(Add(parent, "Child", 0, 0, 200, 200), Color::FromRGBA8(255, 255, 255));
+    Animator& anim = parent.Add<Animator>();
+    anim.States.push_back({"Half", {{0, 1, 0, 0, 0, 0.5f}}, false, ""});
+    anim.States.push_back({"Gone", {{0, 1, 0, 0, 0, 0.0f}}, false, ""});
+    anim.Play("Half");
+    ASSERT_TRUE(Draw());
+    const uint32_t child = PixelAt({540, 960});
+    EXPECT_GT(child & 0xFF, 0x20u);  // a half-transparent white over half-transparent black
+    EXPECT_LT(child & 0xFF, 0xF0u);
+    anim.Play("Gone");
+    ASSERT_TRUE(Draw());
+    EXPECT_TRUE(renderer_->LastFrame().empty());  // neither parent nor child drawn
+}
+
+TEST_F(RendererTest, AHeldButtonDrawsDarkerAndLetsGoWhenThePointerLeaves)
+{
+    Node& button = Add(*world_, "BtnPlay", 0, 0, 400, 160);
+    Panel(button, Color::FromRGBA8(200, 200, 200));
+    button.Add<Button>([] {});
+    ASSERT_TRUE(Draw());
+    const uint32_t up = PixelAt({540, 960});
+    Step({{}, {{PointerEvent::Kind::Down, {540, 960}}}});
+    ASSERT_TRUE(renderer_->Draw(engine_));
+    const uint32_t held = PixelAt({540, 960});
+    EXPECT_LT(held & 0xFF, up & 0xFF);
+    EXPECT_NE(PixelAt({540 - 196, 960}), held);  // slightly smaller: the edge is off the button now
+    Step({{}, {{PointerEvent::Kind::Move, {100, 100}}}});
+    ASSERT_TRUE(renderer_->Draw(engine_));
+    EXPECT_EQ(PixelAt({540, 960}), up);  // dragged off: drawn as it was
+}
+
+TEST_F(RendererTest, DissolveEatsThePictureAwayAndThenHidesIt)
+{
+    Node& gift = Add(*world_, "Gift", 0, 0, 400, 400);
+    gift.Add<Image>(Picture::FromAsset("gift.svg"));
+    Dissolve& dissolve = gift.Add<Dissolve>();
+    ASSERT_TRUE(Draw());
+    const uint64_t whole = renderer_->LastFrame().back().TextureId;
+    dissolve.SetFactor(0.5f);
+    ASSERT_TRUE(Draw());
+    ASSERT_EQ(renderer_->LastFrame().size(), 1u);
+    EXPECT_NE(renderer_->LastFrame().back().TextureId, whole);
+    EXPECT_FALSE(Draw());  // the same factor is the same texture
+    dissolve.SetFactor(1.0f);
+    ASSERT_TRUE(Draw());
+    EXPECT_TRUE(renderer_->LastFrame().empty());
+}
+
+TEST_F(RendererTest, PicturesAreRasterisedAtTheirShownSizeAndKeepTheirAspect)
+{
+    Node& coin = Add(*world_, "Coin", 0, 0, 400, 200);  // a square picture in a wide rect
+    coin.Add<Image>(Picture::FromAsset("coin.svg"));
+    ASSERT_TRUE(Draw());
+    ASSERT_EQ(renderer_->LastFrame().size(), 1u);
+    const DrawCommand& c = renderer_->LastFrame()[0];
+    const float s = window_->Box().Scale();
+    EXPECT_NEAR(c.W, 200 * s, 1.0f);  // fitted by height, square
+    EXPECT_NEAR(c.H, 200 * s, 1.0f);
+    int w = 0, h = 0;
+    SDL_QueryTexture(c.Handle, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, static_cast<int>(c.W));  // drawn one texel to one pixel: crisp
+    EXPECT_EQ(h, static_cast<int>(c.H));
+}
+
+TEST_F(RendererTest, ALabelsPillIsDrawnBehindItsTextInsideItsRect)
+{
+    Node& node = Add(*world_, "Note", 0, 0, 900, 200);
+    TextLabel& label = node.Add<TextLabel>("Well done!");
+    label.PillColor = Color::FromRGBA8(0, 0, 255);
+    label.PillPaddingX = 2000;  // more than the rect allows: clamped to it
+    ASSERT_TRUE(Draw());
+    ASSERT_EQ(renderer_->LastFrame().size(), 2u);
+    const DrawCommand& pill = renderer_->LastFrame()[0];
+    const DrawCommand& text = renderer_->LastFrame()[1];
+    const float s = window_->Box().Scale();
+    EXPECT_NEAR(pill.W, 900 * s, 1.5f);
+    EXPECT_LT(text.W, pill.W);
+    EXPECT_EQ(PixelAt({540 - 440, 960}), 0x0000FFu);
+    label.PillColor = Colors::Clear;
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(renderer_->LastFrame().size(), 1u);
+}
+
+TEST_F(RendererTest, TheOverlayIsDrawnAboveTheScene)
+{
+    Panel(Add(*world_, "Scene", 0, 0, 600, 600), Color::FromRGBA8(255, 0, 0));
+    Panel(Add(engine_.Overlay(), "Sheet", 0, 0, 300, 300), Color::FromRGBA8(0, 255, 0));
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(PixelAt({540, 960}), 0x00FF00u);
+}
+
+TEST_F(RendererTest, AMissingOrEscapingPictureIsLoggedAndSkipped)
+{
+    auto log = std::make_shared<CapturingLogSink>();
+    Log::AddSink(log);
+    Log::SetStandardErrorEnabled(false);
+    Add(*world_, "Missing", 0, 0, 100, 100).Add<Image>(Picture::FromAsset("no-such.svg"));
+    Add(*world_, "Escaping", 0, 200, 100, 100).Add<Image>(Picture::FromAsset("../e2e/assets/coin.svg"));
+    Draw();
+    EXPECT_TRUE(renderer_->LastFrame().empty());
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "no-such.svg"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "leaves the assets folder"));
+    Log::RemoveSink(log);
+    Log::SetStandardErrorEnabled(true);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/desktop/sdl/DesktopPlatform.h"
+#include "platform/desktop/sdl/InGameShareSheet.h"
+#include "platform/desktop/sdl/PictureLoader.h"
+#include "platform/desktop/sdl/SdlImageDecoder.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/HeadlessRunner.h"
+
+namespace {
+
+using namespace engine;
+
+// ---- the share sheet -----------------------------------------------------------------------
+
+class ShareSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto world = std::make_unique<Node>("World");
+        world->Rect.Size = {1080, 1920};
+        Node& button = world->AddChild(std::make_unique<Node>("BtnBeneath"));
+        button.Rect.Size = {1080, 1920};
+        button.Add<Button>([this] { ++beneathTaps; });
+        engine_.LoadScene(std::move(world));
+    }
+    Node* Sheet() { return engine_.Overlay().FindChild(InGameShareSheet::NodeName); }
+    void TapAt(const char* path)
+    {
+        Node* n = Sheet()->Find(path);
+        ASSERT_NE(n, nullptr) << path;
+        runner_.Tap(*n);
+    }
+
+    HeadlessPlatform platform_{std::filesystem::temp_directory_path()};
+    Engine engine_{platform_};
+    HeadlessRunner runner_{platform_, engine_};
+    std::vector<std::string> clipboard;
+    InGameShareSheet sheet_{[this](const std::string& text) {
+        clipboard.push_back(text);
+        return true;
+    }};
+    int beneathTaps = 0;
+};
+
+TEST_F(ShareSheetTest, ShowsTheTitleAndTextOverTheScreen)
+{
+    sheet_.Share("Velkaro", "Can you solve this anagram?");
+    ASSERT_NE(Sheet(), nullptr);
+    EXPECT_EQ(Sheet()->Find("Panel/Title")->Get<TextLabel>()->Text, "Velkaro");
+    EXPECT_EQ(Sheet()->Find("Panel/Text")->Get<TextLabel>()->Text, "Can you solve this anagram?");
+    EXPECT_EQ(Sheet()->Find("Panel/BtnCopy/Label")->Get<TextLabel>()->Text, "Copy");
+    EXPECT_EQ(Sheet()->Find("Panel/BtnClose/Label")->Get<TextLabel>()->Text, "Close");
+    runner_.Tap(*Sheet());  // on the backdrop
+    EXPECT_EQ(beneathTaps, 0);
+}
+
+TEST_F(ShareSheetTest, CopyPutsTheTextOnTheClipboardAndCloseRemovesTheSheet)
+{
+    sheet_.Share("Velkaro", "Play with me");
+    TapAt("Panel/BtnCopy");
+    EXPECT_EQ(clipboard, std::vector<std::string>{"Play with me"});
+    EXPECT_EQ(Sheet()->Find("Panel/BtnCopy/Label")->Get<TextLabel>()->Text, "Copied");
+    TapAt("Panel/BtnClose");
+    EXPECT_EQ(Sheet(), nullptr);
+    runner_.Tap(*engine_.SceneRoot().Find("World/BtnBeneath"));
+    EXPECT_EQ(beneathTaps, 1);
+}
+
+TEST_F(ShareSheetTest, SharingAgainReplacesTheOpenSheet)
+{
+    sheet_.Share("One", "first");
+    sheet_.Share("Two", "second");
+    runner_.Step();
+    int sheets = 0;
+    for (const auto& child : engine_.Overlay().Children()) sheets += child->Name == InGameShareSheet::NodeName;
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(Sheet()->Find("Panel/Title")->Get<TextLabel>()->Text, "Two");
+}
+
+// ---- the platform: the data folder is owned by one copy ------------------------------------
+
+class DesktopPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() / ("velkaro-platform-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::unique_ptr<DesktopPlatform> Start(std::string& error)
+    {
+        DesktopPlatform::Options options;
+        options.DataFolder = folder_;
+        options.Sound = false;
+        return DesktopPlatform::Create(std::move(options), error);
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_F(DesktopPlatformTest, ASecondCopyOnTheSameDataFolderIsRefusedWithAReason)
+{
+    std::string error;
+    auto first = Start(error);
+    ASSERT_TRUE(first) << error;
+    auto second = Start(error);
+    EXPECT_FALSE(second);
+    EXPECT_NE(error.find("already running"), std::string::npos) << error;
+    first.reset();
+    EXPECT_TRUE(Start(error)) << "the lock goes with the copy that held it";
+}
+
+TEST_F(DesktopPlatformTest, QuittingSavesWhatWasNotSavedYetAndKeepsALogFile)
+{
+    std::string error;
+    {
+        auto platform = Start(error);
+        ASSERT_TRUE(platform) << error;
+        platform->Settings().SetInt("coins", 42);  // no Save(): the orderly quit does it
+        Log::Info("hello from the test");
+        EXPECT_EQ(platform->DataDirectory(), folder_);
+        EXPECT_GT(platform->Monotonic().Seconds(), 0.0);
+        EXPECT_GT(platform->Wall().Now().Year(), 2000);
+    }
+    auto again = Start(error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->Settings().GetInt("coins", 0), 42);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "velkaro.log"));
+}
+
+// ---- decoding pictures ---------------------------------------------------------------------
+
+std::vector<uint8_t> PngOf(int w, int h, uint32_t argb)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, argb);
+    std::vector<uint8_t> bytes(1 << 16);
+    SDL_RWops* rw = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+    IMG_SavePNG_RW(s, rw, 0);
+    bytes.resize(static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return bytes;
+}
+
+TEST(SdlImageDecoder, DecodesPngToRgbaAndRefusesEverythingElse)
+{
+    SdlImageDecoder decoder;
+    const std::vector<uint8_t> png = PngOf(3, 2, 0xFF102030);
+    const auto bitmap = decoder.Decode(png);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->Width, 3);
+    EXPECT_EQ(bitmap->Height, 2);
+    ASSERT_EQ(bitmap->Pixels.size(), 24u);
+    EXPECT_EQ(bitmap->Pixels[0], 0x10);  // R G B A, in that order
+    EXPECT_EQ(bitmap->Pixels[1], 0x20);
+    EXPECT_EQ(bitmap->Pixels[2], 0x30);
+    EXPECT_EQ(bitmap->Pixels[3], 0xFF);
+
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
+    const std::vector<uint8_t> garbage{'h', 'e', 'l', 'l', 'o'};
+    const std::vector<uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+    EXPECT_FALSE(decoder.Decode(std::vector<uint8_t>(svg.begin(), svg.end())));
+    EXPECT_FALSE(decoder.Decode(garbage));
+    EXPECT_FALSE(decoder.Decode(truncated));
+    EXPECT_FALSE(decoder.Decode({}));
+}
+
+TEST(PictureLoader, AssetPathsStayInsideTheAssetsFolder)
+{
+    for (const char* ok : {"coin.svg", "icons/bulb.svg", "a/b/c.png"}) EXPECT_TRUE(PictureLoader::IsSafeAssetPath(ok)) << ok;
+    for (const char* bad : {"", "/etc/passwd", "../secret.png", "icons/../../x.svg", ".."})
+        EXPECT_FALSE(PictureLoader::IsSafeAssetPath(bad)) << bad;
+}
+
+TEST(PictureLoader, SvgIsRasterisedAtTheAskedSizeAndBitmapsShowTheirSubRectangle)
+{
+    ASSERT_EQ(SDL_Init(0), 0);
+    PictureLoader loader(VELKARO_TEST_ASSETS);
+    const Picture coin = Picture::FromAsset("coin.svg");
+    ASSERT_TRUE(loader.NaturalSize(coin));
+    SurfacePtr big = loader.Load(coin, 300, 300);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->w, 300);
+    EXPECT_EQ(big->h, 300);
+
+    // 2 x 2: top row red, bottom row blue; the sub-rectangle counts from the bottom-left.
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->Width = 2;
+    bitmap->Height = 2;
+    bitmap->Pixels = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    Picture bottom;
+    bottom.Pixels = bitmap;
+    bottom.SubWidth = 2;
+    bottom.SubHeight = 1;
+    SurfacePtr strip = loader.Load(bottom, 2, 1);
+    ASSERT_TRUE(strip);
+    const uint32_t px = *static_cast<const uint32_t*>(strip->pixels);
+    EXPECT_EQ(px & 0xFFFFFF, 0x0000FFu);  // blue: the bottom row
+    SDL_Quit();
+}
+
+}  // namespace

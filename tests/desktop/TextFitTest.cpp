@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "platform/desktop/sdl/FontLibrary.h"
+#include "platform/desktop/sdl/TextFit.h"
+
+namespace {
+
+using engine::FitPixelSize;
+using engine::TextExtent;
+
+// A fake font: 0.55 em per character, 1.2 em per line, and hinting that adds a pixel at some
+// sizes (so the proportional guess is sometimes one too big).
+TextExtent FakeMeasure(int px, int chars, int lines)
+{
+    const int hint = px % 3 == 0 ? 1 : 0;
+    return {static_cast<int>(px * 0.55 * chars) + hint, static_cast<int>(px * 1.2 * lines)};
+}
+
+TEST(TextFit, TextThatFitsKeepsItsSize)
+{
+    auto m = [](int px) { return FakeMeasure(px, 5, 1); };
+    EXPECT_EQ(FitPixelSize(40, 500, 100, true, m), 40);
+}
+
+TEST(TextFit, OverflowingTextTakesTheLargestSizeThatFits)
+{
+    struct Case {
+        int Requested, BoxW, BoxH, Chars, Lines;
+    };
+    const Case cases[] = {
+        {64, 300, 200, 20, 1},   // too wide
+        {64, 2000, 100, 3, 2},   // too tall (two lines)
+        {48, 480, 300, 19, 1},   // lands near sizes where hinting adds a pixel
+        {96, 640, 120, 14, 1},
+    };
+    for (const Case& c : cases) {
+        auto m = [&](int px) { return FakeMeasure(px, c.Chars, c.Lines); };
+        const int px = FitPixelSize(c.Requested, c.BoxW, c.BoxH, true, m);
+        const TextExtent at = m(px), above = m(px + 1);
+        EXPECT_LT(px, c.Requested);
+        EXPECT_TRUE(at.W <= c.BoxW && at.H <= c.BoxH) << "size " << px << " overflows";
+        EXPECT_FALSE(above.W <= c.BoxW && above.H <= c.BoxH) << "size " << px + 1 << " would fit too";
+    }
+}
+
+TEST(TextFit, ShrinkingOffOrAnEmptyBoxKeepsTheRequestedSize)
+{
+    auto m = [](int px) { return FakeMeasure(px, 40, 1); };
+    EXPECT_EQ(FitPixelSize(40, 100, 50, false, m), 40);
+    EXPECT_EQ(FitPixelSize(40, 0, 50, true, m), 40);
+}
+
+TEST(TextFit, NeverShrinksBelowTheMinimum)
+{
+    auto m = [](int px) { return FakeMeasure(px, 400, 1); };
+    EXPECT_EQ(FitPixelSize(40, 50, 50, true, m, 6), 6);
+}
+
+TEST(TextFit, SplitsLinesAtNewlinesOnly)
+{
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(engine::SplitLines("one"), (V{"one"}));
+    EXPECT_EQ(engine::SplitLines("a\nb c"), (V{"a", "b c"}));
+    EXPECT_EQ(engine::SplitLines("a\n"), (V{"a", ""}));
+    EXPECT_EQ(engine::SplitLines(""), (V{""}));
+}
+
+TEST(TextFit, WrapsWordsAtSpacesKeepingLineBreaks)
+{
+    struct Case {
+        const char* Text;
+        size_t Max;
+        const char* Wrapped;
+    };
+    const Case cases[] = {
+        {"Can you solve this anagram?", 12, "Can you\nsolve this\nanagram?"},
+        {"short", 12, "short"},
+        {"a supercalifragilistic word", 10, "a\nsupercalifragilistic\nword"},  // a long word stands alone
+        {"line one\nline two", 20, "line one\nline two"},
+        {"   spaced    out   ", 20, "spaced out"},
+        {"caf\xc3\xa9 cr\xc3\xa8me br\xc3\xbbl\xc3\xa9", 11, "caf\xc3\xa9 cr\xc3\xa8me\nbr\xc3\xbbl\xc3\xa9"},  // characters, not bytes
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::WrapWords(c.Text, c.Max), c.Wrapped) << c.Text;
+}
+
+// ---- the real font: what is measured is what is drawn ------------------------------------------
+
+TEST(FontLibrary, FindsTheGameFontAndDrawsWhatItMeasures)
+{
+    engine::FontLibrary fonts;
+    ASSERT_TRUE(fonts.Available()) << "fonts-noto-core or fonts-dejavu-core must be installed";
+    EXPECT_TRUE(fonts.RegularFile().find("NotoSans") != std::string::npos ||
+                fonts.RegularFile().find("DejaVuSans") != std::string::npos) << fonts.RegularFile();
+    EXPECT_NE(fonts.RegularFile(), fonts.BoldFile());
+
+    engine::TextStyle style;
+    style.Px = 48;
+    const TextExtent one = fonts.Measure("Velkaro", style);
+    engine::SurfacePtr drawn = fonts.Render("Velkaro", style);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->w, one.W);
+    EXPECT_EQ(drawn->h, one.H);
+
+    const TextExtent two = fonts.Measure("Velkaro\nVelkaro", style);
+    EXPECT_EQ(two.W, one.W);
+    EXPECT_EQ(two.H, 2 * one.H);
+
+    style.OutlinePx = 3;
+    style.Outline = engine::Colors::Black;
+    const TextExtent outlined = fonts.Measure("Velkaro", style);
+    EXPECT_EQ(outlined.W, one.W + 6);
+    EXPECT_EQ(outlined.H, one.H + 6);
+
+    style.OutlinePx = 0;
+    style.SpacingPx = 10;  // seven letters, six gaps
+    const TextExtent spaced = fonts.Measure("Velkaro", style);
+    EXPECT_GE(spaced.W, one.W + 60 - 7);  // kerning is given up between spaced letters
+    EXPECT_LE(spaced.W, one.W + 60 + 7);
+    engine::SurfacePtr spacedDrawn = fonts.Render("Velkaro", style);
+    ASSERT_TRUE(spacedDrawn);
+    EXPECT_EQ(spacedDrawn->w, spaced.W);
+    style.SpacingPx = 0;
+    style.OutlinePx = 3;
+
+    style.Px = 96;
+    EXPECT_GT(fonts.Measure("Velkaro", style).W, 2 * one.W - 10);  // twice the size, about twice as wide
+    EXPECT_FALSE(fonts.Render("", style));
+}
+
+}  // namespace

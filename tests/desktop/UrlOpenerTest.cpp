@@ -1,0 +1,145 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/Log.h"
+#include "platform/desktop/sdl/UrlMapping.h"
+#include "platform/desktop/sdl/XdgUrlOpener.h"
+
+namespace {
+
+using engine::MapUrlForDesktop;
+
+struct UrlCase {
+    const char* Name;
+    std::string Url;
+    std::optional<std::string> Opened;  // nullopt: refused
+};
+
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.Url; }
+
+class UrlMappingTable : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(UrlMappingTable, MapsStoreAddressesAndRefusesUnsafeOnes)
+{
+    const UrlCase& c = GetParam();
+    std::string reason;
+    const auto mapped = MapUrlForDesktop(c.Url, &reason);
+    EXPECT_EQ(mapped, c.Opened) << c.Url;
+    if (!c.Opened) {
+        EXPECT_FALSE(reason.empty());
+    }
+}
+
+const std::string Store = "https://play.google.com/store/apps/details?id=";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UrlMappingTable,
+    ::testing::Values(
+        UrlCase{"StoreAddress", "market://details?id=com.ostrandel.anagram", Store + "com.ostrandel.anagram"},
+        UrlCase{"StoreAddressWithDigitsAndUnderscores", "market://details?id=org.word_games.puzzle2",
+                Store + "org.word_games.puzzle2"},
+        UrlCase{"SinglePartPackage", "market://details?id=anagram", Store + "anagram"},
+        UrlCase{"PlainHttps", "https://velkaro.example.org/anagram?from=share", "https://velkaro.example.org/anagram?from=share"},
+        UrlCase{"PlainHttp", "http://example.org/", "http://example.org/"},
+        UrlCase{"PackageWithSpace", "market://details?id=com.example app", std::nullopt},
+        UrlCase{"PackageWithQuote", "market://details?id=com.example\"x", std::nullopt},
+        UrlCase{"PackageWithSingleQuote", "market://details?id=com.example'x", std::nullopt},
+        UrlCase{"PackageWithSlash", "market://details?id=com/example", std::nullopt},
+        UrlCase{"PackageWithDotDot", "market://details?id=com..example", std::nullopt},
+        UrlCase{"PackageClimbingUp", "market://details?id=../../etc/passwd", std::nullopt},
+        UrlCase{"EmptyPackage", "market://details?id=", std::nullopt},
+        UrlCase{"LeadingDot", "market://details?id=.com.example", std::nullopt},
+        UrlCase{"TrailingDot", "market://details?id=com.example.", std::nullopt},
+        UrlCase{"ExtraQueryParameter", "market://details?id=com.example&referrer=x", std::nullopt},
+        UrlCase{"ShellMetacharacters", "market://details?id=com.example;rm", std::nullopt},
+        UrlCase{"EmptyAddress", "", std::nullopt},
+        UrlCase{"LocalFile", "file:///etc/passwd", std::nullopt},
+        UrlCase{"Script", "javascript:alert(1)", std::nullopt},
+        UrlCase{"OptionLike", "--help", std::nullopt},
+        UrlCase{"WebWithoutHost", "https://", std::nullopt},
+        UrlCase{"WebWithSpace", "https://example.org/a b", std::nullopt},
+        UrlCase{"WebWithQuote", "https://example.org/\"onload", std::nullopt},
+        UrlCase{"WebWithNewline", "https://example.org/\nx", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- the opener: a stand-in program records the arguments it was started with -----------------
+
+class XdgUrlOpenerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() / ("velkaro-opener-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        script_ = dir_ / "opener.sh";
+        std::ofstream(script_) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> '" << (dir_ / "calls").string() << "'\n"
+                               << "[ \"$1\" != \"https://example.org/fail\" ]\n";
+        std::filesystem::permissions(script_, std::filesystem::perms::owner_all);
+        engine::Log::AddSink(log_);
+        engine::Log::SetStandardErrorEnabled(false);
+    }
+    void TearDown() override
+    {
+        engine::Log::RemoveSink(log_);
+        engine::Log::SetStandardErrorEnabled(true);
+        std::filesystem::remove_all(dir_);
+    }
+    void WaitForOpeners(engine::XdgUrlOpener& opener)
+    {
+        for (int i = 0; i < 500 && opener.Running() > 0; ++i) {
+            opener.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(opener.Running(), 0u);
+    }
+    std::string Calls()
+    {
+        std::ifstream in(dir_ / "calls");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path dir_, script_;
+    std::shared_ptr<engine::CapturingLogSink> log_ = std::make_shared<engine::CapturingLogSink>();
+};
+
+TEST_F(XdgUrlOpenerTest, StartsTheOpenerWithTheMappedAddressAsItsOnlyArgument)
+{
+    engine::XdgUrlOpener opener(script_.string());
+    opener.Open("market://details?id=com.ostrandel.anagram");
+    opener.Open("https://example.org/a;$(touch${IFS}pwned)|b&c");  // no shell: one literal argument
+    WaitForOpeners(opener);
+    EXPECT_EQ(Calls(), "1|" + Store + "com.ostrandel.anagram|1|https://example.org/a;$(touch${IFS}pwned)|b&c|");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "pwned"));
+    EXPECT_FALSE(log_->Contains(engine::LogLevel::Error, ""));
+}
+
+TEST_F(XdgUrlOpenerTest, RefusedAddressesStartNothingAndAreLogged)
+{
+    engine::XdgUrlOpener opener(script_.string());
+    opener.Open("market://details?id=com.example app");
+    opener.Open("file:///etc/passwd");
+    EXPECT_EQ(opener.Running(), 0u);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(log_->Count(engine::LogLevel::Error, "Refused to open"), 2);
+}
+
+TEST_F(XdgUrlOpenerTest, AnOpenerThatFailsOrIsMissingIsLogged)
+{
+    engine::XdgUrlOpener failing(script_.string());
+    failing.Open("https://example.org/fail");
+    WaitForOpeners(failing);
+    EXPECT_TRUE(log_->Contains(engine::LogLevel::Error, "Could not open https://example.org/fail"));
+
+    log_->Clear();
+    engine::XdgUrlOpener missing((dir_ / "no-such-opener").string());
+    missing.Open("https://example.org/");
+    WaitForOpeners(missing);
+    EXPECT_TRUE(log_->Contains(engine::LogLevel::Error, "Could not open https://example.org/"));
+}
+
+}  // namespace

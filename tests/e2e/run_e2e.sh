@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# End-to-end run of the desktop front end: starts its own Xvfb (no display or sound card is
+# needed, root is fine), runs the binaries with SDL's X11 driver, sends real clicks and key
+# presses with xdotool, closes the window as a window manager would, and checks the exit code,
+# the stored settings and the log. Screenshots go to --out as PNG files.
+#
+#   run_e2e.sh --demo BIN --game BIN_OR_EMPTY --close X11_CLOSE_BIN --out DIR
+set -uo pipefail
+
+demo="" game="" closer="" out=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --demo) demo="$2"; shift 2 ;;
+    --game) game="$2"; shift 2 ;;
+    --close) closer="$2"; shift 2 ;;
+    --out) out="$2"; shift 2 ;;
+    *) echo "unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+for tool in Xvfb xdotool import sqlite3; do
+  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
+mkdir -p "$out"
+work=$(mktemp -d)
+started=()  # every process this script starts, ended by its own id at the end
+
+cleanup() {
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0 failed=0
+check() {  # check "what" command...
+  local what="$1"; shift
+  if "$@"; then passed=$((passed + 1)); echo "ok   $what"; else failed=$((failed + 1)); echo "FAIL $what"; fi
+}
+
+# ---- a display of our own ------------------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 720x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+started+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "e2e: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_VIDEODRIVER=x11
+unset WAYLAND_DISPLAY SDL_AUDIODRIVER
+
+# ---- helpers -------------------------------------------------------------------------------
+app_pid="" wid="" win_w=0 win_h=0
+start_app() {  # start_app BINARY NAME: runs it with its own data folder
+  local bin="$1" name="$2"
+  export XDG_DATA_HOME="$work/$name-data"
+  mkdir -p "$XDG_DATA_HOME"
+  "$bin" >"$work/$name.out" 2>"$work/$name.err" &
+  app_pid=$!
+  started+=("$app_pid")
+  wid=""
+  for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name '^Velkaro$' 2>/dev/null | head -n1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  win_w=$WIDTH win_h=$HEIGHT
+  xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+  sleep 0.8  # the first frames
+}
+# Canvas units (1080 x 1920, y up) to window pixels, through the same letterbox as the game.
+to_window() {
+  awk -v x="$1" -v y="$2" -v w="$win_w" -v h="$win_h" 'BEGIN {
+    s = w / 1080; if (h / 1920 < s) s = h / 1920;
+    ox = int((w - int(1080 * s + 0.5)) / 2); oy = int((h - int(1920 * s + 0.5)) / 2);
+    printf "%d %d", ox + x * s, oy + (1920 - y) * s }'
+}
+click() { local p; p=$(to_window "$1" "$2"); xdotool mousemove --window "$wid" ${p} click 1; sleep 0.3; }
+press_and_leave() {
+  local a b; a=$(to_window "$1" "$2"); b=$(to_window "$3" "$4")
+  xdotool mousemove --window "$wid" ${a} mousedown 1; sleep 0.3
+  xdotool mousemove --window "$wid" ${b}; sleep 0.2; xdotool mouseup 1; sleep 0.3
+}
+keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+shot() { [ -n "$wid" ] && timeout 20 import -window "$wid" "$out/$1.png" && [ -s "$out/$1.png" ]; }
+setting() { sqlite3 "$XDG_DATA_HOME/velkaro/settings.db" "SELECT value FROM settings WHERE key = '$1'" 2>/dev/null; }
+wait_exit() {  # wait_exit SECONDS: the app's exit code, or 124 when it is still running
+  for _ in $(seq $(( $1 * 10 ))); do
+    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid"; return $?; }
+    sleep 0.1
+  done
+  return 124
+}
+equals() { [ "$1" = "$2" ] || { echo "     expected '$2', got '$1'"; return 1; }; }
+no_audio_chatter() { ! grep -Eq "ALSA lib|pulseaudio|jack server" "$work/$1.err"; }
+logged() { grep -q "$2" "$work/$1-data/velkaro/velkaro.log"; }
+
+# ---- the demo: taps, keys, the share sheet, the dissolve, a window close ---------------------
+# Canvas centres of the demo's buttons (see DemoScene.cpp: the canvas centre is 540, 960).
+TAP_X=540 TAP_Y=1020 SHARE_X=310 SHARE_Y=730 GIFT_X=770 GIFT_Y=730
+COPY_X=330 COPY_Y=670 CLOSE_X=750 CLOSE_Y=670
+
+check "the demo opens a window titled Velkaro" start_app "$demo" demo
+[ -n "$wid" ] || { echo "e2e: no window; stopping"; cat "$work/demo.err"; exit 1; }
+check "the window is portrait" test "$win_h" -gt "$win_w"
+check "screenshot of the first screen" shot demo-start
+press_and_leave $TAP_X $TAP_Y 540 1500
+check "a press that leaves the button does nothing" equals "$(setting e2eTaps)" ""
+click $TAP_X $TAP_Y
+click $TAP_X $TAP_Y
+check "two taps reach the button" equals "$(setting e2eTaps)" "2"
+keys v e l k shift+a x BackSpace
+check "letter keys arrive as upper-case names whatever the shift state" equals "$(setting e2eTyped)" "VELKA"
+keys Escape
+check "Escape reaches the GUI hook" equals "$(setting e2eLastKey)" "Escape"
+check "screenshot after typing" shot demo-typed
+click $GIFT_X $GIFT_Y
+sleep 0.4
+check "screenshot during the dissolve" shot demo-dissolve
+click $SHARE_X $SHARE_Y
+sleep 0.3
+check "screenshot of the share sheet" shot demo-share-sheet
+click $TAP_X $TAP_Y
+check "the sheet's backdrop keeps taps off the screen beneath" equals "$(setting e2eTaps)" "2"
+click $COPY_X $COPY_Y
+check "screenshot after Copy" shot demo-share-copied
+click $CLOSE_X $CLOSE_Y
+click $TAP_X $TAP_Y
+check "after Close the screen takes taps again" equals "$(setting e2eTaps)" "3"
+
+# A wider window: the canvas keeps its shape between bars, and clicks still find their buttons.
+xdotool windowsize --sync "$wid" 700 800 2>/dev/null || xdotool windowsize "$wid" 700 800
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+win_w=$WIDTH win_h=$HEIGHT
+check "the window was resized" equals "${win_w}x${win_h}" "700x800"
+check "screenshot of the letterboxed canvas" shot demo-resized
+click $TAP_X $TAP_Y
+check "a click on the resized canvas reaches the same button" equals "$(setting e2eTaps)" "4"
+
+XDG_DATA_HOME="$work/demo-data" "$demo" >"$work/second.out" 2>"$work/second.err"
+second=$?
+check "a second copy on the same data folder refuses to start" test "$second" -ne 0
+check "and says why" grep -q "already running" "$work/second.err"
+
+"$closer" "$wid"
+wait_exit 10
+code=$?
+check "closing the window quits with exit code 0" equals "$code" "0"
+check "the settings survive the quit" equals "$(setting e2eTyped)/$(setting e2eTaps)" "VELKA/4"
+check "the log says it quit in order" logged demo "Quit in order"
+check "no audio library chatter on the terminal" no_audio_chatter demo
+
+# ---- SIGTERM quits in order too -------------------------------------------------------------
+rm -rf "$work/demo-data"
+check "the demo starts again" start_app "$demo" demo
+[ -n "$wid" ] || { echo "e2e: no window; stopping"; cat "$work/demo.err"; exit 1; }
+click $TAP_X $TAP_Y
+kill -TERM "$app_pid"
+wait_exit 10
+code=$?
+check "SIGTERM quits with exit code 0" equals "$code" "0"
+check "what was stored before SIGTERM is kept" equals "$(setting e2eTaps)" "1"
+check "the log says it quit in order after SIGTERM" logged demo "Quit in order"
+
+# ---- the game binary itself -----------------------------------------------------------------
+if [ -n "$game" ]; then
+  check "the game opens a window titled Velkaro" start_app "$game" game
+  [ -n "$wid" ] || { echo "e2e: no window; stopping"; cat "$work/game.err"; exit 1; }
+  keys a Escape
+  click 540 960
+  check "screenshot of the game's first screen" shot game-start
+  "$closer" "$wid"
+  wait_exit 10
+  code=$?
+  check "the game quits with exit code 0 when its window is closed" equals "$code" "0"
+  check "the game's settings file is a sound database" \
+    equals "$(sqlite3 "$XDG_DATA_HOME/velkaro/settings.db" 'PRAGMA integrity_check' 2>&1)" "ok"
+  check "the game logs no error" bash -c "! grep -q '\[error\]' '$XDG_DATA_HOME/velkaro/velkaro.log'"
+fi
+
+echo "screenshots: $out"
+echo "e2e: $passed passed, $failed failed"
+if [ "$failed" -ne 0 ]; then
+  for f in "$work"/*.err; do echo "---- $f"; cat "$f"; done
+  exit 1
+fi
+exit 0
