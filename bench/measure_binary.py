@@ -163,11 +163,14 @@ class Bench:
             subprocess.run(["import", "-window", "root", os.path.join(self.shots, name + ".png")], env=self.env,
                            check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
 
-    def press_play(self, proc):
-        """Return on the menu presses its default button, Play, with the window focused."""
+    def window_of(self, proc):
         out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(proc.pid)], env=self.env,
                              capture_output=True, text=True, timeout=20)
-        window = out.stdout.split()[0] if out.stdout.split() else None
+        return out.stdout.split()[0] if out.stdout.split() else None
+
+    def press_play(self, proc):
+        """Return on the menu presses its default button, Play, with the window focused."""
+        window = self.window_of(proc)
         if window:
             self.xdotool("windowfocus", "--sync", window)
         self.xdotool("key", "Return")
@@ -194,39 +197,64 @@ class Bench:
             self.shot("gameplay")
         hwm = vm_hwm_kib(game.pid)
         still_cpu, t0, t1 = cpu_share_over(game, seconds)
+        stop(game)  # the log is complete once the game has quit
         still_presented = len(self.frames_between(log, t0, t1))
-        stop(game)
         self.drawn += [ms for _, ms in read_frames(log)]
         return {"baseline_ttff_ms": base_ttff * 1000, "game_ttff_ms": ttff * 1000,
                 "baseline_hwm_kib": base_hwm, "game_hwm_kib": hwm,
                 "game_still_cpu": still_cpu, "game_still_presented": still_presented}
 
     # One round of the spinner: the game on its menu, then the baseline presenting every frame.
+    # Until the menu's star turns (it shows only while a gift waits), the daily gift screen's
+    # star, which always turns, stands in; the figures say which screen was measured.
     def spinner(self, seconds, shoot):
-        home = self.seeded_data_home()
-        game, log, _ = self.launch([self.game], home)
-        time.sleep(6.0)  # the gift check runs every 5 s; then the star shows and turns
-        if shoot:
-            self.shot("menu-spinner")
-        cpu, t0, t1 = cpu_share_over(game, seconds)
-        presented = len(self.frames_between(log, t0, t1))
-        stop(game)
-        self.drawn += [ms for _, ms in read_frames(log)]
-
+        cpu, fps, screen = self.game_spinner(seconds, "menu", shoot)
+        if fps < 1.0:
+            cpu, fps, screen = self.game_spinner(seconds, "gift", shoot)
         base, base_log, _ = self.launch([self.baseline, "--seconds", str(seconds + 30)])
         time.sleep(2.0)
         base_cpu, b0, b1 = cpu_share_over(base, seconds)
-        base_presented = len(self.frames_between(base_log, b0, b1))
         stop(base)
-        return {"game_spinner_cpu": cpu, "game_spinner_fps": presented / (t1 - t0),
+        base_presented = len(self.frames_between(base_log, b0, b1))
+        return {"game_spinner_cpu": cpu, "game_spinner_fps": fps, "spinner_screen": screen,
                 "baseline_spinner_cpu": base_cpu, "baseline_spinner_fps": base_presented / (b1 - b0)}
+
+    def game_spinner(self, seconds, screen, shoot):
+        home = self.seeded_data_home()
+        game, log, _ = self.launch([self.game], home)
+        time.sleep(6.0)  # the gift check runs every 5 s; then the menu's star shows and turns
+        if screen == "gift":
+            self.click_canvas(game, 210, 1345)  # the menu's Daily gift tile
+            time.sleep(2.0)
+        if shoot:
+            self.shot(f"spinner-{screen}")
+        cpu, t0, t1 = cpu_share_over(game, seconds)
+        stop(game)
+        presented = len(self.frames_between(log, t0, t1))
+        self.drawn += [ms for _, ms in read_frames(log)]
+        return cpu, presented / (t1 - t0), screen
+
+    def click_canvas(self, proc, x, y_from_top):
+        """Clicks a point of the 1080 x 1920 canvas, letterboxed into the window as the game does."""
+        window = self.window_of(proc)
+        if not window:
+            return
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=self.env,
+                             capture_output=True, text=True, timeout=20).stdout
+        geometry = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        w, h = int(geometry.get("WIDTH", 540)), int(geometry.get("HEIGHT", 960))
+        scale = min(w / 1080, h / 1920)
+        ox, oy = (w - round(1080 * scale)) // 2, (h - round(1920 * scale)) // 2
+        self.xdotool("mousemove", "--window", window, str(int(ox + x * scale)), str(int(oy + y_from_top * scale)),
+                     "click", "1")
 
 
 def summarise(rounds, drawn):
     def med(key):
         return statistics.median(r[key] for r in rounds)
 
-    out = {key: med(key) for key in rounds[0]}
+    out = {key: med(key) for key in rounds[0] if key != "spinner_screen"}
+    out["spinner_screen"] = "/".join(sorted({r["spinner_screen"] for r in rounds}))
     out["ttff_ratio"] = out["game_ttff_ms"] / out["baseline_ttff_ms"]
     out["hwm_ratio"] = out["game_hwm_kib"] / out["baseline_hwm_kib"]
     out["spinner_ratio"] = (out["game_spinner_cpu"] / out["baseline_spinner_cpu"]
@@ -262,7 +290,7 @@ def main():
             r = bench.start_and_still(args.seconds, shoot=(i == 0))
             r.update(bench.spinner(args.seconds, shoot=(i == 0)))
             rounds.append(r)
-            print(f"round {i + 1}/{args.runs}: " + ", ".join(f"{k}={v:.4g}" for k, v in r.items()),
+            print(f"round {i + 1}/{args.runs}: " + ", ".join(f"{k}={v:.4g}" if isinstance(v, float) else f"{k}={v}" for k, v in r.items()),
                   file=sys.stderr, flush=True)
     finally:
         display.close()

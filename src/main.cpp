@@ -1,16 +1,17 @@
 // Velkaro on the desktop: builds the engine on the desktop platform, loads the scene and runs
 // frames until the player closes the window (or the session ends with SIGTERM / SIGINT).
 // Reads top to bottom: set-up, loop (input, update, draw, wait), shut-down.
+#include <SDL.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
-
-#include <SDL.h>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/desktop/sdl/DesktopPlatform.h"
 #include "platform/desktop/sdl/EventPump.h"
+#include "platform/desktop/sdl/FrameLog.h"
 #include "platform/desktop/sdl/FramePacer.h"
 #include "platform/desktop/sdl/GameWindow.h"
 #include "platform/desktop/sdl/QuitSignals.h"
@@ -43,6 +44,7 @@ int main()
     engine::EventPump events(*window);
     engine::FramePacer pacer(platform->Monotonic());
     engine::FrameInput input;
+    auto frameLog = engine::FrameLog::FromEnvironment();  // only when the game is being measured
     engine.LoadScene(velkaro::scene::BuildScene());
 
     // ---- loop ----------------------------------------------------------------------------
@@ -57,7 +59,10 @@ int main()
 
         // draw (nothing at all when nothing changed, or while the window is hidden)
         if (events.TakeRepaintRequest()) renderer.Invalidate();
-        if (!events.Hidden()) renderer.Draw(engine);
+        if (!events.Hidden()) {
+            const double drawStarted = frameLog ? engine::FrameLog::Now() : 0.0;
+            if (renderer.Draw(engine) && frameLog) frameLog->Presented(drawStarted);
+        }
 
         pacer.WaitForNextFrame(events.Hidden());
     }

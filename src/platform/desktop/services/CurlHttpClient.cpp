@@ -76,7 +76,11 @@ public:
     explicit PartFile(const fs::path& destination)
     {
         const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
-        std::string pattern = (folder / ("." + destination.filename().string() + ".part-XXXXXX")).string();
+        // Appended piece by piece: g++ 12 at -O3 misreads `"." + string` as an overlapping copy.
+        std::string name = ".";
+        name += destination.filename().string();
+        name += ".part-XXXXXX";
+        std::string pattern = (folder / name).string();
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0) throw HttpError("cannot write beside " + destination.string() + ": " + std::strerror(errno));
         path_ = pattern;
