@@ -1,6 +1,7 @@
 #include "platform/desktop/sdl/DesktopPlatform.h"
 
 #include "platform/Log.h"
+#include "platform/desktop/sdl/LateAudio.h"
 #include "platform/desktop/sdl/MixerAudio.h"
 #include "platform/desktop/sdl/SilentAudio.h"
 #include "platform/desktop/store/DataFolder.h"
@@ -40,7 +41,14 @@ DesktopPlatform::DesktopPlatform(std::filesystem::path folder, std::unique_ptr<D
 {
     Log::AddSink(logSink_);
     settings_ = SqliteSettingsStore::Open(folder_ / "settings.db");
-    audio_ = options.Sound ? MixerAudio::Open(monotonic_) : std::make_unique<SilentAudio>(monotonic_);
+    if (options.Sound) {
+        // Opened behind the first frame (see LateAudio.h); silent until then.
+        auto late = std::make_unique<LateAudio>(monotonic_, [this] { return MixerAudio::Open(monotonic_); });
+        lateAudio_ = late.get();
+        audio_ = std::move(late);
+    } else {
+        audio_ = std::make_unique<SilentAudio>(monotonic_);
+    }
 }
 
 DesktopPlatform::~DesktopPlatform()
@@ -50,6 +58,13 @@ DesktopPlatform::~DesktopPlatform()
     Log::RemoveSink(logSink_);
 }
 
-void DesktopPlatform::Update() { urls_.Poll(); }
+void DesktopPlatform::Update()
+{
+    urls_.Poll();
+    if (lateAudio_) {
+        lateAudio_->Start();  // the first Update comes after the window (SDL's video) is up
+        lateAudio_->Poll();
+    }
+}
 
 }  // namespace engine

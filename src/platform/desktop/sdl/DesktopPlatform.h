@@ -23,14 +23,15 @@
 namespace engine {
 
 class DataFolderLock;
+class LateAudio;
 class FileLogSink;
 
 class DesktopPlatform : public Platform {
 public:
     struct Options {
         std::optional<std::filesystem::path> DataFolder;  // else $XDG_DATA_HOME/velkaro
-        bool Sound = true;                                 // false: silent, no device opened
-        InGameShareSheet::Clipboard Clipboard;             // where "Copy" puts the text
+        bool Sound = true;                                // false: silent, no device opened
+        InGameShareSheet::Clipboard Clipboard;            // where "Copy" puts the text
     };
     // Null, with `error` saying why for the player, when the data folder cannot be made or
     // another running copy of the game holds it.
@@ -52,7 +53,7 @@ public:
     void Quit() override { quitRequested_ = true; }
     bool QuitRequested() const override { return quitRequested_; }
 
-    void Update();  // once a frame, after Step: reaps finished URL openers
+    void Update();  // once a frame, after Step: reaps finished URL openers, brings in the sound device
 
 private:
     DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock, Options& options);
@@ -64,6 +65,7 @@ private:
     SteadyClock monotonic_;
     LocalWallClock wall_;
     std::unique_ptr<AudioDevice> audio_;
+    LateAudio* lateAudio_ = nullptr;  // audio_ when sound is on, until and after its device opens
     SdlImageDecoder images_;
     XdgUrlOpener urls_;
     InGameShareSheet share_;
