@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <complex>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -87,12 +86,13 @@ void AddNote(std::vector<double>& out, const Note& note, const Voice& voice)
     const size_t first = static_cast<size_t>(note.Start * SampleRate);
     const size_t count = static_cast<size_t>(note.Length * SampleRate);
     if (out.size() < first + count) out.resize(first + count, 0.0);
+    // Complex numbers by hand: std::complex's product checks for infinities on every multiply.
     struct Phasor {
-        std::complex<double> Value;     // e^(i phase): the sine is its imaginary part
-        std::complex<double> Turn;      // its rotation this sample
-        std::complex<double> TurnStep;  // the rotation's own change per sample (the glide)
-        double Level = 1.0;             // the decay so far
-        double Fall = 1.0;              // the decay per sample
+        double Re = 1.0, Im = 0.0;          // e^(i phase), phase 0: the sine is Im
+        double TurnRe = 1.0, TurnIm = 0.0;  // its rotation this sample
+        double StepRe = 1.0, StepIm = 0.0;  // the rotation's own change per sample (the glide)
+        double Level = 1.0;                 // the decay so far
+        double Fall = 1.0;                  // the decay per sample
         double Gain = 0.0;
     };
     std::vector<Phasor> partials;
@@ -101,9 +101,10 @@ void AddNote(std::vector<double>& out, const Note& note, const Voice& voice)
         const double step = 2.0 * Pi * note.Hz * part.Ratio / SampleRate;     // phase advance at t = 0
         const double slope = step * note.Glide / (note.Length * SampleRate);  // its fall per sample
         Phasor p;
-        p.Value = {1.0, 0.0};  // phase 0; the sine is the imaginary part
-        p.Turn = std::polar(1.0, step);
-        p.TurnStep = std::polar(1.0, -slope);
+        p.TurnRe = std::cos(step);
+        p.TurnIm = std::sin(step);
+        p.StepRe = std::cos(slope);
+        p.StepIm = -std::sin(slope);
         p.Fall = std::exp(-1.0 / (part.Decay * SampleRate));
         p.Gain = part.Gain;
         partials.push_back(p);
@@ -112,9 +113,13 @@ void AddNote(std::vector<double>& out, const Note& note, const Voice& voice)
         const double t = double(i) / SampleRate;
         double s = 0.0;
         for (Phasor& p : partials) {
-            s += p.Gain * p.Level * p.Value.imag();
-            p.Value *= p.Turn;
-            p.Turn *= p.TurnStep;
+            s += p.Gain * p.Level * p.Im;
+            const double re = p.Re * p.TurnRe - p.Im * p.TurnIm;
+            p.Im = p.Re * p.TurnIm + p.Im * p.TurnRe;
+            p.Re = re;
+            const double turnRe = p.TurnRe * p.StepRe - p.TurnIm * p.StepIm;
+            p.TurnIm = p.TurnRe * p.StepIm + p.TurnIm * p.StepRe;
+            p.TurnRe = turnRe;
             p.Level *= p.Fall;
         }
         out[first + i] += note.Gain * Envelope(t, note.Length, voice) * s;
