@@ -3,6 +3,7 @@
 // Reads top to bottom: set-up, loop (input, update, draw, wait), shut-down.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -42,7 +43,9 @@ int main()
     engine::Engine engine(*platform);
     engine::SceneRenderer renderer(*window, VELKARO_ASSETS_DIR);
     engine::EventPump events(*window);
-    engine::FramePacer pacer(platform->Monotonic());
+    engine::FramePacer pacer(platform->Monotonic(), [](double seconds) {
+        return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0))) == 1;
+    });
     engine::FrameInput input;
     auto frameLog = engine::FrameLog::FromEnvironment();  // only when the game is being measured
     engine.LoadScene(velkaro::scene::BuildScene());
@@ -59,12 +62,15 @@ int main()
 
         // draw (nothing at all when nothing changed, or while the window is hidden)
         if (events.TakeRepaintRequest()) renderer.Invalidate();
+        bool presented = false;
         if (!events.Hidden()) {
             const double drawStarted = frameLog ? engine::FrameLog::Now() : 0.0;
-            if (renderer.Draw(engine) && frameLog) frameLog->Presented(drawStarted);
+            presented = renderer.Draw(engine);
+            if (presented && frameLog) frameLog->Presented(drawStarted);
         }
 
-        pacer.WaitForNextFrame(events.Hidden());
+        // wait (longer while nothing moves; see FramePacer.h)
+        pacer.WaitForNextFrame(events.Hidden(), presented || !input.Keys.empty() || !input.Pointer.empty());
     }
 
     // ---- shut-down -----------------------------------------------------------------------
