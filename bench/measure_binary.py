@@ -2,7 +2,8 @@
 """Measures the real game binary beside the baseline window, both in an Xvfb of our own.
 
 For each of --runs rounds, interleaving the two programs so that a noisy machine weighs on both:
-  - start: time from exec to the first presented frame (each program writes a line per presented
+  - start: time from exec to the first presented frame, for the game both as a returning player
+    starts it (its picture cache filled) and its first start ever (each program writes a line per presented
     frame to VELKARO_FRAME_LOG, stamped with CLOCK_MONOTONIC, the clock Python's time.monotonic
     reads), then peak memory (VmHWM) once the game shows the gameplay screen (Return on the menu
     presses Play; the data folder is seeded with a chosen spelling so Play leads straight there);
@@ -128,12 +129,14 @@ class Bench:
         self.serial = 0
         self.drawn = []  # draw ms of every frame the game presented
 
-    def launch(self, argv, data_home=None):
+    def launch(self, argv, data_home=None, cache_home=None):
         self.serial += 1
         log = os.path.join(self.work, f"frames-{self.serial}.log")
         env = dict(self.env, VELKARO_FRAME_LOG=log)
         if data_home:
             env["XDG_DATA_HOME"] = data_home
+        if cache_home:
+            env["XDG_CACHE_HOME"] = cache_home
         err = open(os.path.join(self.work, f"stderr-{self.serial}.log"), "w")
         t0 = time.monotonic()
         proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=err, stdin=subprocess.DEVNULL)
@@ -178,9 +181,18 @@ class Bench:
     def frames_between(self, log, t0, t1):
         return [ms for at, ms in read_frames(log) if t0 <= at <= t1]
 
+    # The game's first start ever: an empty data folder and an empty picture cache.
+    def cold_start(self):
+        game, _, ttff = self.launch([self.game], self.seeded_data_home(), tempfile.mkdtemp(prefix="cache-", dir=self.work))
+        time.sleep(1.0)
+        stop(game)
+        return ttff
+
     # One round of start-up: the baseline, then the game up to the gameplay screen, then the game
-    # sitting still there.
+    # sitting still there. The game starts as a returning player's does: its picture cache was
+    # filled by an earlier start (the cold start of the round).
     def start_and_still(self, seconds, shoot):
+        cold = self.cold_start()
         base, base_log, base_ttff = self.launch([self.baseline, "--still", "--seconds", "60"])
         time.sleep(1.0)
         base_hwm = vm_hwm_kib(base.pid)
@@ -200,7 +212,7 @@ class Bench:
         stop(game)  # the log is complete once the game has quit
         still_presented = len(self.frames_between(log, t0, t1))
         self.drawn += [ms for _, ms in read_frames(log)]
-        return {"baseline_ttff_ms": base_ttff * 1000, "game_ttff_ms": ttff * 1000,
+        return {"baseline_ttff_ms": base_ttff * 1000, "game_ttff_ms": ttff * 1000, "game_cold_ttff_ms": cold * 1000,
                 "baseline_hwm_kib": base_hwm, "game_hwm_kib": hwm,
                 "game_still_cpu": still_cpu, "game_still_presented": still_presented}
 
@@ -282,7 +294,7 @@ def main():
         os.makedirs(args.shots, exist_ok=True)
     display = Display(work)
     env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "VELKARO_FRAME_LOG")}
-    env.update(DISPLAY=display.name, SDL_VIDEODRIVER="x11")
+    env.update(DISPLAY=display.name, SDL_VIDEODRIVER="x11", XDG_CACHE_HOME=os.path.join(work, "cache"))
     bench = Bench(os.path.abspath(args.game), os.path.abspath(args.baseline), work, args.shots, env)
     rounds = []
     try:

@@ -87,6 +87,10 @@ def main():
         row("exec to first presented frame (baseline)",
             f"{f['game_ttff_ms']:.0f} ms ({f['baseline_ttff_ms']:.0f} ms): {f['ttff_ratio']:.2f} ×",
             "≤ 1.5 × baseline", f["ttff_ratio"] <= 1.5)
+        if "game_cold_ttff_ms" in f:
+            row("exec to first presented frame, first start ever (empty picture cache)",
+                f"{f['game_cold_ttff_ms']:.0f} ms: {f['game_cold_ttff_ms'] / f['baseline_ttff_ms']:.2f} × baseline",
+                "reported", None)
         hwm_mb = f["game_hwm_kib"] / 1024
         row("peak memory VmHWM on the gameplay screen (baseline)",
             f"{hwm_mb:.1f} MB ({f['baseline_hwm_kib'] / 1024:.1f} MB): {f['hwm_ratio']:.2f} ×",

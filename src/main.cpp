@@ -16,6 +16,7 @@
 #include "platform/desktop/sdl/FramePacer.h"
 #include "platform/desktop/sdl/GameWindow.h"
 #include "platform/desktop/sdl/QuitSignals.h"
+#include "platform/desktop/sdl/RasterCache.h"
 #include "platform/desktop/sdl/SceneRenderer.h"
 #include "platform/desktop/sdl/SdlRuntime.h"
 #include "scene/LaunchState.h"
@@ -42,6 +43,7 @@ int main()
 
     engine::Engine engine(*platform);
     engine::SceneRenderer renderer(*window, VELKARO_ASSETS_DIR);
+    if (auto cache = engine::RasterCache::DefaultFolder()) renderer.UsePictureCache(*cache);
     engine::EventPump events(*window);
     engine::FramePacer pacer(platform->Monotonic(), [](double seconds) {
         return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0))) == 1;

@@ -87,12 +87,16 @@ SurfacePtr PictureLoader::LoadAsset(const std::string& asset, int w, int h)
     const auto file = Resolve(asset);
     if (!file) return nullptr;
     if (IsSvg(asset)) {
+        if (cache_)
+            if (SurfacePtr kept = cache_->Load(asset, *file, w, h)) return kept;
         SDL_RWops* rw = SDL_RWFromFile(file->c_str(), "rb");
         if (!rw) return nullptr;
         SurfacePtr raster(IMG_LoadSizedSVG_RW(rw, w, h));
         SDL_RWclose(rw);
         if (!raster) return nullptr;
-        return ScaleTo(raster.get(), w, h);  // a no-op unless the rasteriser rounded differently
+        SurfacePtr shown = ScaleTo(raster.get(), w, h);  // a no-op unless the rasteriser rounded differently
+        if (cache_ && shown) cache_->Store(asset, *file, *shown);
+        return shown;
     }
     SurfacePtr natural(IMG_Load(file->c_str()));
     if (!natural) return nullptr;

@@ -38,6 +38,7 @@ public:
     // Draws and presents this frame if anything on screen changed; true when it presented.
     bool Draw(Engine& engine);
     void Invalidate() { fullRedraw_ = true; }  // the window was exposed: repaint everything
+    void UsePictureCache(std::filesystem::path folder) { pictures_.UseCache(std::move(folder)); }  // see RasterCache.h
 
     struct Stats {
         uint64_t Frames = 0;       // Draw calls
