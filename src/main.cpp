@@ -42,8 +42,7 @@ int main()
     if (!window) return 1;
 
     engine::Engine engine(*platform);
-    engine::SceneRenderer renderer(*window, VELKARO_ASSETS_DIR);
-    if (auto cache = engine::RasterCache::DefaultFolder()) renderer.UsePictureCache(*cache);
+    engine::SceneRenderer renderer(*window, VELKARO_ASSETS_DIR, engine::RasterCache::DefaultFolder());
     engine::EventPump events(*window);
     engine::FramePacer pacer(platform->Monotonic(), [](double seconds) {
         return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0))) == 1;

@@ -2,8 +2,8 @@
 // first does not rasterise them again (the themed background alone took most of the time before
 // the first frame). The pixels are exactly those the rasteriser made; nothing is lossy.
 //
-// One file per picture and pixel size, in $XDG_CACHE_HOME/velkaro/pictures (else
-// ~/.cache/velkaro/pictures). A file records what it was made from (the asset's path, size and
+// One file per picture and pixel size, in the pictures folder of the game's cache folder
+// ($XDG_CACHE_HOME/velkaro, else ~/.cache/velkaro). A file records what it was made from (the asset's path, size and
 // modification time) and a checksum of its pixels; a file that does not match in every respect
 // (another asset version, damage, a torn write) is ignored and removed, and the picture is
 // rasterised as if there were no cache. Files are written beside their place and renamed into
@@ -25,7 +25,7 @@ public:
     static constexpr int MinPixels = 128 * 128;  // smaller pictures rasterise faster than a file reads
     static constexpr int MaxFiles = 48;
 
-    // The default folder (not created); nullopt when there is no HOME to put it in.
+    // The game's cache folder (not created); nullopt when there is no HOME to put it in.
     static std::optional<std::filesystem::path> DefaultFolder();
 
     explicit RasterCache(std::filesystem::path folder) : folder_(std::move(folder)) {}

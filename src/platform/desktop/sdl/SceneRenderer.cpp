@@ -103,9 +103,13 @@ struct SceneRenderer::TextSlot {
     Color PillColor;
 };
 
-SceneRenderer::SceneRenderer(GameWindow& window, std::filesystem::path assetsFolder)
-    : window_(window), pictures_(std::move(assetsFolder))
+SceneRenderer::SceneRenderer(GameWindow& window, std::filesystem::path assetsFolder,
+                             std::optional<std::filesystem::path> cacheFolder)
+    : window_(window),
+      fonts_(cacheFolder ? std::optional<std::filesystem::path>(*cacheFolder / "fonts") : std::nullopt),
+      pictures_(std::move(assetsFolder))
 {
+    if (cacheFolder) pictures_.UseCache(*cacheFolder / "pictures");
     current_.reserve(512);
     previous_.reserve(512);
 }

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,7 +33,10 @@ namespace engine {
 
 class SceneRenderer {
 public:
-    SceneRenderer(GameWindow& window, std::filesystem::path assetsFolder);
+    // `cacheFolder`: where large rasters and the font files found are kept between runs (see
+    // RasterCache.h and FontLibrary.h); none, and every start finds and rasterises afresh.
+    SceneRenderer(GameWindow& window, std::filesystem::path assetsFolder,
+                  std::optional<std::filesystem::path> cacheFolder = std::nullopt);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -40,7 +44,6 @@ public:
     // Draws and presents this frame if anything on screen changed; true when it presented.
     bool Draw(Engine& engine);
     void Invalidate() { fullRedraw_ = true; }  // the window was exposed: repaint everything
-    void UsePictureCache(std::filesystem::path folder) { pictures_.UseCache(std::move(folder)); }  // see RasterCache.h
 
     struct Stats {
         uint64_t Frames = 0;       // Draw calls
