@@ -1,12 +1,12 @@
 // Velkaro on the desktop: builds the engine on the desktop platform, loads the scene and runs
 // frames until the player closes the window (or the session ends with SIGTERM / SIGINT).
 // Reads top to bottom: set-up, loop (input, update, draw, wait), shut-down.
-#include <SDL.h>
-
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include <SDL.h>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -33,6 +33,7 @@ int main()
     std::string error;
     engine::DesktopPlatform::Options options;
     options.Clipboard = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
+    options.AssetsFolder = VELKARO_ASSETS_DIR;
     auto platform = engine::DesktopPlatform::Create(std::move(options), error);
     if (!platform) {
         std::fprintf(stderr, "velkaro: %s\n", error.c_str());

@@ -28,6 +28,7 @@ public:
     HAlign Align = HAlign::Center;
     VAlign VerticalAlign = VAlign::Middle;
     bool ShrinkToFit = true;    // smaller type when the text would overflow the rect
+    bool WordWrap = true;       // break lines at spaces when that keeps the type larger
     Color OutlineColor = Colors::Clear;
     float OutlineWidth = 0.0f;  // layout units; 0 for none
     float LetterSpacing = 0.0f; // extra layout units between letters

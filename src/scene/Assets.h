@@ -41,6 +41,6 @@ inline constexpr const char* PictureStarBurst = "pictures/star-burst.svg";
 inline constexpr const char* PictureTrophy = "pictures/trophy.svg";
 inline constexpr const char* PictureNearlyRight = "pictures/nearly-right.svg";
 inline constexpr const char* PictureLogo = "pictures/logo.svg";
-inline constexpr const char* PictureAppIcon = "pictures/app-icon.svg";
+inline constexpr const char* PictureAppIcon = "pictures/app_icon.svg";
 
 }  // namespace velkaro::assets

@@ -1,8 +1,10 @@
 // The daily gift: a gift box to open when the countdown has run out, a star turning behind it,
 // and the coins it gave.
 #include "platform/Animator.h"
+#include "rewards/DailyGiftHandler.h"
 #include "scene/Assets.h"
 #include "scene/Screens.h"
+#include "scene/Sounds.h"
 #include "scene/Widgets.h"
 #include "screens/AutoRotate.h"
 #include "screens/ButtonsController.h"
@@ -13,6 +15,7 @@ Node& BuildDailyGiftScreen(Node& world, SceneContext& c)
 {
     ButtonsController& buttons = *c.Buttons;
     Node& screen = Screen(world, "SceneDailyGift");
+    auto& handler = screen.Add<DailyGiftHandler>();
     BackButton(screen, [&buttons] { buttons.ShowMenu(); });
     ScreenTitle(screen, "Daily gift", 40);
     CoinCounter(screen, "Coins", anchor::TopRight, -48, -40);
@@ -25,12 +28,12 @@ Node& BuildDailyGiftScreen(Node& world, SceneContext& c)
     Node& box = Add(stage, "GiftBox", anchor::Center, 0, 40, 460, 460);
     Picture(box, assets::PictureGiftClosed);
     box.Add<engine::Dissolve>().Duration = 0.8f;
-    OnTap(box, {});
+    OnTap(box, [&handler] { handler.OpenGiftBox(); });
 
     Node& coins = Add(stage, "GiftCoinContainer", anchor::Center, 0, 40, 520, 460);
     Picture(Add(coins, "Coins", anchor::Top, 0, 0, 300, 260), assets::PictureRewardCoins);
     Node& amount = Add(coins, "TextBonusCoin", anchor::Bottom, 0, 30, 300, 130);
-    auto& amountLabel = Label(amount, "", 110, style::GoldDark, true);
+    auto& amountLabel = Label(amount, "", 110, style::GoldText, true);
     amountLabel.OutlineColor = style::Paper;
     amountLabel.OutlineWidth = 4;
     auto& pop = coins.Add<engine::Animator>();
@@ -39,7 +42,9 @@ Node& BuildDailyGiftScreen(Node& world, SceneContext& c)
     coins.SetActive(false);
 
     Node& next = Add(screen, "TextNextGiftIn", anchor::Top, 0, -1290, 700, 70);
-    Label(next, "Next gift in", style::BodySize, style::Ink, true);
+    auto& nextLabel = Label(next, "Next gift in", style::BodySize, style::Ink, true);
+    nextLabel.PillColor = style::Paper;
+    nextLabel.PillRadius = 35;
     Node& time = Add(screen, "TimeLeft", anchor::Top, 0, -1380, 640, 130);
     auto& timeLabel = Label(time, "", style::BigNumberSize, style::Ink, true);
     timeLabel.PillColor = style::Paper;
@@ -49,6 +54,14 @@ Node& BuildDailyGiftScreen(Node& world, SceneContext& c)
     auto& noteLabel = Label(note, "A new gift is ready every 8 hours.", style::SmallSize, style::InkSoft);
     noteLabel.PillColor = style::Paper;
     noteLabel.PillRadius = 35;
+
+    handler.GiftBox = &box;
+    handler.RotatingStarAnimation = &star;
+    handler.GiftCoinContainer = &coins;
+    handler.TextBonusCoin = &amountLabel;
+    handler.TextNextGiftIn = &next;
+    handler.TimeLeft = &timeLabel;
+    handler.SndCoinsReceived = sounds::CoinsReceived();
     return screen;
 }
 

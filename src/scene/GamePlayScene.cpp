@@ -323,7 +323,7 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
 
     // After a solved level: the cross-promotion banner, or the bonus on every fifth level.
     Node& selfAd = Add(screen, "SelfAd", anchor::Top, 0, -1200, 800, 200);
-    selfAd.Add<engine::Image>();
+    selfAd.Add<engine::Image>().Enabled = false;  // shown once a banner picture is in place
     selfAd.SetActive(false);
     gameplay.SelfAd = &selfAd;
     Node& reward = Add(screen, "RewardImage", anchor::Top, 0, -1180, 560, 250);

@@ -1,5 +1,6 @@
 // The main menu: play, the daily gift, the shop and the tutorial, the small actions (rate,
 // share, more games, community), the sound and theme switches and the coin balance.
+#include "rewards/GiftBox.h"
 #include "scene/Assets.h"
 #include "scene/Screens.h"
 #include "scene/Widgets.h"
@@ -86,6 +87,10 @@ Node& BuildMenuScreen(Node& world, SceneContext& c)
     Node& ready = Add(gift, "GiftReady", anchor::Top, 0, -34, 132, 132);
     Picture(ready, assets::PictureGiftOpen);
     ready.SetActive(false);
+    auto& indicator = gift.Add<GiftBox>();
+    indicator.GiftReady = &ready;
+    indicator.GiftBoxUnopened = gift.FindChild("GiftBoxUnopened");
+    indicator.RotatingStar = &star;
     MenuTile(screen, "BtnShop", 0, assets::IconShop, "Shop", [&buttons] { buttons.ShowShop(); }, style::Secondary);
     MenuTile(screen, "BtnHelp", 330, assets::IconHelp, "How to play", [&buttons] { buttons.ShowHelp(); }, style::Secondary);
 

@@ -10,12 +10,13 @@ namespace velkaro::style {
 using engine::Color;
 
 // ---- colours -------------------------------------------------------------------------------
-inline constexpr Color Accent = Color::FromRGBA8(214, 72, 24);        // primary action (Play, Next)
+inline constexpr Color Accent = Color::FromRGBA8(204, 66, 20);        // primary action (Play, Next)
 inline constexpr Color AccentLight = Color::FromRGBA8(255, 138, 92);  // its highlight
 inline constexpr Color Secondary = Color::FromRGBA8(28, 116, 134);    // assists
 inline constexpr Color SecondaryLight = Color::FromRGBA8(92, 182, 196);
 inline constexpr Color Gold = Color::FromRGBA8(245, 183, 49);         // coins
 inline constexpr Color GoldDark = Color::FromRGBA8(176, 118, 12);
+inline constexpr Color GoldText = Color::FromRGBA8(140, 90, 0);     // coin amounts on paper
 inline constexpr Color BadgeRed = Color::FromRGBA8(200, 40, 40);      // the reveals-left badge
 inline constexpr Color Ink = Color::FromRGBA8(43, 33, 64);            // text on light surfaces
 inline constexpr Color InkSoft = Color::FromRGBA8(92, 82, 116);       // secondary text on light

@@ -1,6 +1,7 @@
 #include "state/Globals.h"
 
 #include "platform/Engine.h"
+#include "state/GiftPeriod.h"
 #include "state/ServiceConfig.h"
 
 namespace velkaro {
@@ -62,6 +63,24 @@ void Globals::ResetLaunchState()
     IsRewardAdPending = false;
     ContinueForVideoCount = 0;
     ShopRewardAdCount = 0;
+}
+
+// ---- the gift clock ----------------------------------------------------------------------------
+
+// A new player's first gift comes one full period after the first start, not at once.
+void Globals::OnStart()
+{
+    if (LastGiftTime().empty()) GiftPeriod::StoreStart(engine::Now());
+    StartRoutine(CheckGiftAvailability());
+}
+
+engine::Routine Globals::CheckGiftAvailability()
+{
+    for (;;) {
+        const double remaining = GiftPeriod::ReadEnd() - engine::Now();
+        if (remaining <= GiftReadyMarginSeconds) IsGiftAvailableNow = true;
+        co_await engine::WaitSeconds(GiftCheckPeriodSeconds);
+    }
 }
 
 }  // namespace velkaro

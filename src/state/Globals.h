@@ -7,7 +7,9 @@
 //    Setters do not validate.
 //  - Transient fields live in memory only and start from the values below at every launch
 //    (ResetLaunchState); nothing else resets them.
-//  - Globals is also a behaviour on a scene node; its start hook runs the gift clock.
+//  - Globals is also a behaviour on a scene node that stays active for the whole run; its start
+//    hook runs the gift clock: it stamps the first start of the game as the start of the first
+//    gift period, then raises IsGiftAvailableNow once the period has run out (checked every 5 s).
 #pragma once
 
 #include <string>
@@ -87,6 +89,16 @@ public:
 
     // Puts the transient fields and the settings back to their launch values.
     static void ResetLaunchState();
+
+    // ---- the gift clock -------------------------------------------------------------------
+    static constexpr double GiftCheckPeriodSeconds = 5.0;
+    static constexpr double GiftReadyMarginSeconds = 2.0;  // ready this close to the period's end
+
+protected:
+    void OnStart() override;
+
+private:
+    engine::Routine CheckGiftAvailability();  // for the whole run; never lowers the flag
 };
 
 }  // namespace velkaro

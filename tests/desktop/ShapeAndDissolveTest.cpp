@@ -27,9 +27,9 @@ int Blue(uint32_t p)
 }
 
 struct Raster {
-    engine::ShapeSpec Spec;
-    std::vector<uint32_t> Pixels = engine::RasterizeShape(Spec);
-    uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y * Spec.W + x)]; }
+    engine::ShapeSpec Shape;
+    std::vector<uint32_t> Pixels = engine::RasterizeShape(Shape);
+    uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y * Shape.W + x)]; }
 };
 
 TEST(ShapeRaster, RoundedRectangleHasClearCornersAFilledBodyAndSmoothEdges)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -90,6 +91,42 @@ TEST(TextFit, WrapsWordsAtSpacesKeepingLineBreaks)
 }
 
 // ---- the real font: what is measured is what is drawn ------------------------------------------
+
+// A fake font over whole texts: the widest line by characters, the number of lines.
+TextExtent FakeMeasureText(std::string_view text, int px)
+{
+    int widest = 0, lines = 0;
+    for (std::string_view line : engine::SplitLines(text)) {
+        widest = std::max(widest, static_cast<int>(line.size()));
+        ++lines;
+    }
+    return FakeMeasure(px, widest, lines);
+}
+
+TEST(TextFit, WrapsToTheBoxWidthByMeasuredWidth)
+{
+    auto width = [](std::string_view line) { return static_cast<int>(line.size()) * 10; };
+    EXPECT_EQ(engine::WrapToWidth("a few words are spelt differently", 120, width), "a few words\nare spelt\ndifferently");
+    EXPECT_EQ(engine::WrapToWidth("unbreakablewordthatisverylong ok", 100, width), "unbreakablewordthatisverylong\nok");
+    EXPECT_EQ(engine::WrapToWidth("kept\nbreak here", 1000, width), "kept\nbreak here");
+}
+
+TEST(TextFit, BreaksLinesWhenThatKeepsTheTypeLargerThanShrinkingDoes)
+{
+    // 40 characters at 40 px is 880 wide; a 500 x 200 box holds it on one line only at 22 px,
+    // but broken into lines it fits at a larger size.
+    const std::string text = "few words are spelt differently in here.";
+    const engine::WrappedFit wrapped = engine::FitWrapped(text, 40, 500, 200, true, FakeMeasureText);
+    EXPECT_GT(wrapped.Px, FitPixelSize(40, 500, 200, true, [&](int px) { return FakeMeasureText(text, px); }));
+    EXPECT_NE(wrapped.Text.find('\n'), std::string::npos);
+    const TextExtent e = FakeMeasureText(wrapped.Text, wrapped.Px);
+    EXPECT_LE(e.W, 500);
+    EXPECT_LE(e.H, 200);
+
+    // A box only one line high keeps one line; a single word is never broken.
+    EXPECT_EQ(engine::FitWrapped(text, 40, 500, 50, true, FakeMeasureText).Text, text);
+    EXPECT_EQ(engine::FitWrapped("CHOCOLATE", 200, 300, 400, true, FakeMeasureText).Text, "CHOCOLATE");
+}
 
 TEST(FontLibrary, FindsTheGameFontAndDrawsWhatItMeasures)
 {

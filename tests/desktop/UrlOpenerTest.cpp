@@ -110,7 +110,9 @@ protected:
 TEST_F(XdgUrlOpenerTest, StartsTheOpenerWithTheMappedAddressAsItsOnlyArgument)
 {
     engine::XdgUrlOpener opener(script_.string());
+    // One at a time: two openers running together may write their records in either order.
     opener.Open("market://details?id=com.ostrandel.anagram");
+    WaitForOpeners(opener);
     opener.Open("https://example.org/a;$(touch${IFS}pwned)|b&c");  // no shell: one literal argument
     WaitForOpeners(opener);
     EXPECT_EQ(Calls(), "1|" + Store + "com.ostrandel.anagram|1|https://example.org/a;$(touch${IFS}pwned)|b&c|");

@@ -17,83 +17,7 @@ while [ $# -gt 0 ]; do
     *) echo "unknown argument $1" >&2; exit 2 ;;
   esac
 done
-for tool in Xvfb xdotool import sqlite3; do
-  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
-done
-mkdir -p "$out"
-work=$(mktemp -d)
-started=()  # every process this script starts, ended by its own id at the end
-
-cleanup() {
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0 failed=0
-check() {  # check "what" command...
-  local what="$1"; shift
-  if "$@"; then passed=$((passed + 1)); echo "ok   $what"; else failed=$((failed + 1)); echo "FAIL $what"; fi
-}
-
-# ---- a display of our own ------------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 720x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-started+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "e2e: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-export SDL_VIDEODRIVER=x11
-export XDG_CACHE_HOME="$work/cache"  # the game keeps its picture cache here, not in the real home
-unset WAYLAND_DISPLAY SDL_AUDIODRIVER
-
-# ---- helpers -------------------------------------------------------------------------------
-app_pid="" wid="" win_w=0 win_h=0
-start_app() {  # start_app BINARY NAME: runs it with its own data folder
-  local bin="$1" name="$2"
-  export XDG_DATA_HOME="$work/$name-data"
-  mkdir -p "$XDG_DATA_HOME"
-  "$bin" >"$work/$name.out" 2>"$work/$name.err" &
-  app_pid=$!
-  started+=("$app_pid")
-  wid=""
-  for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --name '^Velkaro$' 2>/dev/null | head -n1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || return 1
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  win_w=$WIDTH win_h=$HEIGHT
-  xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-  sleep 0.8  # the first frames
-}
-# Canvas units (1080 x 1920, y up) to window pixels, through the same letterbox as the game.
-to_window() {
-  awk -v x="$1" -v y="$2" -v w="$win_w" -v h="$win_h" 'BEGIN {
-    s = w / 1080; if (h / 1920 < s) s = h / 1920;
-    ox = int((w - int(1080 * s + 0.5)) / 2); oy = int((h - int(1920 * s + 0.5)) / 2);
-    printf "%d %d", ox + x * s, oy + (1920 - y) * s }'
-}
-click() { local p; p=$(to_window "$1" "$2"); xdotool mousemove --window "$wid" ${p} click 1; sleep 0.3; }
-press_and_leave() {
-  local a b; a=$(to_window "$1" "$2"); b=$(to_window "$3" "$4")
-  xdotool mousemove --window "$wid" ${a} mousedown 1; sleep 0.3
-  xdotool mousemove --window "$wid" ${b}; sleep 0.2; xdotool mouseup 1; sleep 0.3
-}
-keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
-shot() { [ -n "$wid" ] && timeout 20 import -window "$wid" "$out/$1.png" && [ -s "$out/$1.png" ]; }
-setting() { sqlite3 "$XDG_DATA_HOME/velkaro/settings.db" "SELECT value FROM settings WHERE key = '$1'" 2>/dev/null; }
-wait_exit() {  # wait_exit SECONDS: the app's exit code, or 124 when it is still running
-  for _ in $(seq $(( $1 * 10 ))); do
-    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid"; return $?; }
-    sleep 0.1
-  done
-  return 124
-}
-equals() { [ "$1" = "$2" ] || { echo "     expected '$2', got '$1'"; return 1; }; }
-no_audio_chatter() { ! grep -Eq "ALSA lib|pulseaudio|jack server" "$work/$1.err"; }
-logged() { grep -q "$2" "$work/$1-data/velkaro/velkaro.log"; }
+source "$(dirname "$0")/lib.sh"
 
 # ---- the demo: taps, keys, the share sheet, the dissolve, a window close ---------------------
 # Canvas centres of the demo's buttons (see DemoScene.cpp: the canvas centre is 540, 960).
@@ -167,7 +91,7 @@ check "the log says it quit in order after SIGTERM" logged demo "Quit in order"
 if [ -n "$game" ]; then
   check "the game opens a window titled Velkaro" start_app "$game" game
   [ -n "$wid" ] || { echo "e2e: no window; stopping"; cat "$work/game.err"; exit 1; }
-  keys a Escape
+  keys a  # not Escape: on the menu, the first screen, it quits (below)
   click 540 960
   check "screenshot of the game's first screen" shot game-start
   "$closer" "$wid"
@@ -177,12 +101,16 @@ if [ -n "$game" ]; then
   check "the game's settings file is a sound database" \
     equals "$(sqlite3 "$XDG_DATA_HOME/velkaro/settings.db" 'PRAGMA integrity_check' 2>&1)" "ok"
   check "the game logs no error" bash -c "! grep -q '\[error\]' '$XDG_DATA_HOME/velkaro/velkaro.log'"
+
+  # The phone's back button on the menu ends the game.
+  check "the game starts again" start_app "$game" back
+  [ -n "$wid" ] || { echo "e2e: no window; stopping"; cat "$work/back.err"; exit 1; }
+  xdotool keydown Escape
+  wait_exit 10
+  code=$?
+  xdotool keyup Escape
+  check "holding Escape on the menu quits with exit code 0" equals "$code" "0"
+  check "the log says it quit in order after Escape" logged back "Quit in order"
 fi
 
-echo "screenshots: $out"
-echo "e2e: $passed passed, $failed failed"
-if [ "$failed" -ne 0 ]; then
-  for f in "$work"/*.err; do echo "---- $f"; cat "$f"; done
-  exit 1
-fi
-exit 0
+finish

@@ -19,6 +19,7 @@
 #include "state/PrefsName.h"
 #include "state/ServiceConfig.h"
 #include "support/GameHarness.h"
+#include "support/KillNine.h"
 
 namespace velkaro {
 namespace {
@@ -118,31 +119,14 @@ public:
     fs::path path;
 };
 
-// The child sets the one property, tells the parent, and is killed with SIGKILL at once: no
-// orderly quit, so only what the setter itself made durable survives.
+// The child sets the one property and is killed at once: only what the setter itself made
+// durable survives.
 int SetInChildThenKillNine(const fs::path& folder, const StoredProperty& property)
 {
-    int ready[2];
-    if (::pipe(ready) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
-        {
-            BareRun run(folder);
-            property.Set(property.Changed);
-            const char byte = 1;
-            [[maybe_unused]] ssize_t n = ::write(ready[1], &byte, 1);
-            for (;;) ::pause();
-        }
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    [[maybe_unused]] ssize_t n = ::read(ready[0], &byte, 1);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(ready[0]);
-    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+    return testing::RunInChildThenKillNine([&] {
+        new BareRun(folder);  // never closed: the child dies with it open, as a crash leaves it
+        property.Set(property.Changed);
+    });
 }
 
 class StoredPropertyTest : public ::testing::TestWithParam<StoredProperty> {};

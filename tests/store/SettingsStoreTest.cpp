@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/desktop/store/DataFolder.h"
 #include "platform/desktop/store/SqliteSettingsStore.h"
+#include "support/KillNine.h"
 
 namespace {
 
@@ -103,29 +104,15 @@ TEST_F(SettingsFile, AnOrderlyCloseSavesWritesThatWereNotSaved)
     EXPECT_EQ(SqliteSettingsStore::Open(file)->GetInt("selectedLanguage", 0), 2);
 }
 
-// The child writes, saves, tells the parent, and is killed with SIGKILL at once.
+// The child writes (and saves, when asked) and is killed with SIGKILL at once.
 int WriteThenGetKilled(const fs::path& file, bool save)
 {
-    int ready[2];
-    if (::pipe(ready) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ready[0]);
+    return velkaro::testing::RunInChildThenKillNine([&] {
         auto store = SqliteSettingsStore::Open(file);
         store->SetInt("coins", 4321);
         if (save) store->Save();
-        const char byte = 1;
-        [[maybe_unused]] ssize_t n = ::write(ready[1], &byte, 1);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    [[maybe_unused]] ssize_t n = ::read(ready[0], &byte, 1);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(ready[0]);
-    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+        store.release();  // the child is killed with the store open, as a crash would leave it
+    });
 }
 
 TEST_F(SettingsFile, ASavedValueSurvivesAKillNineRightAfterTheSave)

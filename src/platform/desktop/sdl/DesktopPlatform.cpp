@@ -1,6 +1,7 @@
 #include "platform/desktop/sdl/DesktopPlatform.h"
 
 #include "platform/Log.h"
+#include "platform/desktop/services/LibnotifyPresenter.h"
 #include "platform/desktop/sdl/LateAudio.h"
 #include "platform/desktop/sdl/MixerAudio.h"
 #include "platform/desktop/sdl/SilentAudio.h"
@@ -49,17 +50,30 @@ DesktopPlatform::DesktopPlatform(std::filesystem::path folder, std::unique_ptr<D
     } else {
         audio_ = std::make_unique<SilentAudio>(monotonic_);
     }
+    analytics_ = std::make_unique<JsonLinesAnalytics>(folder_, wall_);
+    notifications_ = std::make_unique<SqliteNotificationScheduler>(
+        folder_ / "settings.db", wall_, std::make_unique<LibnotifyPresenter>("Velkaro", IconFolder(options)));
+    http_ = std::make_unique<CurlHttpClient>();
+}
+
+// The large notice icon ("app_icon") is looked up in the game's pictures.
+std::filesystem::path DesktopPlatform::IconFolder(const Options& options)
+{
+    return options.AssetsFolder.empty() ? std::filesystem::path{} : options.AssetsFolder / "pictures";
 }
 
 DesktopPlatform::~DesktopPlatform()
 {
     settings_->Save();
+    notifications_.reset();
+    analytics_.reset();  // writes what is still queued
     audio_.reset();
     Log::RemoveSink(logSink_);
 }
 
 void DesktopPlatform::Update()
 {
+    notifications_->Poll();
     urls_.Poll();
     if (lateAudio_) {
         lateAudio_->Start();  // the first Update comes after the window (SDL's video) is up

@@ -3,9 +3,10 @@
 // steady and wall clocks, SDL audio (or silence), SDL_image decoding, the URL opener and the
 // in-game share sheet.
 //
-// Stand-ins: analytics, notifications, HTTP and rewarded video are the headless platform's
-// recording services until their desktop versions land. Each sits behind a member named
-// standIn... so swapping it is a one-line change here.
+// It also owns the desktop's outside services: the JSON-lines analytics writer, the notification
+// scheduler (kept in the settings file, shown through libnotify) and the libcurl HTTP client.
+// Stand-in: the rewarded-video client is the headless platform's scripted one until the desktop
+// house-ad client is built; no screen shows a video yet.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +15,9 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/desktop/services/CurlHttpClient.h"
+#include "platform/desktop/services/JsonLinesAnalytics.h"
+#include "platform/desktop/services/SqliteNotificationScheduler.h"
 #include "platform/desktop/sdl/DesktopClocks.h"
 #include "platform/desktop/sdl/InGameShareSheet.h"
 #include "platform/desktop/sdl/SdlImageDecoder.h"
@@ -30,8 +34,9 @@ class DesktopPlatform : public Platform {
 public:
     struct Options {
         std::optional<std::filesystem::path> DataFolder;  // else $XDG_DATA_HOME/velkaro
-        bool Sound = true;                                // false: silent, no device opened
-        InGameShareSheet::Clipboard Clipboard;            // where "Copy" puts the text
+        bool Sound = true;                                 // false: silent, no device opened
+        InGameShareSheet::Clipboard Clipboard;             // where "Copy" puts the text
+        std::filesystem::path AssetsFolder;                // the game's pictures (notice icons)
     };
     // Null, with `error` saying why for the player, when the data folder cannot be made or
     // another running copy of the game holds it.
@@ -45,18 +50,19 @@ public:
     ImageDecoder& Images() override { return images_; }
     UrlOpener& Urls() override { return urls_; }
     ShareSheet& Share() override { return share_; }
-    AnalyticsService& Analytics() override { return standInAnalytics_; }
-    NotificationScheduler& Notifications() override { return standInNotifications_; }
+    AnalyticsService& Analytics() override { return *analytics_; }
+    NotificationScheduler& Notifications() override { return *notifications_; }
     RewardedAdClient& Ads() override { return standInAds_; }
-    HttpClient& Http() override { return standInHttp_; }
+    HttpClient& Http() override { return *http_; }
     const std::filesystem::path& DataDirectory() const override { return folder_; }
     void Quit() override { quitRequested_ = true; }
     bool QuitRequested() const override { return quitRequested_; }
 
-    void Update();  // once a frame, after Step: reaps finished URL openers, brings in the sound device
+    void Update();  // once a frame, after Step: due notices, finished URL openers, the sound device
 
 private:
     DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock, Options& options);
+    static std::filesystem::path IconFolder(const Options& options);
 
     std::filesystem::path folder_;
     std::unique_ptr<DataFolderLock> lock_;
@@ -69,11 +75,10 @@ private:
     SdlImageDecoder images_;
     XdgUrlOpener urls_;
     InGameShareSheet share_;
-    // ---- stand-ins until the desktop services land ---------------------------------------
-    RecordingAnalytics standInAnalytics_;
-    RecordingNotifications standInNotifications_{wall_};
-    ScriptedRewardedAdClient standInAds_;
-    OfflineHttpClient standInHttp_;
+    std::unique_ptr<JsonLinesAnalytics> analytics_;
+    std::unique_ptr<SqliteNotificationScheduler> notifications_;
+    std::unique_ptr<CurlHttpClient> http_;
+    ScriptedRewardedAdClient standInAds_;  // until the desktop house-ad client exists
     bool quitRequested_ = false;
 };
 

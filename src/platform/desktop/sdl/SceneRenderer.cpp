@@ -94,6 +94,7 @@ struct SceneRenderer::TextSlot {
     TextStyle Style;
     int BoxW = 0, BoxH = 0;
     bool Shrink = true;
+    bool Wrap = true;
     TextureRef Texture;
     float W = 0, H = 0;  // local units
     // The pill behind the text, when the label has one.
@@ -156,6 +157,8 @@ void SceneRenderer::BuildFrame(Engine& engine)
         const Node& n = b->GetNode();
         if (engine.HitTest(engine.Input().PointerPosition()) == &n) pressedNode_ = &n;
     }
+    focusedNode_ = nullptr;
+    if (const Button* f = engine.FocusedButton(); f && f->GetNode().ActiveInHierarchy()) focusedNode_ = &f->GetNode();
     Walk root;
     root.Full = root.Rest = window_.Box().CanvasToPixels();
     WalkNode(engine.Root(), root);
@@ -180,6 +183,25 @@ void SceneRenderer::WalkNode(const Node& node, const Walk& parent)
     if (const TextLabel* label = node.Get<TextLabel>(); label && label->Enabled && !label->Text.empty())
         EmitText(node, *label, at);
     for (const auto& child : node.Children()) WalkNode(*child, at);
+    if (&node == focusedNode_) EmitFocusRing(node, at);
+}
+
+// A ring around the focused button, in the accent colour, following the button's own shape.
+void SceneRenderer::EmitFocusRing(const Node& node, const Walk& at)
+{
+    constexpr float Gap = 10.0f, Width = 7.0f;
+    const float rsx = ScaleX(at.Rest), rsy = ScaleY(at.Rest);
+    const float w = node.Rect.Size.X + 2 * Gap, h = node.Rect.Size.Y + 2 * Gap;
+    const Image* image = node.Get<Image>();
+    const bool ellipse = image && image->Shape == ImageShape::Circle;
+    const float radius = (image && image->Shape == ImageShape::RoundedRect ? image->CornerRadius : 0.0f) + Gap;
+    const ShapeSpec shapeSpec{std::max(1, ToPixels(w, rsx)), std::max(1, ToPixels(h, rsy)), ellipse, radius * rsy,
+                         Colors::Clear, Width * rsy, Color::FromRGBA8(204, 66, 20)};
+    const std::string key = "F|" + std::to_string(shapeSpec.W) + "x" + std::to_string(shapeSpec.H) + "|" + (ellipse ? "e" : "r") +
+                            std::to_string(shapeSpec.Radius);
+    TextureRef ring = Cached(key, [shapeSpec] { return SurfaceFromWords(RasterizeShape(shapeSpec), shapeSpec.W, shapeSpec.H); });
+    const Vec2 min = node.RectMin();
+    Emit(ring, min.X - Gap, min.Y - Gap, w, h, at, Colors::White, 1.0f);
 }
 
 // ---- images --------------------------------------------------------------------------------
@@ -223,14 +245,14 @@ void SceneRenderer::EmitImage(const Node& node, const Image& image, const Walk& 
         std::string key;
         if (shape) {
             // A picture-less Image is a plain rectangle in its tint (a backdrop, a bar).
-            ShapeSpec spec{rectW, rectH, image.Shape == ImageShape::Circle,
+            ShapeSpec shapeSpec{rectW, rectH, image.Shape == ImageShape::Circle,
                            image.Shape == ImageShape::RoundedRect ? image.CornerRadius * rsy : 0.0f, image.Tint,
                            image.OutlineWidth * rsy, image.OutlineColor};
             slot.Tinted = false;
-            slot.Make = [spec] { return SurfaceFromWords(RasterizeShape(spec), spec.W, spec.H); };
-            key = "S|" + std::to_string(spec.W) + "x" + std::to_string(spec.H) + "|" + (spec.Ellipse ? "e" : "r") +
-                  std::to_string(spec.Radius) + "|" + ColorKey(spec.Fill) + "|" + std::to_string(spec.Outline) + "|" +
-                  ColorKey(spec.OutlineColor);
+            slot.Make = [shapeSpec] { return SurfaceFromWords(RasterizeShape(shapeSpec), shapeSpec.W, shapeSpec.H); };
+            key = "S|" + std::to_string(shapeSpec.W) + "x" + std::to_string(shapeSpec.H) + "|" + (shapeSpec.Ellipse ? "e" : "r") +
+                  std::to_string(shapeSpec.Radius) + "|" + ColorKey(shapeSpec.Fill) + "|" + std::to_string(shapeSpec.Outline) + "|" +
+                  ColorKey(shapeSpec.OutlineColor);
         } else {
             slot.Tinted = true;
             const std::optional<PictureSize> natural = pictures_.NaturalSize(image.Sprite);
@@ -317,7 +339,8 @@ void SceneRenderer::EmitText(const Node& node, const TextLabel& label, const Wal
     const TextStyle& s = slot.Style;
     const bool same = slot.Valid && slot.Text == label.Text && s.Px == style.Px && s.Bold == style.Bold &&
                       s.Fill == style.Fill && s.OutlinePx == style.OutlinePx && s.Outline == style.Outline &&
-                      s.Align == style.Align && s.SpacingPx == style.SpacingPx && slot.BoxW == boxW && slot.BoxH == boxH && slot.Shrink == label.ShrinkToFit;
+                      s.Align == style.Align && s.SpacingPx == style.SpacingPx && slot.BoxW == boxW && slot.BoxH == boxH &&
+                      slot.Shrink == label.ShrinkToFit && slot.Wrap == label.WordWrap;
     if (!same) {
         slot.Valid = true;
         slot.Text = label.Text;
@@ -326,14 +349,22 @@ void SceneRenderer::EmitText(const Node& node, const TextLabel& label, const Wal
         slot.BoxH = boxH;
         slot.Shrink = label.ShrinkToFit;
         TextStyle fitted = style;
-        const std::string& text = label.Text;
-        fitted.Px = FitPixelSize(style.Px, boxW, boxH, label.ShrinkToFit, [&](int px) {
+        auto measure = [&](std::string_view shown, int px) {
             TextStyle probe = style;
             probe.Px = px;
             probe.OutlinePx = style.OutlinePx * px / std::max(style.Px, 1);
             probe.SpacingPx = style.SpacingPx * px / std::max(style.Px, 1);
-            return fonts_.Measure(text, probe);
-        });
+            return fonts_.Measure(shown, probe);
+        };
+        WrappedFit fit;
+        if (label.WordWrap) {
+            fit = FitWrapped(label.Text, style.Px, boxW, boxH, label.ShrinkToFit, measure);
+        } else {
+            fit.Text = label.Text;
+            fit.Px = FitPixelSize(style.Px, boxW, boxH, label.ShrinkToFit, [&](int px) { return measure(label.Text, px); });
+        }
+        fitted.Px = fit.Px;
+        const std::string& text = fit.Text;
         if (fitted.Px != style.Px) {
             fitted.OutlinePx = style.OutlinePx > 0 ? std::max(1, style.OutlinePx * fitted.Px / style.Px) : 0;
             fitted.SpacingPx = style.SpacingPx * fitted.Px / style.Px;
@@ -343,6 +374,7 @@ void SceneRenderer::EmitText(const Node& node, const TextLabel& label, const Wal
                                 std::to_string(static_cast<int>(fitted.Align)) + "|" + std::to_string(fitted.SpacingPx) +
                                 "|" + text;
         slot.Texture = Cached(key, [this, &text, fitted] { return fonts_.Render(text, fitted); });
+        slot.Wrap = label.WordWrap;
         slot.W = slot.Texture ? slot.Texture->W() / rsx : 0.0f;
         slot.H = slot.Texture ? slot.Texture->H() / rsy : 0.0f;
     }
@@ -372,10 +404,10 @@ void SceneRenderer::EmitPill(const Node& node, const TextLabel& label, TextSlot&
     if (pw <= 0 || ph <= 0) return;
     const float radius = (label.PillRadius > 0.0f ? label.PillRadius : (y1 - y0) * 0.5f) * rsy;
     if (!slot.Pill || slot.PillW != pw || slot.PillH != ph || slot.PillRadius != radius || !(slot.PillColor == label.PillColor)) {
-        const ShapeSpec spec{pw, ph, false, radius, label.PillColor};
+        const ShapeSpec shapeSpec{pw, ph, false, radius, label.PillColor};
         const std::string key = "S|" + std::to_string(pw) + "x" + std::to_string(ph) + "|r" + std::to_string(radius) +
                                 "|" + ColorKey(label.PillColor) + "|0|" + ColorKey(Colors::Clear);
-        slot.Pill = Cached(key, [spec] { return SurfaceFromWords(RasterizeShape(spec), spec.W, spec.H); });
+        slot.Pill = Cached(key, [shapeSpec] { return SurfaceFromWords(RasterizeShape(shapeSpec), shapeSpec.W, shapeSpec.H); });
         slot.PillW = pw;
         slot.PillH = ph;
         slot.PillRadius = radius;

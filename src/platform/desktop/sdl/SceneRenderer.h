@@ -63,6 +63,7 @@ private:
     void WalkNode(const Node& node, const Walk& parent);
     void EmitImage(const Node& node, const Image& image, const Walk& at);
     void EmitText(const Node& node, const TextLabel& label, const Walk& at);
+    void EmitFocusRing(const Node& node, const Walk& at);
     void EmitPill(const Node& node, const TextLabel& label, TextSlot& slot, float x, float y, const Walk& at);
     void Emit(const TextureRef& texture, float x, float y, float w, float h, const Walk& at, Color mod, float alpha);
     TextureRef Cached(const std::string& key, const std::function<SurfacePtr()>& make);
@@ -91,6 +92,7 @@ private:
     std::unordered_map<const TextLabel*, std::unique_ptr<TextSlot>> textSlots_;
 
     const Node* pressedNode_ = nullptr;  // this frame's held button, drawn pressed
+    const Node* focusedNode_ = nullptr;  // the keyboard focus, drawn with a ring
     Stats stats_;
 };
 

@@ -19,7 +19,7 @@ struct ShapeSpec {
     Color OutlineColor = Colors::Clear;
 };
 
-std::vector<uint32_t> RasterizeShape(const ShapeSpec& spec);  // W * H words; empty when W or H <= 0
+std::vector<uint32_t> RasterizeShape(const ShapeSpec& shape);  // W * H words; empty when W or H <= 0
 
 // Packs a colour (0..1 channels) as an ARGB8888 word.
 uint32_t PackArgb(float r, float g, float b, float a);

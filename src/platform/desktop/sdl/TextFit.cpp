@@ -79,4 +79,48 @@ std::string WrapWords(std::string_view text, size_t maxChars)
     return out;
 }
 
+std::string WrapToWidth(std::string_view text, int boxW, const std::function<int(std::string_view line)>& width)
+{
+    std::string out;
+    bool firstLine = true;
+    for (std::string_view line : SplitLines(text)) {
+        if (!firstLine) out += '\n';
+        firstLine = false;
+        std::string current;
+        size_t at = 0;
+        while (at <= line.size()) {
+            size_t end = line.find(' ', at);
+            if (end == std::string_view::npos) end = line.size();
+            const std::string_view word = line.substr(at, end - at);
+            at = end + 1;
+            if (word.empty()) continue;
+            std::string candidate = current.empty() ? std::string(word) : current + " " + std::string(word);
+            if (current.empty() || width(candidate) <= boxW) {
+                current = std::move(candidate);
+            } else {
+                out += current + '\n';
+                current = std::string(word);
+            }
+        }
+        out += current;
+    }
+    return out;
+}
+
+WrappedFit FitWrapped(std::string_view text, int requestedPx, int boxW, int boxH, bool shrinkToFit,
+                      const std::function<TextExtent(std::string_view text, int px)>& measure, int minPx)
+{
+    WrappedFit single{std::string(text),
+                      FitPixelSize(requestedPx, boxW, boxH, shrinkToFit, [&](int px) { return measure(text, px); }, minPx)};
+    if (single.Px >= requestedPx || text.find(' ') == std::string_view::npos) return single;
+    // Larger sizes first: the first that fits once broken into lines wins.
+    for (int px = requestedPx; px > single.Px; px -= std::max(1, px / 24)) {
+        std::string broken = WrapToWidth(text, boxW, [&](std::string_view line) { return measure(line, px).W; });
+        if (broken.find('\n') == std::string::npos) continue;
+        const TextExtent e = measure(broken, px);
+        if (e.W <= boxW && e.H <= boxH) return {std::move(broken), px};
+    }
+    return single;
+}
+
 }  // namespace engine

@@ -23,6 +23,20 @@ int FitPixelSize(int requestedPx, int boxW, int boxH, bool shrinkToFit,
 // Splits at '\n' (the label's own line breaks); a trailing '\n' makes an empty last line.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
+// Breaks `text` at spaces into lines whose measured width is at most `boxW` (a word wider than
+// that stands on a line of its own); existing line breaks are kept.
+std::string WrapToWidth(std::string_view text, int boxW, const std::function<int(std::string_view line)>& width);
+
+// The size and text to render a label at, allowing line breaks at spaces: when breaking lets
+// the text fit at a larger size than shrinking it on one line does, the broken text and that
+// size. `measure(text, px)` gives the extent of a (possibly multi-line) text.
+struct WrappedFit {
+    std::string Text;
+    int Px = 0;
+};
+WrappedFit FitWrapped(std::string_view text, int requestedPx, int boxW, int boxH, bool shrinkToFit,
+                      const std::function<TextExtent(std::string_view text, int px)>& measure, int minPx = 6);
+
 // Breaks `text` into lines of at most `maxChars` characters at spaces (words longer than that
 // stand on a line of their own); existing line breaks are kept.
 std::string WrapWords(std::string_view text, size_t maxChars);

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# End-to-end run of the game as a new player meets it: from an empty data folder, the menu in
+# both themes, Play, the spelling choice, both tutorial pages, level 1 typed with real key
+# presses, the next level, the side menu, every other screen, and a window close; then a second
+# run that starts past the last level and shows the ending, and a third that opens a gift that
+# has waited for days. Screenshots of every screen go to --out as PNG files.
+#
+#   run_game_e2e.sh --game BIN --close X11_CLOSE_BIN --out DIR
+set -uo pipefail
+
+game="" closer="" out=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --game) game="$2"; shift 2 ;;
+    --close) closer="$2"; shift 2 ;;
+    --out) out="$2"; shift 2 ;;
+    *) echo "unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+source "$(dirname "$0")/lib.sh"
+
+# Where the scene puts things (canvas units, x from the left, y down from the top).
+MENU_THEME="240 92" MENU_PLAY="540 1040" MENU_GIFT="210 1345" MENU_SHOP="540 1345" MENU_HELP="870 1345"
+MENU_COMMUNITY="912 1600" BACK="104 92"
+LANG_AMERICAN="290 1040" TUTORIAL_NEXT="540 1765"
+GAME_MENU="104 92" GAME_NEXT="540 1655" SIDE_RESUME="360 582" SIDE_MENU="360 726" SIDE_THEME="360 1302"
+ENDING_MENU="540 1700" GIFT_BOX="540 690"
+
+# ---- a new player ----------------------------------------------------------------------------
+check "the game opens its window on an empty data folder" start_app "$game" game
+[ -n "$wid" ] || { echo "e2e: no window; stopping"; cat "$work/game.err"; exit 1; }
+check "screenshot: the menu, light" shot menu-light
+tap $MENU_THEME
+check "the dark theme is stored" equals "$(setting themeMode)" "1"
+check "screenshot: the menu, dark" shot menu-dark
+tap $MENU_THEME
+check "back to the light theme" equals "$(setting themeMode)" "0"
+
+tap $MENU_PLAY
+check "screenshot: the spelling choice" shot select-language
+tap $LANG_AMERICAN
+check "screenshot: the tutorial, page 1" shot help-page-1
+tap $TUTORIAL_NEXT
+check "screenshot: the tutorial, page 2" shot help-page-2
+tap $TUTORIAL_NEXT
+sleep 0.4
+check "screenshot: level 1" shot gameplay-light
+check "the spelling choice is stored" equals "$(setting selectedLanguage)" "1"
+
+keys c a m e x
+check "screenshot: a nearly right answer" shot gameplay-nearly-right
+keys BackSpace l
+sleep 0.4
+check "screenshot: level 1 answered" shot gameplay-answered
+check "the level stays 1 until the next button" equals "$(setting currentLevel)" ""
+keys Return
+sleep 0.4
+check "Enter pressed the next-level button: level 2 is stored" equals "$(setting currentLevel)" "2"
+check "screenshot: level 2" shot gameplay-level-2
+
+hold_key Escape
+sleep 0.3
+check "screenshot: the side menu" shot side-menu
+tap $SIDE_THEME
+tap $SIDE_RESUME
+sleep 0.4
+check "the side menu's theme switch stored dark" equals "$(setting themeMode)" "1"
+check "screenshot: the gameplay screen, dark" shot gameplay-dark
+tap $GAME_MENU
+sleep 0.4
+tap $SIDE_MENU
+sleep 0.3
+tap $MENU_THEME
+check "light again from the menu" equals "$(setting themeMode)" "0"
+
+tap $MENU_SHOP
+check "screenshot: the shop" shot shop
+tap $BACK
+tap $MENU_GIFT
+check "screenshot: the daily gift" shot daily-gift
+tap $BACK
+tap $MENU_COMMUNITY
+check "screenshot: the community screen" shot community
+keys Escape
+tap $MENU_HELP
+check "screenshot: help from the menu" shot help-from-menu
+tap $BACK
+check "screenshot: back on the menu" shot menu-after
+
+"$closer" "$wid"
+wait_exit 10
+code=$?
+check "closing the window quits with exit code 0" equals "$code" "0"
+check "the progress survives the quit" equals "$(setting currentLevel)/$(setting selectedLanguage)" "2/1"
+check "the game logged no error" bash -c "! grep -q '\[error\]' '$XDG_DATA_HOME/velkaro/velkaro.log'"
+check "analytics were written" test -s "$XDG_DATA_HOME/velkaro/analytics/events.jsonl"
+
+# ---- a player past the last level ------------------------------------------------------------
+mkdir -p "$work/done-data/velkaro"
+sqlite3 "$work/done-data/velkaro/settings.db" \
+  "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);
+   INSERT INTO settings VALUES('currentLevel', 141), ('selectedLanguage', 2);"
+check "the game starts for a player who has finished" start_app "$game" done
+tap $MENU_PLAY
+sleep 0.3
+check "screenshot: the ending" shot all-levels-completed
+tap $ENDING_MENU
+"$closer" "$wid"
+wait_exit 10
+check "and quits with exit code 0" equals "$?" "0"
+check "the level stays 141" equals "$(setting currentLevel)" "141"
+
+# ---- a player whose gift has waited for days -------------------------------------------------
+mkdir -p "$work/gift-data/velkaro"
+sqlite3 "$work/gift-data/velkaro/settings.db" \
+  "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);
+   INSERT INTO settings VALUES('lastGiftTime', '01-01-2024 08:00:00'), ('coins', 30);"
+check "the game starts for a player with a gift waiting" start_app "$game" gift
+sleep 2.5  # the menu's indicator looks every 2 s
+check "screenshot: the menu with a gift waiting" shot menu-gift-ready
+tap $MENU_GIFT
+check "screenshot: the gift, ready to open" shot daily-gift-ready
+tap $GIFT_BOX
+sleep 1.2
+check "screenshot: the gift opened" shot daily-gift-opened
+check "one gift is counted" equals "$(setting claimedDailyGifts)" "1"
+check "and paid 5 to 10 coins" test "$(setting coins)" -ge 35 -a "$(setting coins)" -le 40
+check "the next period starts now" test "$(setting lastGiftTime)" != "01-01-2024 08:00:00"
+"$closer" "$wid"
+wait_exit 10
+check "and quits with exit code 0" equals "$?" "0"
+
+finish
