@@ -18,7 +18,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// curl_global_init is not safe to race with other threads' first use; do it once, up front.
+// Once per process, at the first request rather than at start-up: initialising curl starts its
+// TLS library, which costs milliseconds and megabytes that a game that never fetches (or
+// fetches later, on the promotion worker) should not pay before its first frame. The once-flag
+// keeps two first requests from racing; this curl (7.84 and later) allows the global set-up
+// from any thread.
 void InitialiseCurlOnce()
 {
     static std::once_flag once;
@@ -122,14 +126,12 @@ private:
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(std::move(limits))
-{
-    InitialiseCurlOnce();
-}
+CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(std::move(limits)) {}
 
 void CurlHttpClient::GetToFile(const std::string& url, const fs::path& destination)
 {
     CheckUrl(url);
+    InitialiseCurlOnce();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) throw HttpError("cannot start an HTTP request");
     PartFile part(destination);
