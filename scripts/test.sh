@@ -26,9 +26,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 step "build with ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_TSAN=ON -DVELKARO_DESKTOP=OFF -DVELKARO_BENCH=OFF -DVELKARO_WERROR=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target engine_tests desktop_services_tests
+cmake --build build-tsan -j "$jobs" --target engine_tests desktop_services_tests promo_tests
 step "threaded tests under TSan"
-for suite in engine_tests desktop_services_tests; do
+for suite in engine_tests desktop_services_tests promo_tests; do
   TSAN_OPTIONS=halt_on_error=1 "./build-tsan/tests/$suite" --gtest_brief=1
 done
 

@@ -1,5 +1,6 @@
 #include "gameplay/GamePlayHandler.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <random>
@@ -8,6 +9,7 @@
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "rewards/AdsManager.h"
 #include "screens/SoundManager.h"
 #include "services/Analytics.h"
 #include "services/NotificationsHandler.h"
@@ -30,6 +32,10 @@ void PlayState(Node* node, std::string_view state)
 }
 
 constexpr int SlotRowY = -50;
+constexpr int CoinsForShuffle = 1;
+
+// A slot a reveal may pick: not revealed, and not already holding its right letter.
+bool IsRevealable(const AnswerKey& key) { return !key.IsRevealed && key.EnteredLetter != key.CorrectLetter; }
 }  // namespace
 
 // ===== lifecycle ===============================================================================
@@ -358,6 +364,180 @@ void GamePlayHandler::GiveRewardAndShowNextLevel()
     Globals::SetTotalCoins(Globals::TotalCoins() + Globals::CoinsReward);
     Globals::SetRevealedPositions("");
     ShowNextQuestion();
+}
+
+// ===== assists =================================================================================
+// Each assist changes the stored state at once. Short of coins, nothing is charged or changed and
+// the confirmation popup says so (its yes leads to the shop).
+
+void GamePlayHandler::ShowPopup(const std::string& type)
+{
+    Globals::PopupType = type;
+    SetActive(Popup, true);
+}
+
+void GamePlayHandler::UpdateContinueForVideoCount(bool isVideo)
+{
+    Globals::ContinueForVideoCount += isVideo ? 1 : -1;
+    if (Globals::ContinueForVideoCount < 0) Globals::ContinueForVideoCount = 0;
+}
+
+// ---- the clue ---------------------------------------------------------------------------------
+
+void GamePlayHandler::AskToShowHint()
+{
+    SoundManager::PlayClickSound();
+    if (isHintTaken) {
+        if (HintText) PlayState(&HintText->GetNode(), "HintText");  // already bought: only a reminder
+        return;
+    }
+    SetActive(PopupHint, true);
+}
+
+void GamePlayHandler::ShowHintForCoins()
+{
+    if (Globals::TotalCoins() < Globals::CoinsForHint) {
+        ShowPopup(std::string(PopupTypes::NotEnoughCoins));
+        return;
+    }
+    Globals::SetTotalCoins(Globals::TotalCoins() - Globals::CoinsForHint);
+    UpdateContinueForVideoCount(false);
+    ShowHint();
+}
+
+// Nothing is granted here: the video's close shows the clue once the reward was earned.
+void GamePlayHandler::ShowHintForVideo()
+{
+    Globals::RewardAdType = Globals::REWARD_AD_HINT;
+    UpdateContinueForVideoCount(true);
+    if (AdsManager::Instance)
+        AdsManager::Instance->ShowRewardedAds();
+    else
+        engine::Log::Error("A clue video was asked for before the ads manager exists");
+}
+
+// The level number is stored, so the clue stays shown for this level after a restart.
+void GamePlayHandler::ShowHint()
+{
+    if (!level) return;
+    Globals::SetHintTakenForLevel(Globals::CurrentLevel());
+    if (HintText) {
+        HintText->Text = level->Hint;
+        HintText->Enabled = true;
+    }
+    isHintTaken = true;
+}
+
+// ---- skipping -----------------------------------------------------------------------------------
+
+void GamePlayHandler::AskToSkip()
+{
+    SoundManager::PlayClickSound();
+    SetActive(PopupSkip, true);
+}
+
+void GamePlayHandler::SkipLevelForCoins()
+{
+    if (Globals::TotalCoins() < Globals::CoinsForSkip) {
+        ShowPopup(std::string(PopupTypes::NotEnoughCoins));
+        return;
+    }
+    Globals::SetTotalCoins(Globals::TotalCoins() - Globals::CoinsForSkip);
+    UpdateContinueForVideoCount(false);
+    SkipLevel();
+}
+
+// Nothing is granted here: the video's close skips the level once the reward was earned.
+void GamePlayHandler::SkipLevelForVideo()
+{
+    Globals::RewardAdType = Globals::REWARD_AD_SKIP;
+    UpdateContinueForVideoCount(true);
+    if (AdsManager::Instance)
+        AdsManager::Instance->ShowRewardedAds();
+    else
+        engine::Log::Error("A skip video was asked for before the ads manager exists");
+}
+
+// Reported before the level number moves, so the report carries the skipped level. A skip earns
+// nothing; past the last level the next set-up shows the ending.
+void GamePlayHandler::SkipLevel()
+{
+    SendLevelCompleteEvent(false, true);
+    Globals::SetCurrentLevel(Globals::CurrentLevel() + 1);
+    Globals::SetRevealedPositions("");
+    ShowNextQuestion();
+}
+
+// ---- solving ------------------------------------------------------------------------------------
+
+// The price is taken by the confirmation popup's yes, just before it calls Solve.
+void GamePlayHandler::AskToSolve()
+{
+    SoundManager::PlayClickSound();
+    const bool affordable = Globals::TotalCoins() >= Globals::CoinsForSolve;
+    ShowPopup(std::string(affordable ? PopupTypes::Solve : PopupTypes::NotEnoughCoins));
+}
+
+// Only the shown letters change; the slot records stay as typed. The level moves on with the
+// next-level button, which sends no second report after a solve. No coins, no completion sound.
+void GamePlayHandler::Solve()
+{
+    SendLevelCompleteEvent(true, false);
+    for (size_t pos = 0; pos < listObjectAnswerKeys.size() && pos < listAnswerKeys.size(); ++pos)
+        SendText(static_cast<int>(pos), listAnswerKeys[pos].CorrectLetter);
+    wasSolveUsed = true;
+    ToggleKeyboardVisibility(false);
+    SetActive(BtnNextQuestion, true);
+}
+
+// ---- revealing a letter -------------------------------------------------------------------------
+
+// With no slot left to reveal (every one revealed or already right, as in a finished answer),
+// a reveal does nothing and costs nothing: there is no letter to give for the coins.
+void GamePlayHandler::Reveal()
+{
+    if (revealCount >= Globals::NumRevealsAllowed) return;
+    const int n = static_cast<int>(listAnswerKeys.size());
+    if (std::none_of(listAnswerKeys.begin(), listAnswerKeys.end(), IsRevealable)) return;
+    if (Globals::TotalCoins() < Globals::CoinsForReveal) {
+        ShowPopup(std::string(PopupTypes::NotEnoughCoins));
+        return;
+    }
+    Globals::SetTotalCoins(Globals::TotalCoins() - Globals::CoinsForReveal);
+
+    int i = engine::RandomRange(0, n);  // uniform over the eligible slots: draw until one comes up
+    while (!IsRevealable(listAnswerKeys[i])) i = engine::RandomRange(0, n);
+    velkaro::AnswerKey& key = listAnswerKeys[i];
+    key.IsRevealed = true;
+    key.EnteredLetter = key.CorrectLetter;  // a wrong letter typed there is overwritten
+    engine::SendMessage(*listObjectAnswerKeys[i], "MarkRevealed", key.CorrectLetter);
+
+    const std::string stored = Globals::RevealedPositions();
+    Globals::SetRevealedPositions(stored.empty() ? std::to_string(i) : stored + " " + std::to_string(i));
+
+    ++revealCount;
+    if (revealCount == Globals::NumRevealsAllowed) {
+        if (BtnReveal)
+            if (auto* dissolve = BtnReveal->Get<engine::Dissolve>()) dissolve->Play();
+        SetActive(BtnRevealRedCircle, false);
+    } else if (NumRevealsLeft) {
+        NumRevealsLeft->Text = std::to_string(Globals::NumRevealsAllowed - revealCount);
+    }
+    ValidateAnswer();  // the last missing letter completes the level as typing it would
+}
+
+// ---- shuffling ----------------------------------------------------------------------------------
+
+// The new order differs from the answer, though it may repeat the order shown before.
+void GamePlayHandler::ShuffleButton()
+{
+    if (Globals::TotalCoins() <= 0) {
+        ShowPopup(std::string(PopupTypes::NotEnoughCoins));
+        return;
+    }
+    if (!level) return;
+    if (QuestionText) QuestionText->Text = Shuffle(level->Question);
+    Globals::SetTotalCoins(Globals::TotalCoins() - CoinsForShuffle);
 }
 
 }  // namespace velkaro

@@ -2,12 +2,14 @@
 // the current level from the catalogue, shows the word shuffled and the clue, lays out one
 // answer slot per letter, restores the letters revealed earlier in the level, takes answer
 // entry (on-screen keys, hardware keys, slot taps), judges every complete answer, and moves on
-// when the next-level button is pressed or the milestone reward is claimed.
+// when the next-level button is pressed or the milestone reward is claimed. It also carries the
+// assists (clue, reveal, skip, solve, shuffle), paid with coins or, for the clue and the skip,
+// with a rewarded video (AdsManager grants those when the video closes).
 //
 // There is one instance, GamePlayHandler::Instance; its node bears the tag "TagGameController",
 // by which slots and keys find it at press time.
 //
-// Sections: wiring · lifecycle · level set-up · answer entry · verdict · moving on
+// Sections: wiring · lifecycle · level set-up · answer entry · verdict · moving on · assists
 #pragma once
 
 #include <string>
@@ -72,11 +74,29 @@ public:
     void RemoveEnteredLetterAtPos(int pos);  // empties the slot at pos unless revealed
     void ResetAnswer();                 // empties every slot that is not revealed
 
+    // ===== assists: buttons, offer popups, confirmation popup, the video's close ===========
+    void AskToShowHint();               // the clue button: the clue offer, or the clue's pulse
+    void ShowHintForCoins();            // 5 coins, or the not-enough-coins popup
+    void ShowHintForVideo();            // a video; its close shows the clue
+    void ShowHint();                    // shows the clue and stores it for this level
+    void AskToSkip();                   // the skip button: the skip offer
+    void SkipLevelForCoins();           // 5 coins, or the not-enough-coins popup
+    void SkipLevelForVideo();           // a video; its close skips the level
+    void SkipLevel();                   // reports the level as skipped and sets up the next
+    void AskToSolve();                  // the solve button: the confirmation popup
+    void Solve();                       // shows the answer (the popup's yes has charged 20)
+    void Reveal();                      // 2 coins: one more letter, up to 4 a level
+    void ShuffleButton();               // 1 coin: the letters in a new order
+    void ShowPopup(const std::string& type);  // the confirmation popup with this PopupTypes value
+    // +1 for an assist paid with a video, -1 for one paid with coins, never below 0.
+    void UpdateContinueForVideoCount(bool isVideo);
+
     // ===== read-only views, for tests and the scene ========================================
     const std::vector<velkaro::AnswerKey>& AnswerKeys() const { return listAnswerKeys; }
     const std::vector<engine::Node*>& AnswerKeyNodes() const { return listObjectAnswerKeys; }
     int RevealCount() const { return revealCount; }
     bool IsHintTaken() const { return isHintTaken; }
+    bool WasSolveUsed() const { return wasSolveUsed; }
     const Level* CurrentLevelRecord() const { return level; }
 
 protected:

@@ -47,6 +47,7 @@ Engine::Engine(Platform& platform) : platform_(platform)
 
 Engine::~Engine()
 {
+    platform_.Http().CancelAll();  // workers waiting on the network end now, not at a time-out
     {
         std::lock_guard lock(workersMutex_);
         for (auto& t : workers_)

@@ -4,7 +4,9 @@
 #include "gameplay/GamePlayHandler.h"
 #include "gameplay/KeyboardCreator.h"
 #include "gameplay/KeyboardHandler.h"
+#include "gameplay/PopupController.h"
 #include "gameplay/PopupRateUsHandler.h"
+#include "gameplay/PopupVideohandler.h"
 #include "scene/Assets.h"
 #include "scene/Screens.h"
 #include "scene/Sounds.h"
@@ -14,6 +16,8 @@
 #include "screens/ButtonsController.h"
 #include "screens/SidebarMenu.h"
 #include "screens/ThemeHandler.h"
+#include "state/Globals.h"
+#include "services/ShowSelfAds.h"
 
 namespace velkaro::scene {
 
@@ -37,11 +41,11 @@ void AddCostTag(Node& parent, std::string name, float x, float y, int cost)
 }
 
 // An assist button: a rounded square in the assist colour with a white icon and its price under it.
-Node& AssistButton(Node& bar, const char* name, float x, const char* icon, int cost)
+Node& AssistButton(Node& bar, const char* name, float x, const char* icon, int cost, std::function<void()> action)
 {
     Node& button = Add(bar, name, anchor::Top, x, 0, 164, 164);
     Panel(button, style::Secondary, 44);
-    OnTap(button, {});
+    OnTap(button, std::move(action));
     Node& glyph = AddFill(button, "Icon", 36);
     Picture(glyph, icon);
     AddCostTag(bar, std::string(name) + "Cost", x, -176, cost);
@@ -60,6 +64,44 @@ engine::Animator& AttentionAnimator(Node& node)
                                  "ButtonNormalState"}};
     animator.EntryState = "ButtonNormalState";
     return animator;
+}
+
+// ---- the cross-promotion banner ----------------------------------------------------------------
+
+// The banner: the picture on the node's own image, a paper border and a small tag over it. It
+// waits invisible (and untappable) until ShowSelfAds has a picture in place, then rises and
+// fades in; each activation starts it hidden again.
+Node& BuildSelfAdBanner(Node& screen)
+{
+    Node& selfAd = Add(screen, "SelfAd", anchor::Top, 0, -1200, 800, 200);
+    selfAd.Add<engine::Image>().Enabled = false;  // shown once a banner picture is in place
+    auto& reveal = selfAd.Add<engine::Animator>();  // before ShowSelfAds: it resets first
+    reveal.States = {AnimState{"BannerHidden", {AnimKey{0.0f, 0.94f, 0, -24, 0, 0.0f}}, false, ""},
+                     AnimState{"BannerReveal",
+                               {AnimKey{0.0f, 0.94f, 0, -24, 0, 0.0f, Ease::OutCubic}, AnimKey{0.26f, 1.02f, 0, 0, 0, 1.0f, Ease::InOutSine},
+                                AnimKey{0.4f, 1.0f}},
+                               false,
+                               ""}};
+    reveal.EntryState = "BannerHidden";
+    reveal.Transitions = {{std::string(ShowSelfAds::ShowParameter), true, "BannerReveal"}};
+    auto& banner = selfAd.Add<ShowSelfAds>();
+    banner.ParentAnimator = &reveal;
+    OnTap(selfAd, [&banner] { banner.OpenPromotionGamePage(); }).Interactable = false;
+
+    // A paper border just outside the picture, in four bars (a shape's outline is drawn under
+    // its fill, so one outlined panel on top would hide the picture).
+    constexpr float Border = 8;
+    Panel(Add(selfAd, "FrameTop", anchor::Top, 0, Border, 800 + 2 * Border, Border), style::Paper, Border / 2);
+    Panel(Add(selfAd, "FrameBottom", anchor::Bottom, 0, -Border, 800 + 2 * Border, Border), style::Paper, Border / 2);
+    Panel(Add(selfAd, "FrameLeft", anchor::Left, -Border, 0, Border, 200), style::Paper, 0);
+    Panel(Add(selfAd, "FrameRight", anchor::Right, Border, 0, Border, 200), style::Paper, 0);
+    Node& tag = Add(selfAd, "Tag", anchor::TopLeft, 12, 34, 250, 52);
+    Label(tag, "More games", style::SmallSize, style::Ink, true).PillColor = style::Paper;
+    tag.Get<engine::TextLabel>()->PillRadius = 26;
+    tag.Get<engine::TextLabel>()->PillPaddingY = 8;
+
+    selfAd.SetActive(false);
+    return selfAd;
 }
 
 // ---- popups ----------------------------------------------------------------------------------
@@ -125,31 +167,56 @@ Node& BuildRateUsPopup(Node& screen)
 }
 
 // An offer popup: pay for an assist with a video or with coins (only one is offered at a time).
-Node& BuildOfferPopup(Node& screen, const char* name, std::string title, std::string body, std::string coinsText)
+Node& BuildOfferPopup(Node& screen, const char* name, std::string_view type, std::string title, std::string body,
+                      std::string coinsText)
 {
     Node* card = nullptr;
     Node& popup = PopupShell(screen, name, 760, &card);
+    auto& handler = popup.Add<PopupVideohandler>();
+    handler.PopupType = std::string(type);
     CardTitle(*card, std::move(title), -70);
     CardBody(*card, std::move(body), -180);
     Node& video = Add(*card, "ContainerContinueForVideo", anchor::Bottom, 0, 70, 620, 150);
     TextButton(video, "BtnVideo", anchor::Center, 0, 0, 620, 140, style::Secondary, style::OnDark, "Watch a video",
-               assets::IconVideo);
+               assets::IconVideo, [&handler] { handler.ContinueForVideo(); });
     Node& coins = Add(*card, "ContainerContinueForCoins", anchor::Bottom, 0, 70, 620, 150);
     TextButton(coins, "BtnCoins", anchor::Center, 0, 0, 620, 140, style::Accent, style::OnDark, std::move(coinsText),
-               assets::IconCoin);
-    IconButton(*card, "BtnClose", anchor::TopRight, -24, -24, 88, style::PaperShade, assets::IconClose);
+               assets::IconCoin, [&handler] { handler.ContinueForCoins(); });
+    handler.ContainerContinueForVideo = &video;
+    handler.ContainerContinueForCoins = &coins;
+    IconButton(*card, "BtnClose", anchor::TopRight, -24, -24, 88, style::PaperShade, assets::IconClose,
+               [&handler] { handler.ClosePopup(); });
     card->FindChild("BtnClose")->FindChild("Icon")->Get<engine::Image>()->Tint = style::Ink;
     return popup;
 }
 
-Node& BuildConfirmPopup(Node& screen)
+// The confirmation popup: solve for coins, or coins are short and the shop can help. The picture
+// and the words change with the type; the pictures hold no text, so the caption says it.
+Node& BuildConfirmPopup(Node& screen, Node& shop)
 {
     Node* card = nullptr;
-    Node& popup = PopupShell(screen, "Popup", 900, &card);
-    Node& picture = Add(*card, "ImageContainer", anchor::Top, 0, -50, 520, 520);
+    Node& popup = PopupShell(screen, "Popup", 1000, &card);
+    auto& controller = popup.Add<PopupController>();
+    controller.SceneGamePlay = &screen;
+    controller.SceneShop = &shop;
+    controller.Popup = &popup;
+    Node& picture = Add(*card, "ImageContainer", anchor::Top, 0, -40, 460, 460);
     Picture(picture, assets::PictureSolve);
-    TextButton(*card, "BtnYes", anchor::BottomLeft, 60, 60, 350, 140, style::Accent, style::OnDark, "Yes");
-    TextButton(*card, "BtnNo", anchor::BottomRight, -60, 60, 350, 140, style::PaperShade, style::Ink, "No");
+    controller.ImageContainer = &picture;
+    controller.ImageSolve = engine::Picture::FromAsset(assets::PictureSolve);
+    controller.ImageNotEnoughCoins = engine::Picture::FromAsset(assets::PictureNoCoins);
+    Node& caption = Add(*card, "Caption", anchor::Top, 0, -516, 760, 220);
+    controller.Caption = &Label(caption, "", style::BodySize, style::Ink, true);
+    Node& yes = TextButton(*card, "BtnYes", anchor::BottomLeft, 60, 60, 350, 140, style::Accent, style::OnDark, "Yes",
+                           nullptr, [&controller] { controller.YesBtnClicked(); });
+    Node& no = TextButton(*card, "BtnNo", anchor::BottomRight, -60, 60, 350, 140, style::PaperShade, style::Ink, "No",
+                          nullptr, [&controller] { controller.NoBtnClicked(); });
+    controller.YesText = yes.GetInChildren<engine::TextLabel>();
+    controller.NoText = no.GetInChildren<engine::TextLabel>();
+    controller.WordingSolve = {"Solve this word for " + std::to_string(Globals::CoinsForSolve) + " coins?",
+                               "Solve it", "Not now"};
+    controller.WordingNotEnoughCoins = {"You need more coins for that.\nVisit the shop to earn some.", "Go to shop",
+                                        "Not now"};
     return popup;
 }
 
@@ -304,17 +371,20 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
 
     // Assists: clue, reveal, shuffle, skip, solve.
     Node& bar = Add(screen, "AssistBar", anchor::Top, 0, -934, 1000, 230);
-    Node& btnHint = AssistButton(bar, "BtnHint", -412, assets::IconClue, 5);
+    Node& btnHint = AssistButton(bar, "BtnHint", -412, assets::IconClue, Globals::CoinsForHint,
+                                 [&gameplay] { gameplay.AskToShowHint(); });
     AttentionAnimator(btnHint);
-    Node& btnReveal = AssistButton(bar, "BtnReveal", -206, assets::IconReveal, 2);
+    Node& btnReveal = AssistButton(bar, "BtnReveal", -206, assets::IconReveal, Globals::CoinsForReveal,
+                                   [&gameplay] { gameplay.Reveal(); });
     btnReveal.Add<engine::Dissolve>().Duration = 0.7f;
     Node& badge = Add(btnReveal, "BtnRevealRedCircle", anchor::TopRight, 16, 16, 60, 60);
     Disc(badge, style::BadgeRed);
     Node& revealsLeft = AddFill(badge, "NumRevealsLeft");
     gameplay.NumRevealsLeft = &Label(revealsLeft, "4", style::SmallSize, style::OnDark, true);
-    AssistButton(bar, "BtnShuffle", 0, assets::IconShuffle, 1);
-    AssistButton(bar, "BtnSkip", 206, assets::IconSkip, 5);
-    Node& btnSolve = AssistButton(bar, "BtnSolve", 412, assets::IconSolve, 20);
+    AssistButton(bar, "BtnShuffle", 0, assets::IconShuffle, 1, [&gameplay] { gameplay.ShuffleButton(); });
+    AssistButton(bar, "BtnSkip", 206, assets::IconSkip, Globals::CoinsForSkip, [&gameplay] { gameplay.AskToSkip(); });
+    Node& btnSolve = AssistButton(bar, "BtnSolve", 412, assets::IconSolve, Globals::CoinsForSolve,
+                                  [&gameplay] { gameplay.AskToSolve(); });
     AttentionAnimator(btnSolve);
     gameplay.BtnHint = &btnHint;
     gameplay.BtnReveal = &btnReveal;
@@ -322,10 +392,7 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     gameplay.BtnSolve = &btnSolve;
 
     // After a solved level: the cross-promotion banner, or the bonus on every fifth level.
-    Node& selfAd = Add(screen, "SelfAd", anchor::Top, 0, -1200, 800, 200);
-    selfAd.Add<engine::Image>().Enabled = false;  // shown once a banner picture is in place
-    selfAd.SetActive(false);
-    gameplay.SelfAd = &selfAd;
+    gameplay.SelfAd = &BuildSelfAdBanner(screen);
     Node& reward = Add(screen, "RewardImage", anchor::Top, 0, -1180, 560, 250);
     Node& rewardPicture = Add(reward, "Coins", anchor::Top, 0, 0, 220, 190);
     Picture(rewardPicture, assets::PictureRewardCoins);
@@ -364,9 +431,11 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     gameplay.PopupNextLevel = &nextLevel;
 
     // Popups, then the side menu and the toast above everything.
-    gameplay.PopupHint = &BuildOfferPopup(screen, "PopupHint", "Need a clue?", "See the clue for this word.", "Show clue for 5");
-    gameplay.PopupSkip = &BuildOfferPopup(screen, "PopupSkip", "Skip this word?", "Move on to the next level.", "Skip for 5");
-    gameplay.Popup = &BuildConfirmPopup(screen);
+    gameplay.PopupHint = &BuildOfferPopup(screen, "PopupHint", PopupTypes::Hint, "Need a clue?", "See the clue for this word.",
+                                          "Show clue for " + std::to_string(Globals::CoinsForHint));
+    gameplay.PopupSkip = &BuildOfferPopup(screen, "PopupSkip", PopupTypes::Skip, "Skip this word?",
+                                          "Move on to the next level.", "Skip for " + std::to_string(Globals::CoinsForSkip));
+    gameplay.Popup = &BuildConfirmPopup(screen, *context.Buttons->SceneShop);
     gameplay.PopupReward = &BuildRewardPopup(screen, gameplay);
     gameplay.PopupRateUs = &BuildRateUsPopup(screen);
     gameplay.Sidebar = &BuildSidebar(screen, sidebarMenu, context);

@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include "levels/Levels.h"
+#include "rewards/AdsManager.h"
 #include "platform/Widgets.h"
 #include "scene/Assets.h"
 #include "scene/GamePlayScene.h"
@@ -12,6 +13,7 @@
 #include "screens/KeyboardShortcuts.h"
 #include "screens/SoundManager.h"
 #include "screens/ThemeHandler.h"
+#include "services/SelfAds.h"
 #include "state/Globals.h"
 
 namespace velkaro::scene {
@@ -30,9 +32,11 @@ std::unique_ptr<Node> BuildScene()
     Node& systems = world->AddChild(std::make_unique<Node>("Systems"));
     systems.Add<Globals>();
     systems.Add<Levels>();  // fills the catalogue as the scene loads
+    systems.Add<AdsManager>();  // starts loading a rewarded video as the scene loads
     systems.Add<SoundManager>().ClickSound = sounds::Click();
     auto& buttons = systems.Add<ButtonsController>();
     systems.Add<KeyboardShortcuts>();
+    systems.Add<SelfAds>();  // loads the saved promotion list, fetches a new one when due
 
     // The stored sound choice reaches the master volume at launch through a sound switch that
     // is never drawn, whichever screen shows first.

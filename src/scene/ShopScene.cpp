@@ -1,4 +1,5 @@
 // The shop: free coins for a short video, and how else coins are earned.
+#include "rewards/ShopHandler.h"
 #include "scene/Assets.h"
 #include "scene/Screens.h"
 #include "scene/Widgets.h"
@@ -9,7 +10,7 @@ namespace velkaro::scene {
 namespace {
 
 // One platform's section with the video offer (the game shows one of the two).
-Node& VideoSection(Node& screen, const char* name)
+Node& VideoSection(Node& screen, const char* name, ShopHandler& shop)
 {
     Node& section = Add(screen, name, anchor::Top, 0, -220, 960, 620);
     Panel(section, style::Paper, 48);
@@ -20,7 +21,7 @@ Node& VideoSection(Node& screen, const char* name)
     Label(Add(section, "Text", anchor::Top, 0, -370, 860, 60), "Watch a short video and get 5 coins.", style::BodySize,
           style::InkSoft);
     TextButton(section, "BtnWatch", anchor::Bottom, 0, 50, 560, 140, style::Accent, style::OnDark, "Watch video",
-               assets::IconVideo);
+               assets::IconVideo, [&shop] { shop.ShowRewardedAd(); });
     return section;
 }
 
@@ -44,8 +45,10 @@ Node& BuildShopScreen(Node& world, SceneContext& c)
     BackButton(screen, [&buttons] { buttons.ShowMenu(); });
     ScreenTitle(screen, "Shop", 40);
     CoinCounter(screen, "Coins", anchor::TopRight, -48, -40);
-    VideoSection(screen, "IosSection").SetActive(false);
-    VideoSection(screen, "AndroidSection");
+    // The shop's video offer; its handler shows the section in use from creation on.
+    auto& shop = screen.Add<ShopHandler>();
+    shop.IosSection = &VideoSection(screen, "IosSection", shop);
+    shop.AndroidSection = &VideoSection(screen, "AndroidSection", shop);
 
     Node& card = Add(screen, "WaysToEarn", anchor::Top, 0, -900, 960, 620);
     Panel(card, style::Paper, 48);

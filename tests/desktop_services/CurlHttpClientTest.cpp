@@ -205,6 +205,26 @@ TEST_F(HttpGet, AServerThatStallsPastTheTotalTimeOutIsAbandoned)
     EXPECT_TRUE(FolderContents().empty());
 }
 
+TEST_F(HttpGet, CancellingEndsATransferInFlightAndEveryLaterOne)
+{
+    // The stalled GET (30 s total time-out) runs on a thread; cancelling must end it as the
+    // game ends its workers at shut-down, with the cancellation as the reason.
+    std::string reason;
+    std::thread worker([&] {
+        try {
+            client.GetToFile(Url("/stall"), Target());
+        } catch (const HttpError& e) {
+            reason = e.what();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    client.CancelAll();
+    worker.join();
+    EXPECT_NE(reason.find("cancelled"), std::string::npos) << reason;
+    EXPECT_TRUE(FolderContents().empty());
+    EXPECT_THROW(client.GetToFile(Url("/ok"), Target()), HttpError) << "later GETs fail at once";
+}
+
 TEST_F(HttpGet, AMissingFolderThrows)
 {
     EXPECT_THROW(client.GetToFile(Url("/ok"), folder / "no" / "such" / "ads.json"), HttpError);

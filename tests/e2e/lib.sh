@@ -1,7 +1,7 @@
 # Shared by the end-to-end scripts: a display of our own, starting a binary with its own data
 # folder, canvas-to-window coordinates, clicks, keys, screenshots, stored settings and checks.
 # The sourcing script sets $out (the screenshot folder) first.
-for tool in Xvfb xdotool import sqlite3; do
+for tool in Xvfb xdotool import convert sqlite3; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 mkdir -p "$out"
@@ -30,6 +30,28 @@ export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_VIDEODRIVER=x11
 export XDG_CACHE_HOME="$work/cache"  # the game keeps its picture and font cache here, not in the real home
 unset WAYLAND_DISPLAY SDL_AUDIODRIVER
+
+# ---- the cross-promotion folder on 127.0.0.1 -----------------------------------------------
+# The game fetches its promotion index and banners at its first start: it gets a folder of our
+# own (one other app with a banner drawn here), so no run ever reaches past this machine.
+start_promo_server() {  # start_promo_server SERVER_BIN: serves $work/promo, exports its address
+  local bin="$1" font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+  mkdir -p "$work/promo"
+  convert -size 800x200 gradient:'#2f8f5b-#a8d86b' -fill '#fffdf8' \
+    -draw "roundrectangle 28,46 128,146 18,18" -draw "roundrectangle 140,46 240,146 18,18" \
+    -draw "roundrectangle 252,46 352,146 18,18" -draw "roundrectangle 364,46 464,146 18,18" \
+    -font "$font" -pointsize 64 -fill '#2b2140' \
+    -annotate +52+120 W -annotate +170+120 O -annotate +282+120 R -annotate +392+120 D \
+    -fill white -pointsize 44 -annotate +490+96 Garden -fill '#1d4d32' -pointsize 26 -annotate +492+136 'Grow a word a day' \
+    "$work/promo/garden.png" || return 1
+  printf '{"Items": [{"fileName": "garden.png", "androidPackageName": "com.example.wordgarden", "iosAppId": ""}]}\n' \
+    >"$work/promo/ads.json"
+  "$bin" "$work/promo" "$work/promo.port" >"$work/promo.log" 2>"$work/promo.err" &
+  started+=($!)
+  for _ in $(seq 100); do [ -s "$work/promo.port" ] && break; sleep 0.05; done
+  [ -s "$work/promo.port" ] || return 1
+  export VELKARO_SELF_AD_BANNER_URL="http://127.0.0.1:$(cat "$work/promo.port")/promo"
+}
 
 # ---- helpers -------------------------------------------------------------------------------
 app_pid="" wid="" win_w=0 win_h=0

@@ -4,15 +4,16 @@
 # presses with xdotool, closes the window as a window manager would, and checks the exit code,
 # the stored settings and the log. Screenshots go to --out as PNG files.
 #
-#   run_e2e.sh --demo BIN --game BIN_OR_EMPTY --close X11_CLOSE_BIN --out DIR
+#   run_e2e.sh --demo BIN --game BIN_OR_EMPTY --close X11_CLOSE_BIN --promo PROMO_SERVER_BIN --out DIR
 set -uo pipefail
 
-demo="" game="" closer="" out=""
+demo="" game="" closer="" promo="" out=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --demo) demo="$2"; shift 2 ;;
     --game) game="$2"; shift 2 ;;
     --close) closer="$2"; shift 2 ;;
+    --promo) promo="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     *) echo "unknown argument $1" >&2; exit 2 ;;
   esac
@@ -89,6 +90,7 @@ check "the log says it quit in order after SIGTERM" logged demo "Quit in order"
 
 # ---- the game binary itself -----------------------------------------------------------------
 if [ -n "$game" ]; then
+  check "a promotion folder on 127.0.0.1 for the game" start_promo_server "$promo"
   check "the game opens a window titled Velkaro" start_app "$game" game
   [ -n "$wid" ] || { echo "e2e: no window; stopping"; cat "$work/game.err"; exit 1; }
   keys a  # not Escape: on the menu, the first screen, it quits (below)

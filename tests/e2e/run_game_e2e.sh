@@ -3,16 +3,20 @@
 # both themes, Play, the spelling choice, both tutorial pages, level 1 typed with real key
 # presses, the next level, the side menu, every other screen, and a window close; then a second
 # run that starts past the last level and shows the ending, and a third that opens a gift that
-# has waited for days. Screenshots of every screen go to --out as PNG files.
+# has waited for days. On the way back to the puzzle the assists: a clue and a skip paid with
+# the house ad's sponsored card, then (two videos in a row use up the offer) a clue bought with
+# coins, a letter revealed and the solve confirmation. Screenshots of every screen go to --out
+# as PNG files.
 #
-#   run_game_e2e.sh --game BIN --close X11_CLOSE_BIN --out DIR
+#   run_game_e2e.sh --game BIN --close X11_CLOSE_BIN --promo PROMO_SERVER_BIN --out DIR
 set -uo pipefail
 
-game="" closer="" out=""
+game="" closer="" promo="" out=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game="$2"; shift 2 ;;
     --close) closer="$2"; shift 2 ;;
+    --promo) promo="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     *) echo "unknown argument $1" >&2; exit 2 ;;
   esac
@@ -25,8 +29,11 @@ MENU_COMMUNITY="912 1600" BACK="104 92"
 LANG_AMERICAN="290 1040" TUTORIAL_NEXT="540 1765"
 GAME_MENU="104 92" GAME_NEXT="540 1655" SIDE_RESUME="360 582" SIDE_MENU="360 726" SIDE_THEME="360 1302"
 ENDING_MENU="540 1700" GIFT_BOX="540 690"
+GAME_HINT="128 1016" GAME_REVEAL="334 1016" GAME_SKIP="746 1016" GAME_SOLVE="952 1016"
+OFFER_CHOICE="540 1195" CONFIRM_NO="735 1330" AD_CONTINUE="540 1570"
 
 # ---- a new player ----------------------------------------------------------------------------
+check "a promotion folder on 127.0.0.1" start_promo_server "$promo"
 check "the game opens its window on an empty data folder" start_app "$game" game
 [ -n "$wid" ] || { echo "e2e: no window; stopping"; cat "$work/game.err"; exit 1; }
 check "screenshot: the menu, light" shot menu-light
@@ -52,6 +59,8 @@ check "screenshot: a nearly right answer" shot gameplay-nearly-right
 keys BackSpace l
 sleep 0.4
 check "screenshot: level 1 answered" shot gameplay-answered
+check "the promotion index and its banner were fetched" \
+  cmp -s "$work/promo/garden.png" "$XDG_DATA_HOME/velkaro/garden.png"
 check "the level stays 1 until the next button" equals "$(setting currentLevel)" ""
 keys Return
 sleep 0.4
@@ -85,13 +94,53 @@ keys Escape
 tap $MENU_HELP
 check "screenshot: help from the menu" shot help-from-menu
 tap $BACK
-check "screenshot: back on the menu" shot menu-after
+sleep 0.4
+# A language was chosen in this run, so closing the tutorial leads into the game, not the menu.
+check "screenshot: closing help leads back into the game" shot menu-after
+
+# ---- assists -----------------------------------------------------------------------------------
+tap $GAME_HINT
+check "screenshot: the clue offered for a video" shot offer-clue-video
+tap $OFFER_CHOICE
+sleep 0.5
+check "screenshot: the sponsored card counting down" shot sponsored-card
+sleep 5.2
+check "no clue before the card is closed" equals "$(setting hintTakenForLevel)" ""
+check "screenshot: the sponsored card's reward earned" shot sponsored-card-earned
+tap $AD_CONTINUE
+sleep 0.4
+check "the clue video showed the clue on level 2" equals "$(setting hintTakenForLevel)" "2"
+check "screenshot: the clue shown" shot gameplay-clue
+sleep 1.2  # the next video loads
+tap $GAME_SKIP
+tap $OFFER_CHOICE
+sleep 5.6
+tap $AD_CONTINUE
+sleep 0.4
+check "the skip video moved on to level 3" equals "$(setting currentLevel)" "3"
+check "videos cost no coins" equals "$(setting coins)" ""
+tap $GAME_HINT
+check "screenshot: after two videos the clue is offered for coins" shot offer-clue-coins
+tap $OFFER_CHOICE
+sleep 0.3
+check "the clue bought with 5 coins" equals "$(setting hintTakenForLevel)/$(setting coins)" "3/25"
+tap $GAME_REVEAL
+sleep 0.3
+check "a letter revealed for 2 coins" equals "$(setting coins)" "23"
+check "its position stored" grep -Eqx "[0-9]" <<<"$(setting revealedPos)"
+check "screenshot: a revealed letter" shot gameplay-revealed
+tap $GAME_SOLVE
+sleep 0.4
+check "screenshot: the solve confirmation" shot solve-confirm
+tap $CONFIRM_NO
+check "no on the solve popup charges nothing" equals "$(setting coins)" "23"
 
 "$closer" "$wid"
 wait_exit 10
 code=$?
 check "closing the window quits with exit code 0" equals "$code" "0"
-check "the progress survives the quit" equals "$(setting currentLevel)/$(setting selectedLanguage)" "2/1"
+check "the progress survives the quit" equals "$(setting currentLevel)/$(setting selectedLanguage)/$(setting coins)" "3/1/23"
+check "the completed fetch is stored" equals "$(setting isSelfReady)/$(setting failedCount)" "1/"
 check "the game logged no error" bash -c "! grep -q '\[error\]' '$XDG_DATA_HOME/velkaro/velkaro.log'"
 check "analytics were written" test -s "$XDG_DATA_HOME/velkaro/analytics/events.jsonl"
 

@@ -128,6 +128,10 @@ public:
 class OfflineHttpClient : public HttpClient {
 public:
     void GetToFile(const std::string& url, const std::filesystem::path& destination) override;
+    void CancelAll() override
+    {
+        if (real_) real_->CancelAll();
+    }
     void Use(std::shared_ptr<HttpClient> client) { real_ = std::move(client); }
 
 private:

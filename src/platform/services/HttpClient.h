@@ -19,6 +19,9 @@ class HttpClient {
 public:
     virtual ~HttpClient() = default;
     virtual void GetToFile(const std::string& url, const std::filesystem::path& destination) = 0;
+    // Ends every transfer in flight at once (each throws HttpError) and fails every later one:
+    // the engine calls it as it shuts down, so a stalled download never holds up a quit.
+    virtual void CancelAll() {}
 };
 
 }  // namespace engine

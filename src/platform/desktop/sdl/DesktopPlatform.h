@@ -4,9 +4,8 @@
 // in-game share sheet.
 //
 // It also owns the desktop's outside services: the JSON-lines analytics writer, the notification
-// scheduler (kept in the settings file, shown through libnotify) and the libcurl HTTP client.
-// Stand-in: the rewarded-video client is the headless platform's scripted one until the desktop
-// house-ad client is built; no screen shows a video yet.
+// scheduler (kept in the settings file, shown through libnotify), the libcurl HTTP client and
+// the house-ad client that stands for a rewarded-video network.
 #pragma once
 
 #include <filesystem>
@@ -19,10 +18,10 @@
 #include "platform/desktop/services/JsonLinesAnalytics.h"
 #include "platform/desktop/services/SqliteNotificationScheduler.h"
 #include "platform/desktop/sdl/DesktopClocks.h"
+#include "platform/desktop/sdl/HouseAdClient.h"
 #include "platform/desktop/sdl/InGameShareSheet.h"
 #include "platform/desktop/sdl/SdlImageDecoder.h"
 #include "platform/desktop/sdl/XdgUrlOpener.h"
-#include "platform/headless/RecordingServices.h"
 
 namespace engine {
 
@@ -52,7 +51,7 @@ public:
     ShareSheet& Share() override { return share_; }
     AnalyticsService& Analytics() override { return *analytics_; }
     NotificationScheduler& Notifications() override { return *notifications_; }
-    RewardedAdClient& Ads() override { return standInAds_; }
+    RewardedAdClient& Ads() override { return ads_; }
     HttpClient& Http() override { return *http_; }
     const std::filesystem::path& DataDirectory() const override { return folder_; }
     void Quit() override { quitRequested_ = true; }
@@ -78,7 +77,7 @@ private:
     std::unique_ptr<JsonLinesAnalytics> analytics_;
     std::unique_ptr<SqliteNotificationScheduler> notifications_;
     std::unique_ptr<CurlHttpClient> http_;
-    ScriptedRewardedAdClient standInAds_;  // until the desktop house-ad client exists
+    HouseAdClient ads_;  // its ads live in the scene and go with the engine, before this
     bool quitRequested_ = false;
 };
 

@@ -128,8 +128,17 @@ private:
 
 CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(std::move(limits)) {}
 
+namespace {
+// curl asks this about once a second and whenever data moves; non-zero aborts the transfer.
+int OnProgress(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
+}  // namespace
+
 void CurlHttpClient::GetToFile(const std::string& url, const fs::path& destination)
 {
+    if (cancelled_.load()) throw HttpError("GET " + url + ": the game is shutting down");
     CheckUrl(url);
     InitialiseCurlOnce();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
@@ -158,6 +167,9 @@ void CurlHttpClient::GetToFile(const std::string& url, const fs::path& destinati
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &d);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &cancelled_);
 
     const CURLcode rc = curl_easy_perform(c);
     long status = 0;
@@ -165,6 +177,7 @@ void CurlHttpClient::GetToFile(const std::string& url, const fs::path& destinati
     if (d.overCap || rc == CURLE_FILESIZE_EXCEEDED)
         throw HttpError("GET " + url + ": the body is larger than " + std::to_string(limits_.MaxBytes) + " bytes");
     if (d.writeFailed) throw HttpError("GET " + url + ": cannot write the body: " + std::strerror(errno));
+    if (rc == CURLE_ABORTED_BY_CALLBACK) throw HttpError("GET " + url + ": cancelled, the game is shutting down");
     if (rc != CURLE_OK)
         throw HttpError("GET " + url + " failed: " + (error[0] ? std::string(error) : curl_easy_strerror(rc)));
     if (status < 200 || status > 299) throw HttpError("GET " + url + ": HTTP status " + std::to_string(status));

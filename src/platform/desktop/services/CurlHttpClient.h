@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -30,9 +31,11 @@ class CurlHttpClient : public HttpClient {
 public:
     explicit CurlHttpClient(HttpLimits limits = {});
     void GetToFile(const std::string& url, const std::filesystem::path& destination) override;
+    void CancelAll() override { cancelled_.store(true); }
 
 private:
     HttpLimits limits_;
+    std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace engine

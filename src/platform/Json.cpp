@@ -1,0 +1,95 @@
+#include "platform/Json.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+struct JsonObject::Document {
+    nlohmann::json Root;
+};
+
+namespace {
+const nlohmann::json& Node(const void* value)
+{
+    return *static_cast<const nlohmann::json*>(value);
+}
+
+const nlohmann::json* Member(const void* value, std::string_view key)
+{
+    const nlohmann::json& object = Node(value);
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+void SetError(std::string* error, std::string message)
+{
+    if (error) *error = std::move(message);
+}
+}  // namespace
+
+JsonObject::JsonObject(std::shared_ptr<const Document> document, const void* value)
+    : document_(std::move(document)), value_(value)
+{
+}
+
+JsonObject::~JsonObject() = default;
+JsonObject::JsonObject(const JsonObject&) = default;
+JsonObject& JsonObject::operator=(const JsonObject&) = default;
+JsonObject::JsonObject(JsonObject&&) noexcept = default;
+JsonObject& JsonObject::operator=(JsonObject&&) noexcept = default;
+
+std::optional<JsonObject> JsonObject::Parse(std::string_view text, std::string* error)
+{
+    auto document = std::make_shared<Document>();
+    // No exceptions from the library: a parse error comes back as a discarded value.
+    document->Root = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (document->Root.is_discarded()) {
+        SetError(error, "not valid JSON");
+        return std::nullopt;
+    }
+    if (!document->Root.is_object()) {
+        SetError(error, std::string("the top level is ") + document->Root.type_name() + ", not an object");
+        return std::nullopt;
+    }
+    const void* root = &document->Root;
+    return JsonObject(std::move(document), root);
+}
+
+bool JsonObject::Has(std::string_view key) const
+{
+    return Member(value_, key) != nullptr;
+}
+
+std::optional<std::string> JsonObject::String(std::string_view key) const
+{
+    const nlohmann::json* member = Member(value_, key);
+    if (!member || !member->is_string()) return std::nullopt;
+    return member->get<std::string>();
+}
+
+std::optional<std::vector<JsonObject>> JsonObject::ObjectArray(std::string_view key, std::string* error) const
+{
+    const nlohmann::json* member = Member(value_, key);
+    if (!member) {
+        SetError(error, "no member \"" + std::string(key) + "\"");
+        return std::nullopt;
+    }
+    if (!member->is_array()) {
+        SetError(error, "\"" + std::string(key) + "\" is " + member->type_name() + ", not an array");
+        return std::nullopt;
+    }
+    std::vector<JsonObject> objects;
+    objects.reserve(member->size());
+    for (size_t i = 0; i < member->size(); ++i) {
+        const nlohmann::json& element = (*member)[i];
+        if (!element.is_object()) {
+            SetError(error, "\"" + std::string(key) + "\"[" + std::to_string(i) + "] is " + element.type_name() +
+                                ", not an object");
+            return std::nullopt;
+        }
+        objects.push_back(JsonObject(document_, &element));
+    }
+    return objects;
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+// SelfAds: the cross-promotion list, on the "Systems" node. At start-up it loads the index saved
+// by an earlier fetch and, at most once every 4 days (345600 s), fetches the index (ads.json)
+// and any missing banner images again on one worker thread, into the data folder. GetSelfAd
+// picks an app for the banner (ShowSelfAds).
+//
+// Threads. The worker (DownloadHelper) only downloads, writes files, parses the index and
+// replaces the list; it never touches stored settings or nodes. It reports through two atomic
+// flags that the main-thread routine ProcessOnUiThread polls every second; the flags' release
+// and acquire make the worker's files visible to the main thread. The list is replaced whole
+// under `itemsMutex` and handed out as a shared pointer to an immutable vector, so a list being
+// read stays alive while the worker swaps in a new one.
+//
+// Stored keys (written without forcing a save): "isSelfReady" 1 once a fetch completed;
+// "ticks" the local time of the last completed fetch in whole seconds from 1 January of year 1,
+// as decimal text ("0": never); "failedCount" failed fetches over the game's life, never reset;
+// above 10 no fetch starts.
+//
+// Recovery: downloads land in a temporary file that is renamed into place (the HTTP client's
+// contract), so a fetch cut short never damages the saved copy. A saved index that does not
+// parse is ignored and makes a fetch due; a "ticks" that is not a decimal integer counts as
+// "0". Index entries whose "fileName" is not a plain banner name (letters, digits, '.', '_',
+// '-', not starting with '.', ending .png, .jpg or .jpeg) are dropped: the name comes from the
+// network and becomes a path in the data folder and part of an address.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Behaviour.h"
+#include "services/SelfAdItem.h"
+
+namespace engine {
+class HttpClient;
+}
+
+namespace velkaro {
+
+class SelfAds : public engine::Behaviour {
+public:
+    static constexpr std::string_view KeyIsSelfReady = "isSelfReady";
+    static constexpr std::string_view KeyTicks = "ticks";
+    static constexpr std::string_view KeyFailedCount = "failedCount";
+    static constexpr std::string_view IndexFileName = "ads.json";
+    static constexpr int64_t FetchIntervalSeconds = 345600;  // 4 days
+    static constexpr int MaxFailedFetches = 10;              // no fetch while "failedCount" is above
+    static constexpr int MaxPicks = 5;
+
+    // An app to show, or nullopt when no saved list is loaded or it is empty. Picks uniformly
+    // with the engine generator, up to MaxPicks times while it draws this game's own entry; after
+    // MaxPicks such draws that entry is returned (and the banner rejects it). Main thread only.
+    static std::optional<SelfAdItem> GetSelfAd();
+
+    // Whole seconds from 1 January of year 1, 00:00:00, to the local wall clock now.
+    static int64_t NowTicks();
+    // A plain banner name, safe as a file name in the data folder and in an address.
+    static bool IsSafeBannerName(std::string_view fileName);
+    // Case-insensitive (ASCII) comparison of package names.
+    static bool SamePackage(std::string_view a, std::string_view b);
+
+    // ---- read-only views, for tests ------------------------------------------------------
+    static bool IsAvailable() { return isAvailable; }
+    static std::vector<SelfAdItem> CurrentItems();  // a copy of the current list
+
+    static void ResetLaunchState();  // every static above back to its launch value
+
+protected:
+    void OnStart() override;
+
+private:
+    // What the worker needs, copied on the main thread before it starts.
+    struct DownloadJob {
+        engine::HttpClient* Http = nullptr;  // the platform's; outlives the engine's workers
+        std::string IndexUrl;
+        std::filesystem::path IndexPath;
+        std::string BannerBaseUrl;
+        std::filesystem::path StorageLocation;
+    };
+
+    void DownloadAdBanners();
+    static void DownloadHelper(const DownloadJob& job);  // on the worker thread
+    engine::Routine ProcessOnUiThread();
+    // Loads the saved index into the list; false when it exists but cannot be read or parsed.
+    static bool FillData();
+    // The entries of an index text, unsafe banner names dropped; nullopt when it does not parse.
+    static std::optional<std::vector<SelfAdItem>> ParseIndex(std::string_view json, std::string* error);
+    static void ReplaceItems(std::vector<SelfAdItem> items);
+    static std::shared_ptr<const std::vector<SelfAdItem>> Items();
+    static int64_t ReadStoredTicks();
+
+    // ---- class-wide state (one set per run) ----------------------------------------------
+    static inline std::mutex itemsMutex;
+    static inline std::shared_ptr<const std::vector<SelfAdItem>> selfAdItems;  // guarded by itemsMutex
+    static inline bool isAvailable = false;                                    // main thread only
+    static inline std::filesystem::path adFilePath;
+    static inline std::string adDownloadUrl;
+    static inline std::filesystem::path storageLocation;
+    static inline std::atomic<bool> shouldUpdateFailedCount{false};
+    static inline std::atomic<bool> shouldMarkReady{false};
+};
+
+}  // namespace velkaro

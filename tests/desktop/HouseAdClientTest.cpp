@@ -1,0 +1,301 @@
+// The desktop's house-ad client on the headless engine: loading on the ad's own thread, the
+// sponsored card with its countdown and close button, the reward only after the countdown,
+// every event through the main-thread queue in order, and nothing after an ad is destroyed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/desktop/sdl/HouseAdClient.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/HeadlessRunner.h"
+
+namespace {
+
+using namespace engine;
+using namespace std::chrono_literals;
+
+class HouseAdTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto world = std::make_unique<Node>("World");
+        world->Rect.Size = {1080, 1920};
+        Node& button = world->AddChild(std::make_unique<Node>("BtnBeneath"));
+        button.Rect.Size = {1080, 1920};
+        button.Add<Button>([this] { ++beneathTaps; });
+        engine_.LoadScene(std::move(world));
+        runner_.Step();
+    }
+    void TearDown() override { ad.reset(); }  // ads go before the engine
+
+    std::unique_ptr<RewardedAd> MakeAd(HouseAdClient& client)
+    {
+        auto made = client.CreateRewardedAd("ca-app-pub-0000000000000000/0000000000");
+        RewardedAd* raw = made.get();
+        made->OnLoaded = [this, raw] { Record("loaded", raw); };
+        made->OnFailedToLoad = [this, raw](const AdError&) { Record("failed to load", raw); };
+        made->OnFailedToShow = [this, raw](const AdError&) { Record("failed to show", raw); };
+        made->OnUserEarnedReward = [this, raw](const AdReward&) { Record("earned", raw); };
+        made->OnClosed = [this, raw] { Record("closed", raw); };
+        return made;
+    }
+    void Record(const char* what, RewardedAd*)
+    {
+        events.emplace_back(what);
+        if (std::this_thread::get_id() != mainThread) offMainThread = true;
+    }
+    // Frames of 1/60 s, with a little wall-clock time between them, until `done` or 2 s.
+    bool StepUntil(const std::function<bool()>& done)
+    {
+        const auto until = std::chrono::steady_clock::now() + 2s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(2ms);
+            runner_.Step();
+        }
+        return true;
+    }
+    void LoadAndWait()
+    {
+        events.clear();
+        ad = MakeAd(client);
+        ad->Load(AdRequest{});
+        ASSERT_TRUE(StepUntil([this] { return !events.empty(); }));
+        ASSERT_EQ(events, std::vector<std::string>{"loaded"});
+        events.clear();
+    }
+    Node* Card() { return SponsoredCard::OpenCard(); }
+    std::string CardText(const char* path) { return Card()->Find(path)->Get<TextLabel>()->Text; }
+    void TapCard(const char* path)
+    {
+        Node* n = Card()->Find(path);
+        ASSERT_NE(n, nullptr) << path;
+        ASSERT_TRUE(runner_.Tap(*n)) << path;
+    }
+
+    static HouseAdClient::Options Quick(bool failLoads = false)
+    {
+        HouseAdClient::Options options;
+        options.LoadDelaySeconds = 0.05;
+        options.FailLoads = failLoads;
+        return options;
+    }
+
+    HeadlessPlatform platform_{std::filesystem::temp_directory_path()};
+    Engine engine_{platform_};
+    HeadlessRunner runner_{platform_, engine_};
+    HouseAdClient client{Quick()};
+    std::unique_ptr<RewardedAd> ad;
+    std::vector<std::string> events;
+    std::thread::id mainThread = std::this_thread::get_id();
+    bool offMainThread = false;
+    int beneathTaps = 0;
+};
+
+// ---- loading --------------------------------------------------------------------------------------
+
+// With a delay far longer than a few frames take, nothing can have arrived in them: the load
+// does not happen inside Load, nor in the frames right after it.
+TEST_F(HouseAdTest, ALoadTakesItsDelayOnItsOwnThreadAndIsRaisedOnTheMainThread)
+{
+    HouseAdClient slow([] {
+        HouseAdClient::Options o = Quick();
+        o.LoadDelaySeconds = 0.5;
+        return o;
+    }());
+    ad = MakeAd(slow);
+    ad->Load(AdRequest{});
+    runner_.StepFrames(3);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(ad->IsLoaded());
+    ASSERT_TRUE(StepUntil([this] { return !events.empty(); }));
+    EXPECT_EQ(events, std::vector<std::string>{"loaded"});
+    EXPECT_TRUE(ad->IsLoaded());
+    EXPECT_FALSE(offMainThread);
+}
+
+TEST_F(HouseAdTest, LoadsCanBeToldToFail)
+{
+    HouseAdClient failing(Quick(true));
+    ad = MakeAd(failing);
+    ad->Load(AdRequest{});
+    ASSERT_TRUE(StepUntil([this] { return !events.empty(); }));
+    runner_.StepFrames(5);
+    EXPECT_EQ(events, std::vector<std::string>{"failed to load"});
+    EXPECT_FALSE(ad->IsLoaded());
+    ad->Show();
+    runner_.Step();
+    EXPECT_EQ(Card(), nullptr);
+    EXPECT_EQ(events.back(), "failed to show");
+}
+
+TEST_F(HouseAdTest, AnAdDestroyedWhileLoadingRaisesNothing)
+{
+    for (double delay : {0.0, 0.05}) {
+        HouseAdClient::Options o = Quick();
+        o.LoadDelaySeconds = delay;
+        HouseAdClient c(o);
+        ad = MakeAd(c);
+        ad->Load(AdRequest{});
+        if (delay == 0.0) std::this_thread::sleep_for(20ms);  // its loaded event is already queued
+        ad.reset();
+        std::this_thread::sleep_for(100ms);
+        runner_.StepFrames(3);
+        EXPECT_TRUE(events.empty()) << delay;
+    }
+}
+
+// ---- showing --------------------------------------------------------------------------------------
+
+TEST_F(HouseAdTest, TheCardCountsDownAndTheRewardComesOnlyAtTheEndThenClosed)
+{
+    LoadAndWait();
+    ad->Show();
+    ASSERT_NE(Card(), nullptr);
+    EXPECT_FALSE(ad->IsLoaded()) << "shown once";
+    EXPECT_EQ(CardText("Panel/Countdown"), "Reward in 5 s");
+    EXPECT_TRUE(Card()->Find("Panel/BtnClose")->ActiveInHierarchy());
+    EXPECT_FALSE(Card()->Find("Panel/BtnContinue")->ActiveInHierarchy());
+
+    runner_.StepSeconds(2.0);
+    EXPECT_EQ(CardText("Panel/Countdown"), "Reward in 3 s");
+    runner_.StepSeconds(2.9);
+    EXPECT_TRUE(events.empty()) << "not before the countdown is over";
+    runner_.StepSeconds(0.2);
+    runner_.Step();
+    EXPECT_EQ(events, std::vector<std::string>{"earned"});
+    EXPECT_EQ(CardText("Panel/Countdown"), "Reward earned");
+    EXPECT_TRUE(Card()->Find("Panel/BtnContinue")->ActiveInHierarchy());
+
+    runner_.StepSeconds(3.0);
+    EXPECT_EQ(events.size(), 1u) << "earned once";
+    TapCard("Panel/BtnContinue");
+    EXPECT_EQ(Card(), nullptr);
+    EXPECT_EQ(events.size(), 1u) << "closed arrives through the queue, on the next frame";
+    runner_.Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"earned", "closed"}));
+    EXPECT_FALSE(offMainThread);
+}
+
+TEST_F(HouseAdTest, ClosingEarlyEarnsNothing)
+{
+    LoadAndWait();
+    ad->Show();
+    runner_.StepSeconds(4.5);
+    TapCard("Panel/BtnClose");
+    EXPECT_EQ(Card(), nullptr);
+    runner_.StepSeconds(3.0);
+    EXPECT_EQ(events, std::vector<std::string>{"closed"});
+}
+
+TEST_F(HouseAdTest, TheCardKeepsTapsOffTheGameBeneath)
+{
+    LoadAndWait();
+    ad->Show();
+    runner_.Step();
+    runner_.Tap(*Card());  // on the backdrop, over the game's full-screen button
+    runner_.Tap(*Card()->Find("Panel/Title"));
+    EXPECT_EQ(beneathTaps, 0);
+    TapCard("Panel/BtnClose");
+    runner_.Tap(*engine_.SceneRoot().Find("World/BtnBeneath"));
+    EXPECT_EQ(beneathTaps, 1);
+}
+
+TEST_F(HouseAdTest, ShowingFailsWhenNotLoadedOrAlreadyShown)
+{
+    ad = MakeAd(client);
+    ad->Show();
+    runner_.Step();
+    EXPECT_EQ(events, std::vector<std::string>{"failed to show"});
+    EXPECT_EQ(Card(), nullptr);
+
+    events.clear();
+    ad.reset();
+    LoadAndWait();
+    ad->Show();
+    ad->Show();
+    runner_.Step();
+    EXPECT_EQ(events, std::vector<std::string>{"failed to show"}) << "the second show";
+    EXPECT_EQ(engine_.Overlay().ChildCount(), 1u) << "one card";
+}
+
+TEST_F(HouseAdTest, AnotherAdCannotShowOverAnOpenCard)
+{
+    LoadAndWait();
+    auto second = MakeAd(client);
+    second->Load(AdRequest{});
+    ASSERT_TRUE(StepUntil([&] { return second->IsLoaded(); }));
+    events.clear();
+    ad->Show();
+    second->Show();
+    runner_.Step();
+    EXPECT_EQ(events, std::vector<std::string>{"failed to show"});
+    EXPECT_EQ(engine_.Overlay().ChildCount(), 1u);
+    second.reset();
+}
+
+// An ad replaced while its card is open (the game going away, say) takes its card with it and
+// says nothing more; events it had already raised are not delivered either.
+TEST_F(HouseAdTest, AnAdDestroyedWhileShowingTakesItsCardAndRaisesNothingMore)
+{
+    LoadAndWait();
+    ad->Show();
+    runner_.StepSeconds(5.5);
+    ASSERT_EQ(events, std::vector<std::string>{"earned"});
+    TapCard("Panel/BtnClose");  // closed is now queued
+    ad.reset();
+    runner_.StepFrames(3);
+    EXPECT_EQ(events, std::vector<std::string>{"earned"});
+
+    LoadAndWait();
+    ad->Show();
+    runner_.Step();
+    ad.reset();
+    runner_.StepFrames(2);
+    EXPECT_EQ(Card(), nullptr);
+    runner_.StepSeconds(6.0);
+    EXPECT_TRUE(events.empty());
+}
+
+// A handler may replace the ad whose event it is handling (the game loads a fresh video on close).
+TEST_F(HouseAdTest, AHandlerMayDestroyItsOwnAd)
+{
+    LoadAndWait();
+    ad->OnClosed = [this] {
+        events.emplace_back("closed");
+        ad.reset();
+    };
+    ad->Show();
+    TapCard("Panel/BtnClose");
+    runner_.Step();
+    EXPECT_EQ(events, std::vector<std::string>{"closed"});
+    EXPECT_EQ(ad, nullptr);
+}
+
+TEST_F(HouseAdTest, TheCardsTakeTurnsAndSayWhatTheyShow)
+{
+    std::vector<std::string> titles;
+    for (int i = 0; i < 3; ++i) {
+        LoadAndWait();
+        ad->Show();
+        titles.push_back(CardText("Panel/Title"));
+        EXPECT_FALSE(CardText("Panel/Body").empty());
+        EXPECT_FALSE(Card()->Find("Panel/Picture")->Get<Image>()->Sprite.Asset.empty());
+        TapCard("Panel/BtnClose");
+        runner_.Step();
+        ad.reset();
+    }
+    const auto cards = HouseAdClient::DefaultCards();
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(titles, (std::vector<std::string>{cards[0].Title, cards[1].Title, cards[0].Title}));
+    for (const auto& card : cards)
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VELKARO_GAME_ASSETS) / card.Picture)) << card.Picture;
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+// When the promotion list is fetched, what a fetch leaves behind, and how failures count: the
+// first run with and without network, the 4-day boundary and a clock put back, the lifetime
+// failure limit, bad answers from the server, and a damaged saved state.
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "PromoFixture.h"
+#include "scene/LaunchState.h"
+#include "state/ServiceConfig.h"
+
+namespace velkaro::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// ---- the first run ---------------------------------------------------------------------------
+
+TEST_F(PromoTest, FirstRunWithNetworkFetchesIndexAndBannersAndTakesThemOverOnTheMainThread)
+{
+    Publish({{"garden.png", Garden}, {"tiles.jpg", Tiles}});
+    server.Put("tiles.jpg", "\xFF\xD8 a JPEG the server really has");
+    Launch();
+
+    FinishFetch(3);
+    EXPECT_THAT(server.Requests(), ElementsAre("ads.json", "garden.png", "tiles.jpg"));
+    EXPECT_EQ(ReadFile(game.DataFolder() / "ads.json"), Index({{"garden.png", Garden}, {"tiles.jpg", Tiles}}));
+    EXPECT_EQ(ReadFile(game.DataFolder() / "tiles.jpg"), "\xFF\xD8 a JPEG the server really has");
+    EXPECT_EQ(game.Settings().GetInt("isSelfReady", 0), 1);
+    const int64_t ticks = std::stoll(game.Settings().GetString("ticks", "0"));
+    EXPECT_GE(ticks, LaunchTicks);
+    EXPECT_LE(ticks, LaunchTicks + 2) << "the local time of the take-over, in whole seconds from year 1";
+    EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 0);
+    EXPECT_TRUE(SelfAds::IsAvailable());
+    EXPECT_EQ(SelfAds::CurrentItems(), (std::vector<SelfAdItem>{{"garden.png", Garden, ""}, {"tiles.jpg", Tiles, ""}}));
+}
+
+TEST_F(PromoTest, TheResultWaitsForTheMainThreadAndIsWrittenWithoutASave)
+{
+    Publish({{"garden.png", Garden}});
+    Launch();
+    ASSERT_TRUE(http->WaitForCalls(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(game.Settings().HasKey("isSelfReady")) << "the worker never touches stored settings";
+    EXPECT_FALSE(SelfAds::IsAvailable()) << "a new install shows nothing until the main thread takes over";
+
+    const int saves = game.Settings().SaveCount();
+    game.StepSeconds(1.0);
+    EXPECT_EQ(game.Settings().GetInt("isSelfReady", 0), 1);
+    EXPECT_EQ(game.Settings().SaveCount(), saves) << "no forced save";
+    EXPECT_TRUE(game.Settings().HasUnsavedChanges());
+
+    Restart();  // an orderly quit saves them
+    EXPECT_EQ(game.Settings().GetInt("isSelfReady", 0), 1);
+    EXPECT_TRUE(SelfAds::IsAvailable()) << "a later run serves the saved copy at once";
+    EXPECT_TRUE(NothingFetched()) << "and fetches nothing for 4 days";
+}
+
+TEST_F(PromoTest, FirstRunWithoutNetworkCountsOneFailureAndTheNextStartTriesAgain)
+{
+    ClosedPort nowhere;
+    baseUrl = nowhere.BaseUrl();
+    Launch();
+    FinishFetch(1);
+    EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 1);
+    EXPECT_EQ(game.Settings().GetString("ticks", "0"), "0");
+    EXPECT_FALSE(game.Settings().HasKey("isSelfReady"));
+    EXPECT_FALSE(SelfAds::IsAvailable());
+    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Info, "Cross-promotion: the fetch failed"));
+
+    Restart();
+    FinishFetch(2);
+    EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 2);
+}
+
+// ---- when a fetch is due ---------------------------------------------------------------------
+
+struct Due {
+    const char* what;
+    std::string ticks;
+    bool fetches;
+    friend void PrintTo(const Due& d, std::ostream* os) { *os << d.what << " (\"" << d.ticks << "\")"; }
+};
+
+class FetchDecision : public PromoTest, public ::testing::WithParamInterface<Due> {};
+
+TEST_P(FetchDecision, FollowsTheTimeOfTheLastCompletedFetch)
+{
+    Publish({{"garden.png", Garden}});
+    SavedFetch({{"garden.png", Garden}});
+    Store("ticks", GetParam().ticks);
+    Launch();
+    if (GetParam().fetches) {
+        FinishFetch(1);  // the banner is saved already: only the index is fetched
+        EXPECT_THAT(server.Requests(), ElementsAre("ads.json"));
+        EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 0);
+        EXPECT_NE(game.Settings().GetString("ticks", "0"), GetParam().ticks);
+    } else {
+        EXPECT_TRUE(NothingFetched());
+        EXPECT_EQ(game.Settings().GetString("ticks", "0"), GetParam().ticks);
+    }
+    EXPECT_TRUE(SelfAds::IsAvailable()) << "the saved list serves either way";
+}
+
+INSTANTIATE_TEST_SUITE_P(SelfAds, FetchDecision,
+                         ::testing::Values(Due{"an hour ago", std::to_string(LaunchTicks - 3600), false},
+                                           Due{"exactly 4 days ago", std::to_string(LaunchTicks - 345600), false},
+                                           Due{"4 days and a second ago", std::to_string(LaunchTicks - 345601), true},
+                                           Due{"the clock put back before the last fetch",
+                                               std::to_string(LaunchTicks + 86400), false},
+                                           Due{"far in the future, no overflow", "9223372036854775807", false},
+                                           Due{"far in the past, no overflow", "-9223372036854775808", true},
+                                           Due{"never", "0", true}, Due{"not a number", "yesterday", true},
+                                           Due{"a number with trailing text", std::to_string(LaunchTicks) + "s", true},
+                                           Due{"empty", "", true}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+TEST_F(PromoTest, ATicksThatIsNotANumberIsLoggedAndCountsAsNever)
+{
+    Publish({});
+    Store("ticks", "soon");
+    Launch();
+    FinishFetch(1);
+    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Error, "\"ticks\" \"soon\" is not a decimal integer"));
+    EXPECT_EQ(game.Settings().GetInt("isSelfReady", 0), 1);
+}
+
+// ---- the lifetime failure limit --------------------------------------------------------------
+
+struct Limit {
+    int failed;
+    bool fetches;
+    friend void PrintTo(const Limit& l, std::ostream* os) { *os << "failedCount " << l.failed; }
+};
+
+class FailureLimit : public PromoTest, public ::testing::WithParamInterface<Limit> {};
+
+TEST_P(FailureLimit, StopsFetchingForGoodOnlyAboveTenFailures)
+{
+    Publish({{"garden.png", Garden}});
+    SavedFetch({{"garden.png", Garden}}, 345601 * 3);  // a saved list, long due
+    Store("failedCount", GetParam().failed);
+    Launch();
+    if (GetParam().fetches)
+        FinishFetch(1);
+    else
+        EXPECT_TRUE(NothingFetched());
+    EXPECT_EQ(game.Settings().GetInt("failedCount", 0), GetParam().failed) << "a completed fetch never resets it";
+    EXPECT_TRUE(SelfAds::IsAvailable()) << "the saved list keeps serving";
+}
+
+INSTANTIATE_TEST_SUITE_P(SelfAds, FailureLimit,
+                         ::testing::Values(Limit{0, true}, Limit{10, true}, Limit{11, false}, Limit{40, false}));
+
+TEST_F(PromoTest, TheEleventhFailureEndsFetchingWhateverCompletedInBetween)
+{
+    Store("failedCount", 10);
+    server.Put("ads.json", "", 503);
+    Launch();
+    FinishFetch(1);
+    EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 11);
+
+    Publish({{"garden.png", Garden}});  // the server is back, too late
+    Restart();
+    EXPECT_TRUE(NothingFetched());
+    EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 11);
+}
+
+// ---- bad answers -----------------------------------------------------------------------------
+
+struct BadIndex {
+    const char* what;
+    std::string body;
+    int status;
+    friend void PrintTo(const BadIndex& b, std::ostream* os) { *os << b.what; }
+};
+
+class BadIndexAnswer : public PromoTest, public ::testing::WithParamInterface<BadIndex> {};
+
+TEST_P(BadIndexAnswer, CountsAFailureAndLeavesTheLastFetchTimeAlone)
+{
+    server.Put("ads.json", GetParam().body, GetParam().status);
+    Launch();
+    FinishFetch(1);
+    EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 1);
+    EXPECT_EQ(game.Settings().GetString("ticks", "0"), "0");
+    EXPECT_FALSE(game.Settings().HasKey("isSelfReady"));
+    EXPECT_FALSE(SelfAds::IsAvailable());
+}
+
+INSTANTIATE_TEST_SUITE_P(SelfAds, BadIndexAnswer,
+                         ::testing::Values(BadIndex{"404", "", 404}, BadIndex{"500", "{\"Items\": []}", 500},
+                                           BadIndex{"not JSON", "<html>gateway</html>", 200},
+                                           BadIndex{"cut short", "{\"Items\": [{\"fileName\": \"gar", 200},
+                                           BadIndex{"no Items", "{\"items\": []}", 200},
+                                           BadIndex{"Items not an array", "{\"Items\": {}}", 200},
+                                           BadIndex{"an item not an object", "{\"Items\": [\"garden.png\"]}", 200},
+                                           BadIndex{"an array at the top", "[]", 200}));
+
+TEST_F(PromoTest, ABannerThatFailsLeavesTheNewIndexSavedAndTheNextStartFetchesAgain)
+{
+    SavedFetch({{"garden.png", Garden}}, 400000);
+    const std::string oldTicks = game.Settings().GetString("ticks", "0");
+    server.Put("ads.json", Index({{"garden.png", Garden}, {"tiles.png", Tiles}, {"stars.png", "com.example.stars"}}));
+    server.Put("stars.png", PngHeader(800, 200));  // tiles.png is missing on the server
+    Launch();
+    FinishFetch(2);
+    EXPECT_THAT(server.Requests(), ElementsAre("ads.json", "tiles.png")) << "the pass ends at the first failure";
+    EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 1);
+    EXPECT_EQ(game.Settings().GetString("ticks", "0"), oldTicks);
+    EXPECT_THAT(ReadFile(game.DataFolder() / "ads.json"), ::testing::HasSubstr("tiles.png"));
+    EXPECT_FALSE(std::filesystem::exists(game.DataFolder() / "tiles.png"));
+
+    server.Put("tiles.png", PngHeader(800, 200));
+    Restart();
+    FinishFetch(2 + 3);  // index, tiles and stars now; garden is kept
+    EXPECT_EQ(server.Requests().size(), 5u);
+    EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 1);
+    EXPECT_NE(game.Settings().GetString("ticks", "0"), oldTicks);
+}
+
+TEST_F(PromoTest, ASavedBannerIsNeverFetchedAgain)
+{
+    Save("garden.png", "the old banner");
+    server.Put("ads.json", Index({{"garden.png", Garden}}));
+    server.Put("garden.png", "a newer banner");
+    Launch();
+    FinishFetch(1);
+    EXPECT_THAT(server.Requests(), ElementsAre("ads.json"));
+    EXPECT_EQ(ReadFile(game.DataFolder() / "garden.png"), "the old banner");
+}
+
+TEST_F(PromoTest, AnEmptyItemsArrayIsACompletedFetchWithNothingToShow)
+{
+    server.Put("ads.json", "{\"Items\": []}");
+    Launch();
+    FinishFetch(1);
+    EXPECT_EQ(game.Settings().GetInt("isSelfReady", 0), 1);
+    EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 0);
+    EXPECT_FALSE(SelfAds::IsAvailable());
+    EXPECT_EQ(SelfAds::GetSelfAd(), std::nullopt);
+}
+
+// ---- names from the network ------------------------------------------------------------------
+
+TEST_F(PromoTest, BannerNamesThatAreNotPlainFileNamesAreLeftOutAndNeverFetched)
+{
+    const std::vector<App> apps = {{"../escape.png", "com.example.a"},
+                                   {"/tmp/velkaro-abs.png", "com.example.b"},
+                                   {"sub/dir.png", "com.example.c"},
+                                   {"settings.db-journal", "com.example.d"},
+                                   {"", "com.example.e"},
+                                   {"what?x=1.png", "com.example.f"},
+                                   {"garden.png", Garden}};
+    server.Put("ads.json", Index(apps));
+    server.Put("garden.png", PngHeader(800, 200));
+    Launch();
+    FinishFetch(2);
+    EXPECT_THAT(server.Requests(), ElementsAre("ads.json", "garden.png"));
+    EXPECT_EQ(SelfAds::CurrentItems(), (std::vector<SelfAdItem>{{"garden.png", Garden, ""}}));
+    EXPECT_FALSE(std::filesystem::exists(game.DataFolder().parent_path() / "escape.png"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/velkaro-abs.png"));
+    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Error, "\"../escape.png\" is left out"));
+}
+
+TEST(SelfAdsNames, OnlyPlainPngAndJpegNamesAreSafe)
+{
+    const struct {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"garden.png", true},
+        {"Tile_Trail-2.JPG", true},
+        {"a.jpeg", true},
+        {"banner.PNG", true},
+        {"", false},
+        {".png", false},
+        {".hidden.png", false},
+        {"..png", false},
+        {"../x.png", false},
+        {"a/b.png", false},
+        {"a\\b.png", false},
+        {"/abs.png", false},
+        {"a b.png", false},
+        {"a%2f.png", false},
+        {"a?.png", false},
+        {"a#.png", false},
+        {"ads.json", false},
+        {"settings.db", false},
+        {"banner.png.exe", false},
+        {"banner", false},
+        {"caf\xC3\xA9.png", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SelfAds::IsSafeBannerName(c.name), c.safe) << '"' << c.name << '"';
+    EXPECT_FALSE(SelfAds::IsSafeBannerName(std::string(200, 'a') + ".png")) << "longer than a file name may be";
+}
+
+// ---- damaged saved state ---------------------------------------------------------------------
+
+TEST_F(PromoTest, ADamagedSavedIndexIsIgnoredAndFetchedAgainEvenWhenRecent)
+{
+    SavedFetch({{"garden.png", Garden}});
+    Save("ads.json", "{\"Items\": [{\"fileName\": \"gard");
+    Publish({{"garden.png", Garden}});
+    Launch();
+    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Error, "the saved index is ignored"));
+    EXPECT_FALSE(SelfAds::IsAvailable());
+    FinishFetch(1);
+    EXPECT_TRUE(SelfAds::IsAvailable()) << "the fresh copy serves from now on";
+    EXPECT_EQ(SelfAds::CurrentItems(), (std::vector<SelfAdItem>{{"garden.png", Garden, ""}}));
+}
+
+TEST_F(PromoTest, TheSavedIndexIsReadOnlyOnceAFetchHasCompleted)
+{
+    Save("ads.json", Index({{"garden.png", Garden}}));
+    Save("garden.png", PngHeader(800, 200));
+    Store("ticks", std::to_string(LaunchTicks - 60));  // recent, but "isSelfReady" was never set
+    Launch();
+    EXPECT_FALSE(SelfAds::IsAvailable());
+    EXPECT_TRUE(NothingFetched());
+}
+
+// ---- threads ---------------------------------------------------------------------------------
+
+// The worker replaces the list while the main thread keeps picking from the saved one (for the
+// thread sanitiser: every read and swap of the list goes through its lock).
+TEST_F(PromoTest, PicksWhileTheWorkerReplacesTheListSeeOneWholeListOrTheOther)
+{
+    SavedFetch({{"garden.png", Garden}}, 400000);
+    Publish({{"tiles.png", Tiles}, {"stars.png", "com.example.stars"}});
+    Launch();
+    ASSERT_TRUE(SelfAds::IsAvailable());
+    std::set<std::string> seen;
+    while (http->Finished() < 3) {
+        std::optional<SelfAdItem> item = SelfAds::GetSelfAd();
+        ASSERT_TRUE(item.has_value());
+        seen.insert(item->androidPackageName);
+    }
+    for (int i = 0; i < 200; ++i) seen.insert(SelfAds::GetSelfAd()->androidPackageName);
+    EXPECT_TRUE(seen.contains(Tiles) || seen.contains("com.example.stars")) << "the new list is in use";
+    for (const std::string& package : seen)
+        EXPECT_TRUE(package == Garden || package == Tiles || package == "com.example.stars") << package;
+    FinishFetch(3);
+    EXPECT_EQ(SelfAds::CurrentItems().size(), 2u);
+}
+
+// ---- launch state ----------------------------------------------------------------------------
+
+TEST_F(PromoTest, ResetLaunchStateForgetsTheListAndTheFlags)
+{
+    SavedFetch({{"garden.png", Garden}});
+    Launch();
+    ASSERT_TRUE(SelfAds::IsAvailable());
+    ASSERT_TRUE(SelfAds::GetSelfAd().has_value());
+    game.Restart();  // runs velkaro::ResetLaunchState() before the new scene starts
+    EXPECT_FALSE(SelfAds::IsAvailable());
+    EXPECT_THAT(SelfAds::CurrentItems(), IsEmpty());
+    EXPECT_EQ(SelfAds::GetSelfAd(), std::nullopt);
+}
+
+TEST(SelfAdsFolder, TheEnvironmentCanNameTheFolderForOneRun)
+{
+    ::setenv("VELKARO_SELF_AD_BANNER_URL", "http://127.0.0.1:8123/promo", 1);
+    velkaro::ResetLaunchState();
+    EXPECT_EQ(Globals::SelfAdBannerUrl, "http://127.0.0.1:8123/promo");
+    ::setenv("VELKARO_SELF_AD_BANNER_URL", "", 1);
+    velkaro::ResetLaunchState();
+    EXPECT_EQ(Globals::SelfAdBannerUrl, ServiceConfig::SelfAdBannerUrl) << "an empty value is no override";
+    ::unsetenv("VELKARO_SELF_AD_BANNER_URL");
+    velkaro::ResetLaunchState();
+    EXPECT_EQ(Globals::SelfAdBannerUrl, ServiceConfig::SelfAdBannerUrl);
+}
+
+}  // namespace
+}  // namespace velkaro::testing

@@ -1,0 +1,279 @@
+// The banner on the gameplay screen: what each activation shows or hides, the pick between this
+// game and another app (checked draw by draw against a seeded copy of the engine generator),
+// banners of other sizes and bad ones, the reveal, and the store link a tap opens.
+#include <gmock/gmock.h>
+
+#include "PromoFixture.h"
+#include "platform/Random.h"
+
+namespace velkaro::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class BannerTest : public PromoTest {
+protected:
+    // A recent saved fetch of `apps`, at the gameplay screen of level 1.
+    void PlayWith(const std::vector<App>& apps)
+    {
+        SavedFetch(apps);
+        Launch();
+        OpenGameplay();
+    }
+    bool Shown() { return Banner().ActiveInHierarchy() && BannerImage().Enabled && Revealed(); }
+    std::vector<std::string> Opened() { return game.Platform().RecordedUrls().Opened(); }
+};
+
+// ---- showing ---------------------------------------------------------------------------------
+
+TEST_F(BannerTest, ASolvedLevelShowsAnotherAppsBannerAndATapOpensItsStorePage)
+{
+    PlayWith({{"garden.png", Garden}});
+    TypeAnswer();
+    ASSERT_TRUE(Banner().ActiveInHierarchy()) << "level 1 is not a bonus level";
+    game.StepSeconds(0.5);
+    EXPECT_TRUE(Shown());
+    ASSERT_TRUE(BannerImage().Sprite.Pixels);
+    EXPECT_EQ(BannerImage().Sprite.Pixels->Width, 800);
+    EXPECT_EQ(BannerImage().Sprite.Pixels->Height, 200);
+    EXPECT_EQ(BannerBehaviour().ShownItem()->androidPackageName, Garden);
+    EXPECT_FLOAT_EQ(Banner().GetAnimator()->Pose().Alpha, 1.0f) << "the reveal has run";
+
+    game.Tap("SceneGamePlay/SelfAd");
+    EXPECT_THAT(Opened(), ElementsAre("market://details?id=com.example.wordgarden"));
+    game.Tap("SceneGamePlay/SelfAd");
+    EXPECT_EQ(Opened().size(), 2u);
+}
+
+TEST_F(BannerTest, OnANewInstallTheFirstBannerComesOnceTheFetchIsTakenOver)
+{
+    Publish({{"garden.png", Garden}});
+    Launch();
+    OpenGameplay();
+    ActivateBanner();
+    game.StepSeconds(0.2);
+    EXPECT_FALSE(Banner().ActiveInHierarchy()) << "nothing to show yet: hidden";
+
+    FinishFetch(2);
+    ActivateBanner();
+    game.StepSeconds(0.2);
+    EXPECT_TRUE(Shown());
+}
+
+TEST_F(BannerTest, WaitsInvisibleAndUntappableUntilItsPictureIsInPlace)
+{
+    PlayWith({{"garden.png", Garden}});
+    std::filesystem::remove(game.DataFolder() / "garden.png");
+    ActivateBanner();
+    game.StepSeconds(0.5);
+    EXPECT_TRUE(Banner().ActiveInHierarchy()) << "a picture that fails keeps the node active";
+    EXPECT_FLOAT_EQ(Banner().GetAnimator()->Pose().Alpha, 0.0f);
+    EXPECT_FALSE(Banner().Get<engine::Button>()->Interactable);
+    game.Tap("SceneGamePlay/SelfAd");
+    EXPECT_THAT(Opened(), IsEmpty()) << "an invisible banner opens nothing";
+}
+
+// ---- nothing to show -------------------------------------------------------------------------
+
+struct Nothing {
+    const char* what;
+    std::optional<std::vector<App>> saved;  // nullopt: never fetched
+    friend void PrintTo(const Nothing& n, std::ostream* os) { *os << n.what; }
+};
+
+class NothingToShow : public BannerTest, public ::testing::WithParamInterface<Nothing> {};
+
+TEST_P(NothingToShow, HidesTheNodeATenthOfASecondAfterEachActivation)
+{
+    if (GetParam().saved) {
+        PlayWith(*GetParam().saved);
+    } else {
+        Launch();
+        OpenGameplay();
+    }
+    for (int activation = 0; activation < 3; ++activation) {
+        ActivateBanner();
+        game.StepFrames(5);  // 0.083 s
+        EXPECT_TRUE(Banner().ActiveInHierarchy()) << "activation " << activation;
+        game.StepFrames(3);  // 0.133 s
+        EXPECT_FALSE(Banner().ActiveInHierarchy()) << "activation " << activation;
+        EXPECT_FALSE(BannerImage().Enabled);
+    }
+    EXPECT_THAT(Opened(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShowSelfAds, NothingToShow,
+    ::testing::Values(Nothing{"no saved list", std::nullopt}, Nothing{"an empty Items array", std::vector<App>{}},
+                      Nothing{"only this game", std::vector<App>{{"own.png", Own}}},
+                      Nothing{"only this game in capitals", std::vector<App>{{"own.png", "COM.Ostrandel.ANAGRAM"}}},
+                      Nothing{"an empty package name", std::vector<App>{{"blank.png", ""}}}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST_F(BannerTest, AnEntryWithAnEmptyPackageNameIsNeverShownBesideAnother)
+{
+    PlayWith({{"blank.png", ""}, {"garden.png", Garden}});
+    int shown = 0, hidden = 0;
+    for (int i = 0; i < 40; ++i) {
+        ActivateBanner();
+        game.StepSeconds(0.2);
+        if (Banner().ActiveInHierarchy()) {
+            ++shown;
+            EXPECT_EQ(BannerBehaviour().ShownItem()->androidPackageName, Garden);
+        } else {
+            ++hidden;
+            EXPECT_EQ(BannerBehaviour().ShownItem()->androidPackageName, "");
+        }
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(hidden, 0) << "a draw of the empty entry ends the picking and hides the banner";
+}
+
+// ---- this game and one other: the pick, draw by draw -------------------------------------------
+
+// The first seed whose draws over a two-entry list begin with `draws` (0: this game's entry).
+uint32_t SeedFor(const std::vector<int>& draws)
+{
+    for (uint32_t seed = 1;; ++seed) {
+        engine::Random r(seed);
+        if (std::all_of(draws.begin(), draws.end(), [&](int d) { return r.Range(0, 2) == d; })) return seed;
+    }
+}
+
+struct Picks {
+    std::vector<int> draws;  // what the generator gives, in order
+    bool shown;
+    friend void PrintTo(const Picks& p, std::ostream* os)
+    {
+        *os << "draws";
+        for (int d : p.draws) *os << ' ' << (d ? "other" : "own");
+    }
+};
+
+class TwoApps : public BannerTest, public ::testing::WithParamInterface<Picks> {};
+
+TEST_P(TwoApps, PicksUpToFiveTimesWhileItDrawsThisGame)
+{
+    PlayWith({{"own.png", Own}, {"garden.png", Garden}});
+    const uint32_t seed = SeedFor(GetParam().draws);
+    game.Engine().Rand().Seed(seed);
+    ActivateBanner();
+
+    engine::Random reference(seed);  // the same draws, then the first one the banner left
+    for (size_t i = 0; i < GetParam().draws.size(); ++i) reference.Range(0, 2);
+    EXPECT_EQ(game.Engine().Rand().Range(0, 1 << 30), reference.Range(0, 1 << 30))
+        << "the banner drew exactly " << GetParam().draws.size() << " times";
+
+    game.StepSeconds(0.2);
+    EXPECT_EQ(Banner().ActiveInHierarchy(), GetParam().shown);
+    EXPECT_EQ(Revealed(), GetParam().shown);
+    EXPECT_EQ(BannerBehaviour().ShownItem()->androidPackageName, GetParam().shown ? Garden : Own);
+}
+
+// Five draws of this game in a row, 1 in 32, is the only way to show nothing.
+INSTANTIATE_TEST_SUITE_P(ShowSelfAds, TwoApps,
+                         ::testing::Values(Picks{{1}, true}, Picks{{0, 1}, true}, Picks{{0, 0, 0, 1}, true},
+                                           Picks{{0, 0, 0, 0, 1}, true}, Picks{{0, 0, 0, 0, 0}, false}));
+
+// ---- pictures --------------------------------------------------------------------------------
+
+struct Size {
+    int width, height;   // the saved picture
+    int shownW, shownH;  // the part shown, from the bottom-left corner
+    friend void PrintTo(const Size& s, std::ostream* os) { *os << s.width << " x " << s.height; }
+};
+
+class BannerSize : public BannerTest, public ::testing::WithParamInterface<Size> {};
+
+TEST_P(BannerSize, ShowsAtMost800By200FromTheBottomLeftCorner)
+{
+    PlayWith({{"garden.png", Garden}});
+    Save("garden.png", PngHeader(GetParam().width, GetParam().height));
+    ActivateBanner();
+    game.StepSeconds(0.2);
+    ASSERT_TRUE(Shown());
+    const engine::Picture& p = BannerImage().Sprite;
+    EXPECT_EQ(p.Pixels->Width, GetParam().width);
+    EXPECT_EQ(p.Pixels->Height, GetParam().height);
+    EXPECT_EQ(p.SubX, 0);
+    EXPECT_EQ(p.SubY, 0);
+    EXPECT_EQ(p.SubWidth, GetParam().shownW);
+    EXPECT_EQ(p.SubHeight, GetParam().shownH);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowSelfAds, BannerSize,
+                         ::testing::Values(Size{800, 200, 800, 200}, Size{1600, 400, 800, 200},
+                                           Size{400, 100, 400, 100}, Size{1000, 150, 800, 150}, Size{1, 1, 1, 1}));
+
+struct BadPicture {
+    const char* what;
+    std::optional<std::string> bytes;  // nullopt: the file is missing
+    const char* logged;
+    friend void PrintTo(const BadPicture& b, std::ostream* os) { *os << b.what; }
+};
+
+class BadBanner : public BannerTest, public ::testing::WithParamInterface<BadPicture> {};
+
+TEST_P(BadBanner, IsLoggedAndLeavesThePreviousPictureWithTheNodeActive)
+{
+    PlayWith({{"garden.png", Garden}});
+    ActivateBanner();
+    game.StepSeconds(0.2);
+    ASSERT_TRUE(Shown());
+    const engine::Picture before = BannerImage().Sprite;
+
+    if (GetParam().bytes)
+        Save("garden.png", *GetParam().bytes);
+    else
+        std::filesystem::remove(game.DataFolder() / "garden.png");
+    ActivateBanner();
+    game.StepSeconds(0.2);
+    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Error, GetParam().logged));
+    EXPECT_TRUE(Banner().ActiveInHierarchy());
+    EXPECT_FALSE(Revealed());
+    EXPECT_TRUE(BannerImage().Sprite == before);
+    EXPECT_FALSE(Banner().Get<engine::Button>()->Interactable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShowSelfAds, BadBanner,
+    ::testing::Values(BadPicture{"garbage", std::string("<html>not a picture</html>"), "is not a PNG or JPEG picture"},
+                      BadPicture{"empty", std::string(), "is not a PNG or JPEG picture"},
+                      BadPicture{"a PNG of no size", PngHeader(0, 200), "is not a PNG or JPEG picture"},
+                      BadPicture{"missing", std::nullopt, "cannot be read"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+// ---- the store link --------------------------------------------------------------------------
+
+TEST_F(BannerTest, TheStoreLinkIsThePrefixAndThePackageNameExactly)
+{
+    PlayWith({{"odd.png", "org.Example.Odd_Name2"}});
+    ActivateBanner();
+    game.StepSeconds(0.2);
+    BannerBehaviour().OpenPromotionGamePage();
+    EXPECT_THAT(Opened(), ElementsAre("market://details?id=org.Example.Odd_Name2"));
+}
+
+TEST_F(BannerTest, WithNothingPickedATapOpensNothing)
+{
+    Launch();
+    OpenGameplay();
+    BannerBehaviour().OpenPromotionGamePage();  // never activated
+    ActivateBanner();                           // no list: nothing picked
+    BannerBehaviour().OpenPromotionGamePage();
+    EXPECT_THAT(Opened(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace velkaro::testing
