@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/desktop/sdl/RasterCache.h"
@@ -70,6 +72,39 @@ TEST_F(RasterCacheTest, AKeptRasterComesBackPixelForPixelInTheNextRun)
     EXPECT_TRUE(SamePixels(*kept, *picture));
     EXPECT_FALSE(nextRun.Load("backgrounds/soft.svg", source, 541, 960)) << "another size is another raster";
     EXPECT_FALSE(nextRun.Load("backgrounds/other.svg", source, 540, 960)) << "another asset";
+}
+
+// The XDG rule: $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
+TEST_F(RasterCacheTest, TheCacheFolderFollowsXdgCacheHome)
+{
+    const char* savedXdg = std::getenv("XDG_CACHE_HOME");
+    const std::string xdg = savedXdg ? savedXdg : "";
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    struct Case {
+        const char* Xdg;  // null: unset
+        const char* Home;
+        std::optional<fs::path> Expected;
+    };
+    const Case cases[] = {
+        {"/var/cache/me", "/home/me", fs::path("/var/cache/me/velkaro")},
+        {nullptr, "/home/me", fs::path("/home/me/.cache/velkaro")},
+        {"relative/cache", "/home/me", fs::path("/home/me/.cache/velkaro")},  // not absolute: ignored
+        {"", "/home/me", fs::path("/home/me/.cache/velkaro")},
+        {nullptr, "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        if (c.Xdg)
+            ::setenv("XDG_CACHE_HOME", c.Xdg, 1);
+        else
+            ::unsetenv("XDG_CACHE_HOME");
+        ::setenv("HOME", c.Home, 1);
+        EXPECT_EQ(RasterCache::DefaultFolder(), c.Expected) << (c.Xdg ? c.Xdg : "(unset)") << " / " << c.Home;
+    }
+    if (savedXdg)
+        ::setenv("XDG_CACHE_HOME", xdg.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
+    ::setenv("HOME", home.c_str(), 1);
 }
 
 TEST_F(RasterCacheTest, SmallPicturesAreNotKept)

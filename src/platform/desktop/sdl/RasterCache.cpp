@@ -93,10 +93,8 @@ bool WriteAll(int fd, const void* from, size_t size)
 
 std::optional<fs::path> RasterCache::DefaultFolder()
 {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
-        return fs::path(xdg) / "velkaro" / "pictures";
-    if (const char* home = std::getenv("HOME"); home && *home == '/')
-        return fs::path(home) / ".cache" / "velkaro" / "pictures";
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "velkaro";
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return fs::path(home) / ".cache" / "velkaro";
     return std::nullopt;
 }
 
