@@ -1,6 +1,7 @@
 // Velkaro on the desktop: builds the engine on the desktop platform, loads the scene and runs
 // frames until the player closes the window (or the session ends with SIGTERM / SIGINT).
 // Reads top to bottom: set-up, loop (input, update, draw, wait), shut-down.
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,9 +12,11 @@
 #include "platform/Log.h"
 #include "platform/desktop/sdl/DesktopPlatform.h"
 #include "platform/desktop/sdl/EventPump.h"
+#include "platform/desktop/sdl/FrameLog.h"
 #include "platform/desktop/sdl/FramePacer.h"
 #include "platform/desktop/sdl/GameWindow.h"
 #include "platform/desktop/sdl/QuitSignals.h"
+#include "platform/desktop/sdl/RasterCache.h"
 #include "platform/desktop/sdl/SceneRenderer.h"
 #include "platform/desktop/sdl/SdlRuntime.h"
 #include "scene/LaunchState.h"
@@ -40,10 +43,13 @@ int main()
     if (!window) return 1;
 
     engine::Engine engine(*platform);
-    engine::SceneRenderer renderer(*window, VELKARO_ASSETS_DIR);
+    engine::SceneRenderer renderer(*window, VELKARO_ASSETS_DIR, engine::RasterCache::DefaultFolder());
     engine::EventPump events(*window);
-    engine::FramePacer pacer(platform->Monotonic());
+    engine::FramePacer pacer(platform->Monotonic(), [](double seconds) {
+        return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0))) == 1;
+    });
     engine::FrameInput input;
+    auto frameLog = engine::FrameLog::FromEnvironment();  // only when the game is being measured
     engine.LoadScene(velkaro::scene::BuildScene());
 
     // ---- loop ----------------------------------------------------------------------------
@@ -58,9 +64,15 @@ int main()
 
         // draw (nothing at all when nothing changed, or while the window is hidden)
         if (events.TakeRepaintRequest()) renderer.Invalidate();
-        if (!events.Hidden()) renderer.Draw(engine);
+        bool presented = false;
+        if (!events.Hidden()) {
+            const double drawStarted = frameLog ? engine::FrameLog::Now() : 0.0;
+            presented = renderer.Draw(engine);
+            if (presented && frameLog) frameLog->Presented(drawStarted);
+        }
 
-        pacer.WaitForNextFrame(events.Hidden());
+        // wait (longer while nothing moves; see FramePacer.h)
+        pacer.WaitForNextFrame(events.Hidden(), presented || !input.Keys.empty() || !input.Pointer.empty());
     }
 
     // ---- shut-down -----------------------------------------------------------------------

@@ -77,20 +77,50 @@ double Envelope(double t, double length, const Voice& voice)
     return e;
 }
 
+// Each partial is a phasor turned a little further every sample and shrunk by its decay: the
+// same tone as sin() and exp() per sample, without either (they made building the clips the
+// larger part of the game's start-up). A glide lowers the turn by the same step every sample, so
+// the turn is itself a phasor. Doubles keep the drift over a clip's samples far below hearing.
 void AddNote(std::vector<double>& out, const Note& note, const Voice& voice)
 {
     const size_t first = static_cast<size_t>(note.Start * SampleRate);
     const size_t count = static_cast<size_t>(note.Length * SampleRate);
     if (out.size() < first + count) out.resize(first + count, 0.0);
-    std::vector<double> phase(voice.Partials.size(), 0.0);
+    // Complex numbers by hand: std::complex's product checks for infinities on every multiply.
+    struct Phasor {
+        double Re = 1.0, Im = 0.0;          // e^(i phase), phase 0: the sine is Im
+        double TurnRe = 1.0, TurnIm = 0.0;  // its rotation this sample
+        double StepRe = 1.0, StepIm = 0.0;  // the rotation's own change per sample (the glide)
+        double Level = 1.0;                 // the decay so far
+        double Fall = 1.0;                  // the decay per sample
+        double Gain = 0.0;
+    };
+    std::vector<Phasor> partials;
+    partials.reserve(voice.Partials.size());
+    for (const Partial& part : voice.Partials) {
+        const double step = 2.0 * Pi * note.Hz * part.Ratio / SampleRate;     // phase advance at t = 0
+        const double slope = step * note.Glide / (note.Length * SampleRate);  // its fall per sample
+        Phasor p;
+        p.TurnRe = std::cos(step);
+        p.TurnIm = std::sin(step);
+        p.StepRe = std::cos(slope);
+        p.StepIm = -std::sin(slope);
+        p.Fall = std::exp(-1.0 / (part.Decay * SampleRate));
+        p.Gain = part.Gain;
+        partials.push_back(p);
+    }
     for (size_t i = 0; i < count; ++i) {
         const double t = double(i) / SampleRate;
-        const double hz = note.Hz * (1.0 - note.Glide * t / note.Length);
         double s = 0.0;
-        for (size_t p = 0; p < voice.Partials.size(); ++p) {
-            const Partial& part = voice.Partials[p];
-            s += part.Gain * std::exp(-t / part.Decay) * std::sin(phase[p]);
-            phase[p] += 2.0 * Pi * hz * part.Ratio / SampleRate;
+        for (Phasor& p : partials) {
+            s += p.Gain * p.Level * p.Im;
+            const double re = p.Re * p.TurnRe - p.Im * p.TurnIm;
+            p.Im = p.Re * p.TurnIm + p.Im * p.TurnRe;
+            p.Re = re;
+            const double turnRe = p.TurnRe * p.StepRe - p.TurnIm * p.StepIm;
+            p.TurnIm = p.TurnRe * p.StepIm + p.TurnIm * p.StepRe;
+            p.TurnRe = turnRe;
+            p.Level *= p.Fall;
         }
         out[first + i] += note.Gain * Envelope(t, note.Length, voice) * s;
     }

@@ -9,10 +9,22 @@ namespace {
 
 using engine::Color;
 
-int Alpha(uint32_t p) { return static_cast<int>(p >> 24); }
-int Red(uint32_t p) { return static_cast<int>((p >> 16) & 0xFF); }
-int Green(uint32_t p) { return static_cast<int>((p >> 8) & 0xFF); }
-int Blue(uint32_t p) { return static_cast<int>(p & 0xFF); }
+int Alpha(uint32_t p)
+{
+    return static_cast<int>(p >> 24);
+}
+int Red(uint32_t p)
+{
+    return static_cast<int>((p >> 16) & 0xFF);
+}
+int Green(uint32_t p)
+{
+    return static_cast<int>((p >> 8) & 0xFF);
+}
+int Blue(uint32_t p)
+{
+    return static_cast<int>(p & 0xFF);
+}
 
 struct Raster {
     engine::ShapeSpec Shape;
@@ -24,10 +36,10 @@ TEST(ShapeRaster, RoundedRectangleHasClearCornersAFilledBodyAndSmoothEdges)
 {
     const Raster r{{100, 60, false, 20, Color::FromRGBA8(214, 72, 24)}};
     ASSERT_EQ(r.Pixels.size(), 6000u);
-    EXPECT_EQ(Alpha(r.At(0, 0)), 0);      // outside the rounded corner
+    EXPECT_EQ(Alpha(r.At(0, 0)), 0);  // outside the rounded corner
     EXPECT_EQ(Alpha(r.At(99, 59)), 0);
     EXPECT_EQ(r.At(50, 30), engine::PackArgb(214 / 255.f, 72 / 255.f, 24 / 255.f, 1));
-    EXPECT_EQ(Alpha(r.At(50, 0)), 255);   // a straight edge is a whole pixel row
+    EXPECT_EQ(Alpha(r.At(50, 0)), 255);  // a straight edge is a whole pixel row
     // Around the corner's curve the coverage steps from none to full: smooth, not jagged.
     int partial = 0;
     for (int y = 0; y < 20; ++y)
@@ -35,12 +47,38 @@ TEST(ShapeRaster, RoundedRectangleHasClearCornersAFilledBodyAndSmoothEdges)
     EXPECT_GT(partial, 15);
 }
 
+// All four corners are rounded alike and nothing else is, whatever the size, radius and parity.
+TEST(ShapeRaster, RoundedRectanglesAreMirrorSymmetricWithOnlyTheirCornersCut)
+{
+    struct Case {
+        int W, H;
+        float Radius;
+    };
+    for (Case c : {Case{100, 60, 20}, Case{7, 9, 3.5f}, Case{300, 41, 20.5f}, Case{64, 64, 32}, Case{50, 20, 0}}) {
+        const Raster r{{c.W, c.H, false, c.Radius, Color::FromRGBA8(30, 120, 140)}};
+        int cut = 0;
+        for (int y = 0; y < c.H; ++y)
+            for (int x = 0; x < c.W; ++x) {
+                const uint32_t p = r.At(x, y);
+                ASSERT_EQ(p, r.At(c.W - 1 - x, y)) << c.W << "x" << c.H << " at " << x << "," << y;
+                ASSERT_EQ(p, r.At(x, c.H - 1 - y)) << c.W << "x" << c.H << " at " << x << "," << y;
+                const float cx = x + 0.5f, cy = y + 0.5f;
+                const bool inCorner = (cx < c.Radius || cx > c.W - c.Radius) && (cy < c.Radius || cy > c.H - c.Radius);
+                if (Alpha(p) < 255) {
+                    ++cut;
+                    EXPECT_TRUE(inCorner) << "only the corners are cut: " << x << "," << y;
+                }
+            }
+        EXPECT_EQ(cut > 0, c.Radius >= 1.0f) << c.W << "x" << c.H;
+    }
+}
+
 TEST(ShapeRaster, OutlineSitsInsideTheEdgeAroundTheFill)
 {
     const Raster r{{80, 80, false, 0, engine::Colors::White, 6, Color::FromRGBA8(150, 134, 182)}};
-    EXPECT_EQ(Red(r.At(2, 40)), 150);     // in the outline ring
+    EXPECT_EQ(Red(r.At(2, 40)), 150);  // in the outline ring
     EXPECT_EQ(Blue(r.At(2, 40)), 182);
-    EXPECT_EQ(Red(r.At(40, 40)), 255);    // the fill inside it
+    EXPECT_EQ(Red(r.At(40, 40)), 255);  // the fill inside it
     EXPECT_EQ(Alpha(r.At(40, 40)), 255);
 }
 
@@ -50,7 +88,7 @@ TEST(ShapeRaster, EllipseFillsItsMiddleAndLeavesItsCornersClear)
     EXPECT_EQ(Alpha(r.At(0, 0)), 0);
     EXPECT_EQ(Alpha(r.At(71, 39)), 0);
     EXPECT_EQ(Alpha(r.At(36, 20)), 255);
-    EXPECT_GT(Alpha(r.At(36, 0)), 100);  // the top edge is drawn
+    EXPECT_GT(Alpha(r.At(36, 0)), 100);                  // the top edge is drawn
     EXPECT_EQ(Alpha(r.At(2, 20)), Alpha(r.At(69, 20)));  // symmetric
 }
 
@@ -111,8 +149,10 @@ TEST_F(DissolveTest, TheThresholdGlowsInTheRimColourAndTheRestIsUntouched)
     int rimPixels = 0, untouched = 0;
     for (uint32_t p : half) {
         if (Alpha(p) == 0) continue;
-        if (p == picture[0]) ++untouched;
-        else if (Red(p) > 200 && Green(p) > 150) ++rimPixels;
+        if (p == picture[0])
+            ++untouched;
+        else if (Red(p) > 200 && Green(p) > 150)
+            ++rimPixels;
     }
     EXPECT_GT(rimPixels, W * H / 100);
     EXPECT_GT(untouched, W * H / 4);

@@ -1,5 +1,11 @@
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/desktop/sdl/FontLibrary.h"
 #include "platform/desktop/sdl/TextFit.h"
@@ -165,3 +171,60 @@ TEST(FontLibrary, FindsTheGameFontAndDrawsWhatItMeasures)
 }
 
 }  // namespace
+
+// ---- the font files remembered between runs ----------------------------------------------------
+
+class RememberedFonts : public ::testing::Test {
+protected:
+    RememberedFonts()
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("velkaro-fonts-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    ~RememberedFonts() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::vector<std::string> Lines()
+    {
+        std::ifstream in(folder / "fonts");
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(RememberedFonts, TheFilesFoundAreRememberedAndUsedByTheNextStart)
+{
+    engine::FontLibrary first(folder / "fonts");
+    ASSERT_TRUE(first.Available()) << "a Debian font package is installed for the tests";
+    EXPECT_EQ(Lines(), (std::vector<std::string>{first.RegularFile(), first.BoldFile()}));
+    engine::FontLibrary next(folder / "fonts");
+    EXPECT_EQ(next.RegularFile(), first.RegularFile());
+    EXPECT_EQ(next.BoldFile(), first.BoldFile());
+    EXPECT_GT(next.Measure("Velkaro", {}).W, 0) << "and it draws with them";
+}
+
+TEST_F(RememberedFonts, ARememberedFileThatIsGoneOrUnreadableIsFoundAfresh)
+{
+    const engine::FontLibrary truth;
+    ASSERT_TRUE(truth.Available());
+    const char* cases[] = {
+        "/usr/share/fonts/nowhere/Gone-Regular.ttf\n/usr/share/fonts/nowhere/Gone-Bold.ttf\n",
+        "relative/Regular.ttf\nrelative/Bold.ttf\n",
+        "only one line\n",
+        "",
+    };
+    for (const char* text : cases) {
+        std::ofstream(folder / "fonts", std::ios::trunc) << text;
+        engine::FontLibrary fonts(folder / "fonts");
+        EXPECT_EQ(fonts.RegularFile(), truth.RegularFile()) << text;
+        EXPECT_EQ(fonts.BoldFile(), truth.BoldFile()) << text;
+        EXPECT_EQ(Lines(), (std::vector<std::string>{truth.RegularFile(), truth.BoldFile()})) << "rewritten: " << text;
+    }
+}

@@ -28,6 +28,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "e2e: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_VIDEODRIVER=x11
+export XDG_CACHE_HOME="$work/cache"  # the game keeps its picture and font cache here, not in the real home
 unset WAYLAND_DISPLAY SDL_AUDIODRIVER
 
 # ---- the cross-promotion folder on 127.0.0.1 -----------------------------------------------

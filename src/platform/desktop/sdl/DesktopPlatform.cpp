@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/desktop/services/LibnotifyPresenter.h"
+#include "platform/desktop/sdl/LateAudio.h"
 #include "platform/desktop/sdl/MixerAudio.h"
 #include "platform/desktop/sdl/SilentAudio.h"
 #include "platform/desktop/store/DataFolder.h"
@@ -41,7 +42,14 @@ DesktopPlatform::DesktopPlatform(std::filesystem::path folder, std::unique_ptr<D
 {
     Log::AddSink(logSink_);
     settings_ = SqliteSettingsStore::Open(folder_ / "settings.db");
-    audio_ = options.Sound ? MixerAudio::Open(monotonic_) : std::make_unique<SilentAudio>(monotonic_);
+    if (options.Sound) {
+        // Opened behind the first frame (see LateAudio.h); silent until then.
+        auto late = std::make_unique<LateAudio>(monotonic_, [this] { return MixerAudio::Open(monotonic_); });
+        lateAudio_ = late.get();
+        audio_ = std::move(late);
+    } else {
+        audio_ = std::make_unique<SilentAudio>(monotonic_);
+    }
     analytics_ = std::make_unique<JsonLinesAnalytics>(folder_, wall_);
     notifications_ = std::make_unique<SqliteNotificationScheduler>(
         folder_ / "settings.db", wall_, std::make_unique<LibnotifyPresenter>("Velkaro", IconFolder(options)));
@@ -67,6 +75,10 @@ void DesktopPlatform::Update()
 {
     notifications_->Poll();
     urls_.Poll();
+    if (lateAudio_) {
+        lateAudio_->Start();  // the first Update comes after the window (SDL's video) is up
+        lateAudio_->Poll();
+    }
 }
 
 }  // namespace engine

@@ -26,6 +26,7 @@
 namespace engine {
 
 class DataFolderLock;
+class LateAudio;
 class FileLogSink;
 
 class DesktopPlatform : public Platform {
@@ -56,7 +57,7 @@ public:
     void Quit() override { quitRequested_ = true; }
     bool QuitRequested() const override { return quitRequested_; }
 
-    void Update();  // once a frame, after Step: due notices, finished URL openers
+    void Update();  // once a frame, after Step: due notices, finished URL openers, the sound device
 
 private:
     DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock, Options& options);
@@ -69,6 +70,7 @@ private:
     SteadyClock monotonic_;
     LocalWallClock wall_;
     std::unique_ptr<AudioDevice> audio_;
+    LateAudio* lateAudio_ = nullptr;  // audio_ when sound is on, until and after its device opens
     SdlImageDecoder images_;
     XdgUrlOpener urls_;
     InGameShareSheet share_;

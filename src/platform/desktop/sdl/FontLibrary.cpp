@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 #include "platform/Log.h"
@@ -41,13 +42,14 @@ std::string FindFontFile(FcConfig* config, const std::string& family, bool bold)
 }
 }  // namespace
 
-FontLibrary::FontLibrary()
+FontLibrary::FontLibrary(std::optional<std::filesystem::path> remembered)
 {
     if (TTF_Init() != 0) {  // counted: each library opens and closes its own use
         Log::Error(std::string("Text cannot be drawn: ") + TTF_GetError());
         return;
     }
     initialised_ = true;
+    if (remembered && Recall(*remembered)) return;
     // A configuration of our own, freed once the two files are known (fontconfig's shared one
     // would live, and show as a leak, until the process ends).
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -59,7 +61,39 @@ FontLibrary::FontLibrary()
         break;
     }
     if (config) FcConfigDestroy(config);
-    if (regularFile_.empty()) Log::Error("Text cannot be drawn: neither Noto Sans nor DejaVu Sans is installed");
+    if (regularFile_.empty())
+        Log::Error("Text cannot be drawn: neither Noto Sans nor DejaVu Sans is installed");
+    else if (remembered)
+        Remember(*remembered);
+}
+
+// Two lines, the regular and the bold file; used only while both are font files that exist.
+bool FontLibrary::Recall(const std::filesystem::path& remembered)
+{
+    std::ifstream in(remembered);
+    std::string regular, bold;
+    if (!std::getline(in, regular) || !std::getline(in, bold)) return false;
+    for (const std::string& file : {regular, bold}) {
+        std::error_code ec;
+        if (file.empty() || file.front() != '/' || !std::filesystem::is_regular_file(file, ec)) return false;
+    }
+    regularFile_ = regular;
+    boldFile_ = bold;
+    return true;
+}
+
+void FontLibrary::Remember(const std::filesystem::path& remembered) const
+{
+    std::error_code ec;
+    std::filesystem::create_directories(remembered.parent_path(), ec);
+    const std::filesystem::path part = remembered.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::trunc);
+        out << regularFile_ << '\n' << boldFile_ << '\n';
+        if (!out.flush()) return;
+    }
+    std::filesystem::rename(part, remembered, ec);
+    if (ec) std::filesystem::remove(part, ec);
 }
 
 FontLibrary::~FontLibrary()
@@ -133,7 +167,8 @@ void CombineCoverage(SDL_Surface* glyph, SDL_Surface* line, int atX)
     SDL_LockSurface(glyph);
     SDL_LockSurface(line);
     for (int y = 0; y < glyph->h && y < line->h; ++y) {
-        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(glyph->pixels) + y * glyph->pitch);
+        const auto* src =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(glyph->pixels) + y * glyph->pitch);
         auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(line->pixels) + y * line->pitch);
         for (int x = 0; x < glyph->w; ++x) {
             const int to = atX + x;
@@ -183,7 +218,8 @@ SurfacePtr FontLibrary::RenderLine(TTF_Font* font, TTF_Font* advances, const std
 SurfacePtr FontLibrary::Render(std::string_view text, const TextStyle& style)
 {
     TTF_Font* font = Font(style.Bold, style.Px, 0);
-    TTF_Font* outline = style.OutlinePx > 0 && style.Outline.A > 0 ? Font(style.Bold, style.Px, style.OutlinePx) : nullptr;
+    TTF_Font* outline =
+        style.OutlinePx > 0 && style.Outline.A > 0 ? Font(style.Bold, style.Px, style.OutlinePx) : nullptr;
     const int o = outline ? style.OutlinePx : 0;
     if (!font || text.empty()) return nullptr;
     const auto lines = SplitLines(text);

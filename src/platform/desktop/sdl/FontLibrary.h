@@ -2,9 +2,15 @@
 // from fonts-noto-core, else "DejaVu Sans"), opened with SDL2_ttf at whatever pixel size a label
 // needs, and text drawn into pixels: lines split at '\n', each aligned in the block, with an
 // optional outline drawn under the glyphs. SDL2_ttf has no glyph fallback: icons are pictures.
+//
+// Asking fontconfig costs a few milliseconds of every start (and the memory of every installed
+// font's description), so the two files it found are remembered in a small file of the cache
+// folder; the next start uses them while both still exist, and asks fontconfig again otherwise.
 #pragma once
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -19,18 +25,20 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine {
 
 struct TextStyle {
-    int Px = 40;          // the em size in pixels
+    int Px = 40;  // the em size in pixels
     bool Bold = false;
     Color Fill = Colors::Black;
-    int OutlinePx = 0;    // 0 for none
+    int OutlinePx = 0;  // 0 for none
     Color Outline = Colors::Clear;
     HAlign Align = HAlign::Center;
-    int SpacingPx = 0;    // extra pixels between letters
+    int SpacingPx = 0;  // extra pixels between letters
 };
 
 class FontLibrary {
 public:
-    FontLibrary();  // finds the files; logs once when there is none (text is then not drawn)
+    // Finds the files; logs once when there is none (text is then not drawn). `remembered`: the
+    // file that keeps the answer between runs, or none.
+    explicit FontLibrary(std::optional<std::filesystem::path> remembered = std::nullopt);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -43,9 +51,12 @@ public:
     SurfacePtr Render(std::string_view text, const TextStyle& style);  // null for empty text
 
 private:
+    bool Recall(const std::filesystem::path& remembered);
+    void Remember(const std::filesystem::path& remembered) const;
     TTF_Font* Font(bool bold, int px, int outlinePx);
     int LineWidth(TTF_Font* font, const std::string& line, int spacing);
-    SurfacePtr RenderLine(TTF_Font* font, TTF_Font* advances, const std::string& line, Color color, int spacing, int ring);
+    SurfacePtr RenderLine(TTF_Font* font, TTF_Font* advances, const std::string& line, Color color, int spacing,
+                          int ring);
 
     std::string regularFile_, boldFile_;
     std::map<std::tuple<bool, int, int>, TTF_Font*> open_;

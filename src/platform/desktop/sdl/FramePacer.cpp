@@ -6,7 +6,15 @@
 
 namespace engine {
 
-FramePacer::FramePacer(const MonotonicClock& clock) : clock_(clock), last_(clock.Seconds()), next_(last_) {}
+FramePacer::FramePacer(const MonotonicClock& clock, EventWait waitForEvent, Sleeper sleep)
+    : clock_(clock),
+      waitForEvent_(std::move(waitForEvent)),
+      sleep_(std::move(sleep)),
+      last_(clock.Seconds()),
+      next_(last_),
+      lastActive_(last_)
+{
+}
 
 double FramePacer::BeginFrame()
 {
@@ -16,16 +24,44 @@ double FramePacer::BeginFrame()
     return elapsed;
 }
 
-void FramePacer::WaitForNextFrame(bool hidden)
+bool FramePacer::Idle() const
 {
-    const double period = hidden ? HiddenPeriod : FramePeriod;
+    return idle_;
+}
+
+void FramePacer::WaitForNextFrame(bool hidden, bool active)
+{
+    double now = clock_.Seconds();
+    if (active) lastActive_ = now;
+    idle_ = !hidden && now - lastActive_ >= IdleAfter;
+    const double period = hidden ? HiddenPeriod : idle_ ? IdlePeriod : FramePeriod;
     next_ += period;
-    const double now = clock_.Seconds();
     // Fell behind (a slow frame, a suspended machine): start the cadence again from now
     // rather than racing through the missed frames.
     if (next_ < now - period) next_ = now;
     if (next_ > now + period) next_ = now + period;  // the period just got shorter
-    if (next_ > now) std::this_thread::sleep_for(std::chrono::duration<double>(next_ - now));
+    if (next_ <= now) return;
+    if (idle_ && waitForEvent_) {
+        const bool woken = waitForEvent_(next_ - now);
+        now = clock_.Seconds();
+        if (woken) {
+            // Woken by the player (or the window): the next frame starts now, at full speed.
+            lastActive_ = now;
+            next_ = now;
+            idle_ = false;
+            return;
+        }
+        if (next_ <= now) return;  // a wait that failed early still does not spin
+    }
+    Sleep(next_ - now);
+}
+
+void FramePacer::Sleep(double seconds)
+{
+    if (sleep_)
+        sleep_(seconds);
+    else
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Log.h"
+#include "platform/desktop/sdl/SvgSize.h"
 
 namespace engine {
 
@@ -14,7 +15,8 @@ bool IsSvg(const std::string& asset)
 {
     if (asset.size() < 4) return false;
     std::string ext = asset.substr(asset.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".svg";
 }
 
@@ -58,14 +60,17 @@ std::optional<PictureSize> PictureLoader::NaturalSize(const Picture& picture)
     }
     if (auto it = sizes_.find(picture.Asset); it != sizes_.end()) return it->second;
     std::optional<PictureSize> size;
-    if (const auto file = Resolve(picture.Asset)) {
+    const auto file = Resolve(picture.Asset);
+    if (!file) {
+        Log::Error("The picture path \"" + picture.Asset + "\" leaves the assets folder; refused");
+    } else if (const auto svg = IsSvg(picture.Asset) ? SvgSizeOfFile(*file) : std::nullopt) {
+        size = PictureSize{svg->W, svg->H};  // an SVG states its size: no need to rasterise it
+    } else {
         SurfacePtr natural(IMG_Load(file->c_str()));
         if (natural && natural->w > 0 && natural->h > 0)
             size = PictureSize{natural->w, natural->h};
         else
             Log::Error("The picture \"" + picture.Asset + "\" cannot be read: " + IMG_GetError());
-    } else {
-        Log::Error("The picture path \"" + picture.Asset + "\" leaves the assets folder; refused");
     }
     sizes_.emplace(picture.Asset, size);
     return size;
@@ -82,12 +87,16 @@ SurfacePtr PictureLoader::LoadAsset(const std::string& asset, int w, int h)
     const auto file = Resolve(asset);
     if (!file) return nullptr;
     if (IsSvg(asset)) {
+        if (cache_)
+            if (SurfacePtr kept = cache_->Load(asset, *file, w, h)) return kept;
         SDL_RWops* rw = SDL_RWFromFile(file->c_str(), "rb");
         if (!rw) return nullptr;
         SurfacePtr raster(IMG_LoadSizedSVG_RW(rw, w, h));
         SDL_RWclose(rw);
         if (!raster) return nullptr;
-        return ScaleTo(raster.get(), w, h);  // a no-op unless the rasteriser rounded differently
+        SurfacePtr shown = ScaleTo(raster.get(), w, h);  // a no-op unless the rasteriser rounded differently
+        if (cache_ && shown) cache_->Store(asset, *file, *shown);
+        return shown;
     }
     SurfacePtr natural(IMG_Load(file->c_str()));
     if (!natural) return nullptr;
@@ -97,7 +106,8 @@ SurfacePtr PictureLoader::LoadAsset(const std::string& asset, int w, int h)
 SurfacePtr PictureLoader::LoadBitmap(const Picture& picture, int w, int h)
 {
     const Bitmap& b = *picture.Pixels;
-    if (b.Width <= 0 || b.Height <= 0 || b.Pixels.size() < static_cast<size_t>(b.Width) * static_cast<size_t>(b.Height) * 4)
+    if (b.Width <= 0 || b.Height <= 0 ||
+        b.Pixels.size() < static_cast<size_t>(b.Width) * static_cast<size_t>(b.Height) * 4)
         return nullptr;
     // The sub-rectangle counts from the bottom-left corner; rows are stored from the top.
     int sx = 0, sy = 0, sw = b.Width, sh = b.Height;
@@ -112,7 +122,8 @@ SurfacePtr PictureLoader::LoadBitmap(const Picture& picture, int w, int h)
     SDL_LockSurface(rgba.get());
     for (int y = 0; y < sh; ++y)
         std::memcpy(static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
-                    b.Pixels.data() + (static_cast<size_t>(sy + y) * static_cast<size_t>(b.Width) + static_cast<size_t>(sx)) * 4,
+                    b.Pixels.data() +
+                        (static_cast<size_t>(sy + y) * static_cast<size_t>(b.Width) + static_cast<size_t>(sx)) * 4,
                     static_cast<size_t>(sw) * 4);
     SDL_UnlockSurface(rgba.get());
     return ScaleTo(rgba.get(), w, h);

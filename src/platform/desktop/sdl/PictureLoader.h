@@ -8,10 +8,12 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/Picture.h"
+#include "platform/desktop/sdl/RasterCache.h"
 #include "platform/desktop/sdl/SurfacePtr.h"
 
 namespace engine {
@@ -31,6 +33,8 @@ public:
     SurfacePtr Load(const Picture& picture, int w, int h);
 
     static bool IsSafeAssetPath(const std::string& path);
+    // Keeps large SVG rasters in `folder` between runs (see RasterCache.h); off until called.
+    void UseCache(std::filesystem::path folder) { cache_ = std::make_unique<RasterCache>(std::move(folder)); }
 
 private:
     std::optional<std::filesystem::path> Resolve(const std::string& asset);
@@ -39,6 +43,7 @@ private:
 
     std::filesystem::path folder_;
     std::map<std::string, std::optional<PictureSize>, std::less<>> sizes_;
+    std::unique_ptr<RasterCache> cache_;
 };
 
 }  // namespace engine

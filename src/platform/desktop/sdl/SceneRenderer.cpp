@@ -104,9 +104,13 @@ struct SceneRenderer::TextSlot {
     Color PillColor;
 };
 
-SceneRenderer::SceneRenderer(GameWindow& window, std::filesystem::path assetsFolder)
-    : window_(window), pictures_(std::move(assetsFolder))
+SceneRenderer::SceneRenderer(GameWindow& window, std::filesystem::path assetsFolder,
+                             std::optional<std::filesystem::path> cacheFolder)
+    : window_(window),
+      fonts_(cacheFolder ? std::optional<std::filesystem::path>(*cacheFolder / "fonts") : std::nullopt),
+      pictures_(std::move(assetsFolder))
 {
+    if (cacheFolder) pictures_.UseCache(*cacheFolder / "pictures");
     current_.reserve(512);
     previous_.reserve(512);
 }
@@ -456,6 +460,14 @@ bool SceneRenderer::EnsureCanvas()
 {
     const Letterbox& box = window_.Box();
     if (box.PixelsW() <= 0 || box.PixelsH() <= 0) return false;
+    if (window_.IsSoftware()) {
+        // The software renderer draws into the window's own framebuffer, which keeps its pixels
+        // from frame to frame: that is the canvas, and no copy of it is needed.
+        if (canvasW_ != box.PixelsW() || canvasH_ != box.PixelsH()) fullRedraw_ = true;
+        canvasW_ = box.PixelsW();
+        canvasH_ = box.PixelsH();
+        return true;
+    }
     if (canvas_ && canvasW_ == box.PixelsW() && canvasH_ == box.PixelsH()) return true;
     if (canvas_) SDL_DestroyTexture(canvas_);
     canvas_ = SDL_CreateTexture(window_.Renderer(), CanvasPixelFormat, SDL_TEXTUREACCESS_TARGET, box.PixelsW(), box.PixelsH());
@@ -474,7 +486,7 @@ void SceneRenderer::Paint(const std::vector<PixelRect>& rects)
 {
     SDL_Renderer* r = window_.Renderer();
     const PixelRect viewport = window_.Box().Viewport();
-    SDL_SetRenderTarget(r, canvas_);
+    if (canvas_) SDL_SetRenderTarget(r, canvas_);
     stats_.LastPaintedPixels = 0;
     for (const PixelRect& rect : rects) {
         stats_.LastPaintedPixels += int64_t(rect.W) * rect.H;
@@ -503,6 +515,15 @@ void SceneRenderer::Paint(const std::vector<PixelRect>& rects)
         }
     }
     SDL_RenderSetClipRect(r, nullptr);
+    if (!canvas_) {
+        // Straight into the framebuffer: only the rectangles that changed go to the screen.
+        SDL_RenderFlush(r);
+        updated_.clear();
+        for (const PixelRect& rect : rects) updated_.push_back({rect.X, rect.Y, rect.W, rect.H});
+        if (SDL_UpdateWindowSurfaceRects(window_.Handle(), updated_.data(), static_cast<int>(updated_.size())) != 0)
+            SDL_RenderPresent(r);
+        return;
+    }
     SDL_SetRenderTarget(r, nullptr);
     SDL_RenderCopy(r, canvas_, nullptr, nullptr);
     SDL_RenderPresent(r);

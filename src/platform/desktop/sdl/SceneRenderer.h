@@ -11,10 +11,13 @@
 // exact pixel size it is shown at (so it stays sharp on any screen) and kept while it is used.
 // Each frame becomes a DisplayList; when it equals the last one nothing is drawn or presented,
 // and when only some commands changed only their rectangles are repainted on the cached canvas.
+// With a GPU the canvas is a target texture copied to the window; the software renderer paints
+// the window's framebuffer itself and sends only the changed rectangles to the screen.
 #pragma once
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,7 +33,10 @@ namespace engine {
 
 class SceneRenderer {
 public:
-    SceneRenderer(GameWindow& window, std::filesystem::path assetsFolder);
+    // `cacheFolder`: where large rasters and the font files found are kept between runs (see
+    // RasterCache.h and FontLibrary.h); none, and every start finds and rasterises afresh.
+    SceneRenderer(GameWindow& window, std::filesystem::path assetsFolder,
+                  std::optional<std::filesystem::path> cacheFolder = std::nullopt);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -69,7 +75,8 @@ private:
     GameWindow& window_;
     FontLibrary fonts_;
     PictureLoader pictures_;
-    SDL_Texture* canvas_ = nullptr;  // the last frame's pixels, repainted where they change
+    SDL_Texture* canvas_ = nullptr;  // the last frame's pixels, repainted where they change (GPU only)
+    std::vector<SDL_Rect> updated_;  // the rectangles sent to the screen this frame (software)
     int canvasW_ = 0, canvasH_ = 0;
     bool fullRedraw_ = true;
     uint64_t build_ = 0;

@@ -7,7 +7,9 @@ namespace engine {
 
 uint32_t PackArgb(float r, float g, float b, float a)
 {
-    auto to8 = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    // Rounds half up; the value is never negative, so adding a half and truncating is enough
+    // (std::lround was most of the cost of rasterising a shape).
+    auto to8 = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return to8(a) << 24 | to8(r) << 16 | to8(g) << 8 | to8(b);
 }
 
@@ -39,9 +41,19 @@ std::vector<uint32_t> RasterizeShape(const ShapeSpec& s)
     const float hx = s.W * 0.5f, hy = s.H * 0.5f;
     const float radius = std::clamp(s.Radius, 0.0f, std::min(hx, hy));
     const bool outlined = s.Outline > 0.0f && s.OutlineColor.A > 0.0f;
+    // A rounded rectangle without an outline is fully covered everywhere but in its four corner
+    // squares (every pixel centre lies at least half a pixel inside the straight edges), so only
+    // the corners need the distance: most of a large panel is one value.
+    const bool solidCross = !s.Ellipse && !outlined;
+    const uint32_t solid = PackArgb(s.Fill.R, s.Fill.G, s.Fill.B, s.Fill.A);
     for (int y = 0; y < s.H; ++y) {
+        const bool solidRow = solidCross && std::fabs(y + 0.5f - hy) <= hy - radius;
         for (int x = 0; x < s.W; ++x) {
             const float px = x + 0.5f - hx, py = y + 0.5f - hy;
+            if (solidCross && (solidRow || std::fabs(px) <= hx - radius)) {
+                out[static_cast<size_t>(y) * static_cast<size_t>(s.W) + static_cast<size_t>(x)] = solid;
+                continue;
+            }
             const float d = s.Ellipse ? EllipseDistance(px, py, hx, hy) : RoundedRectDistance(px, py, hx, hy, radius);
             const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
             uint32_t& p = out[static_cast<size_t>(y) * static_cast<size_t>(s.W) + static_cast<size_t>(x)];
@@ -63,7 +75,8 @@ std::vector<uint32_t> RasterizeShape(const ShapeSpec& s)
                 continue;
             }
             auto mix = [&](float f, float o) { return (f * af + o * ao * (1.0f - af)) / a; };
-            p = PackArgb(mix(s.Fill.R, s.OutlineColor.R), mix(s.Fill.G, s.OutlineColor.G), mix(s.Fill.B, s.OutlineColor.B), a);
+            p = PackArgb(mix(s.Fill.R, s.OutlineColor.R), mix(s.Fill.G, s.OutlineColor.G),
+                         mix(s.Fill.B, s.OutlineColor.B), a);
         }
     }
     return out;

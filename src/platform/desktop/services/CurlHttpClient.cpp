@@ -18,7 +18,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// curl_global_init is not safe to race with other threads' first use; do it once, up front.
+// Once per process, at the first request rather than at start-up: initialising curl starts its
+// TLS library, which costs milliseconds and megabytes that a game that never fetches (or
+// fetches later, on the promotion worker) should not pay before its first frame. The once-flag
+// keeps two first requests from racing; this curl (7.84 and later) allows the global set-up
+// from any thread.
 void InitialiseCurlOnce()
 {
     static std::once_flag once;
@@ -76,7 +80,11 @@ public:
     explicit PartFile(const fs::path& destination)
     {
         const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
-        std::string pattern = (folder / ("." + destination.filename().string() + ".part-XXXXXX")).string();
+        // Appended piece by piece: g++ 12 at -O3 misreads `"." + string` as an overlapping copy.
+        std::string name = ".";
+        name += destination.filename().string();
+        name += ".part-XXXXXX";
+        std::string pattern = (folder / name).string();
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0) throw HttpError("cannot write beside " + destination.string() + ": " + std::strerror(errno));
         path_ = pattern;
@@ -118,10 +126,7 @@ private:
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(std::move(limits))
-{
-    InitialiseCurlOnce();
-}
+CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(std::move(limits)) {}
 
 namespace {
 // curl asks this about once a second and whenever data moves; non-zero aborts the transfer.
@@ -135,6 +140,7 @@ void CurlHttpClient::GetToFile(const std::string& url, const fs::path& destinati
 {
     if (cancelled_.load()) throw HttpError("GET " + url + ": the game is shutting down");
     CheckUrl(url);
+    InitialiseCurlOnce();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) throw HttpError("cannot start an HTTP request");
     PartFile part(destination);
