@@ -1,12 +1,9 @@
 // Velkaro on the desktop: builds the engine on the desktop platform, loads the scene and runs
 // frames until the player closes the window (or the session ends with SIGTERM / SIGINT).
 // Reads top to bottom: set-up, loop (input, update, draw, wait), shut-down.
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
-
-#include <SDL.h>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -32,7 +29,7 @@ int main()
 
     std::string error;
     engine::DesktopPlatform::Options options;
-    options.Clipboard = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
+    options.Clipboard = engine::SdlRuntime::SetClipboard;
     options.AssetsFolder = VELKARO_ASSETS_DIR;
     auto platform = engine::DesktopPlatform::Create(std::move(options), error);
     if (!platform) {
@@ -45,9 +42,7 @@ int main()
     engine::Engine engine(*platform);
     engine::SceneRenderer renderer(*window, VELKARO_ASSETS_DIR, engine::RasterCache::DefaultFolder());
     engine::EventPump events(*window);
-    engine::FramePacer pacer(platform->Monotonic(), [](double seconds) {
-        return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0))) == 1;
-    });
+    engine::FramePacer pacer(platform->Monotonic(), engine::SdlRuntime::WaitForEvent);
     engine::FrameInput input;
     auto frameLog = engine::FrameLog::FromEnvironment();  // only when the game is being measured
     engine.LoadScene(velkaro::scene::BuildScene());

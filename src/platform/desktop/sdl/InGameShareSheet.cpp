@@ -5,36 +5,17 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Widgets.h"
+#include "platform/desktop/sdl/OverlayKit.h"
 #include "platform/desktop/sdl/TextFit.h"
 
 namespace engine {
 
 namespace {
+
+using namespace overlay;
+
 // The sheet's own look, close to the game's palette (the platform cannot see the scene's).
 constexpr Color Scrim = Color::FromRGBA8(20, 12, 32, 170);
-constexpr Color Card = Color::FromRGBA8(255, 253, 248);
-constexpr Color Ink = Color::FromRGBA8(43, 33, 64);
-constexpr Color InkSoft = Color::FromRGBA8(92, 82, 116);
-constexpr Color Primary = Color::FromRGBA8(214, 72, 24);
-constexpr Color Quiet = Color::FromRGBA8(28, 116, 134);
-constexpr Color OnColour = Color::FromRGBA8(255, 255, 255);
-
-Node& AddNode(Node& parent, const char* name, float x, float y, float w, float h)
-{
-    auto node = std::make_unique<Node>(name);
-    node->Rect.SetPosition(x, y);
-    node->Rect.Size = {w, h};
-    return parent.AddChild(std::move(node));
-}
-
-TextLabel& AddLabel(Node& node, const std::string& text, float size, bool bold, Color color)
-{
-    TextLabel& label = node.Add<TextLabel>(text);
-    label.FontSize = size;
-    label.Bold = bold;
-    label.TextColor = color;
-    return label;
-}
 
 Node& AddButton(Node& parent, const char* name, float x, const char* caption, Color face, std::function<void()> onClick)
 {

@@ -1,5 +1,7 @@
 #include "platform/desktop/sdl/SdlRuntime.h"
 
+#include <cmath>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -25,6 +27,13 @@ SdlRuntime::~SdlRuntime()
 {
     IMG_Quit();
     SDL_Quit();
+}
+
+bool SdlRuntime::SetClipboard(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+
+bool SdlRuntime::WaitForEvent(double seconds)
+{
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0))) == 1;
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 // (the first thing main makes, the last it destroys). Signals stay ours (QuitSignals.h).
 #pragma once
 
+#include <string>
+
 namespace engine {
 
 class SdlRuntime {
@@ -11,6 +13,10 @@ public:
     SdlRuntime(const SdlRuntime&) = delete;
     SdlRuntime& operator=(const SdlRuntime&) = delete;
     bool Ok() const { return ok_; }
+
+    // What main needs of SDL besides the window, so that only this folder includes SDL.
+    static bool SetClipboard(const std::string& text);  // true when the text is on the clipboard
+    static bool WaitForEvent(double seconds);           // true when an event arrived before then
 
 private:
     bool ok_ = false;

@@ -4,47 +4,18 @@
 
 #include "platform/Engine.h"
 
+#include "platform/desktop/sdl/OverlayKit.h"
+
 namespace engine {
 
 namespace {
+
+using namespace overlay;
 // The card's own look, close to the game's palette (the platform cannot see the scene's). Every
 // text stands on a colour it reads against at 4.5 : 1 or better.
 constexpr Color Scrim = Color::FromRGBA8(20, 12, 32, 215);
-constexpr Color Card = Color::FromRGBA8(255, 253, 248);
-constexpr Color CardShade = Color::FromRGBA8(240, 233, 246);
-constexpr Color Ink = Color::FromRGBA8(43, 33, 64);
-constexpr Color InkSoft = Color::FromRGBA8(92, 82, 116);
-constexpr Color Primary = Color::FromRGBA8(204, 66, 20);
-constexpr Color Quiet = Color::FromRGBA8(28, 116, 134);
-constexpr Color OnColour = Color::FromRGBA8(255, 255, 255);
 
 constexpr const char* CloseIcon = "icons/close.svg";
-
-Node& AddNode(Node& parent, const char* name, float x, float y, float w, float h)
-{
-    auto node = std::make_unique<Node>(name);
-    node->Rect.SetPosition(x, y);
-    node->Rect.Size = {w, h};
-    return parent.AddChild(std::move(node));
-}
-
-TextLabel& AddLabel(Node& node, const std::string& text, float size, bool bold, Color color)
-{
-    TextLabel& label = node.Add<TextLabel>(text);
-    label.FontSize = size;
-    label.Bold = bold;
-    label.TextColor = color;
-    return label;
-}
-
-Image& AddShape(Node& node, ImageShape shape, Color fill, float radius = 0.0f)
-{
-    Image& image = node.Add<Image>();
-    image.Shape = shape;
-    image.Tint = fill;
-    image.CornerRadius = radius;
-    return image;
-}
 
 TextLabel& AddPill(Node& parent, const char* name, float x, float y, float w, const std::string& text, Color fill,
                    Color ink)
