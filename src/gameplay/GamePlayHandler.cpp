@@ -394,27 +394,35 @@ void GamePlayHandler::AskToShowHint()
     SetActive(PopupHint, true);
 }
 
-void GamePlayHandler::ShowHintForCoins()
+// Takes `price` coins; with fewer, opens the not-enough-coins popup, charges nothing and says no.
+bool GamePlayHandler::PayForAssist(int price)
 {
-    if (Globals::TotalCoins() < Globals::CoinsForHint) {
+    if (Globals::TotalCoins() < price) {
         ShowPopup(std::string(PopupTypes::NotEnoughCoins));
-        return;
+        return false;
     }
-    Globals::SetTotalCoins(Globals::TotalCoins() - Globals::CoinsForHint);
+    Globals::SetTotalCoins(Globals::TotalCoins() - price);
     UpdateContinueForVideoCount(false);
-    ShowHint();
+    return true;
 }
 
-// Nothing is granted here: the video's close shows the clue once the reward was earned.
-void GamePlayHandler::ShowHintForVideo()
+// Nothing is granted here: the video's close grants the assist once the reward was earned.
+void GamePlayHandler::ShowVideoFor(int purpose)
 {
-    Globals::RewardAdType = Globals::REWARD_AD_HINT;
+    Globals::RewardAdType = purpose;
     UpdateContinueForVideoCount(true);
     if (AdsManager::Instance)
         AdsManager::Instance->ShowRewardedAds();
     else
-        engine::Log::Error("A clue video was asked for before the ads manager exists");
+        engine::Log::Error("A video was asked for before the ads manager exists");
 }
+
+void GamePlayHandler::ShowHintForCoins()
+{
+    if (PayForAssist(Globals::CoinsForHint)) ShowHint();
+}
+
+void GamePlayHandler::ShowHintForVideo() { ShowVideoFor(Globals::REWARD_AD_HINT); }
 
 // The level number is stored, so the clue stays shown for this level after a restart.
 void GamePlayHandler::ShowHint()
@@ -438,25 +446,10 @@ void GamePlayHandler::AskToSkip()
 
 void GamePlayHandler::SkipLevelForCoins()
 {
-    if (Globals::TotalCoins() < Globals::CoinsForSkip) {
-        ShowPopup(std::string(PopupTypes::NotEnoughCoins));
-        return;
-    }
-    Globals::SetTotalCoins(Globals::TotalCoins() - Globals::CoinsForSkip);
-    UpdateContinueForVideoCount(false);
-    SkipLevel();
+    if (PayForAssist(Globals::CoinsForSkip)) SkipLevel();
 }
 
-// Nothing is granted here: the video's close skips the level once the reward was earned.
-void GamePlayHandler::SkipLevelForVideo()
-{
-    Globals::RewardAdType = Globals::REWARD_AD_SKIP;
-    UpdateContinueForVideoCount(true);
-    if (AdsManager::Instance)
-        AdsManager::Instance->ShowRewardedAds();
-    else
-        engine::Log::Error("A skip video was asked for before the ads manager exists");
-}
+void GamePlayHandler::SkipLevelForVideo() { ShowVideoFor(Globals::REWARD_AD_SKIP); }
 
 // Reported before the level number moves, so the report carries the skipped level. A skip earns
 // nothing; past the last level the next set-up shows the ending.

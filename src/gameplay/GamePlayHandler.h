@@ -121,6 +121,8 @@ private:
     void ValidateAnswer();
     void SendText(int pos, const std::string& text);
     void SendLevelCompleteEvent(bool isAutoSolve, bool isSkipped);
+    bool PayForAssist(int price);
+    void ShowVideoFor(int purpose);
 
     std::vector<engine::Node*> listObjectAnswerKeys;
     std::vector<velkaro::AnswerKey> listAnswerKeys;

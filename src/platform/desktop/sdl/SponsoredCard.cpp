@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/Engine.h"
-
 #include "platform/desktop/sdl/OverlayKit.h"
 
 namespace engine {
