@@ -10,20 +10,13 @@
 #include "platform/desktop/sdl/MixerAudio.h"
 #include "platform/desktop/sdl/SilentAudio.h"
 #include "platform/headless/ManualClock.h"
+#include "TestTone.h"
 
 namespace {
 
 using namespace engine;
 
-SoundClip Tone(const char* name, double seconds)
-{
-    auto clip = std::make_shared<AudioClip>();
-    clip->Name = name;
-    clip->SampleRate = 22050;
-    clip->Samples.resize(static_cast<size_t>(seconds * clip->SampleRate));
-    for (size_t i = 0; i < clip->Samples.size(); ++i) clip->Samples[i] = 0.2f * std::sin(i * 0.05f);
-    return clip;
-}
+using testing::Tone;
 
 TEST(SilentAudio, ChannelsBehaveAsIfTheyWereHeard)
 {

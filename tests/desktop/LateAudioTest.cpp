@@ -13,21 +13,14 @@
 #include "platform/Log.h"
 #include "platform/desktop/sdl/LateAudio.h"
 #include "platform/headless/ManualClock.h"
+#include "TestTone.h"
 #include "platform/headless/RecordingServices.h"
 
 namespace {
 
 using namespace engine;
 
-SoundClip Tone(const char* name, double seconds)
-{
-    auto clip = std::make_shared<AudioClip>();
-    clip->Name = name;
-    clip->SampleRate = 22050;
-    clip->Samples.resize(static_cast<size_t>(seconds * clip->SampleRate));
-    for (size_t i = 0; i < clip->Samples.size(); ++i) clip->Samples[i] = 0.2f * std::sin(i * 0.05f);
-    return clip;
-}
+using testing::Tone;
 
 // Polls as the main loop does, for at most five seconds.
 bool PollUntilReady(LateAudio& audio)
