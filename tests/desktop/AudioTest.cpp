@@ -16,7 +16,7 @@ namespace {
 
 using namespace engine;
 
-using testing::Tone;
+using engine::testing::Tone;
 
 TEST(SilentAudio, ChannelsBehaveAsIfTheyWereHeard)
 {

@@ -20,7 +20,7 @@ namespace {
 
 using namespace engine;
 
-using testing::Tone;
+using engine::testing::Tone;
 
 // Polls as the main loop does, for at most five seconds.
 bool PollUntilReady(LateAudio& audio)
