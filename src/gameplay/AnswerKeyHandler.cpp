@@ -62,7 +62,10 @@ void AnswerKeyHandler::MarkRevealed(const std::string& newText)
     SetText(newText);
 }
 
-void AnswerKeyHandler::SetIndex(int index) { globalIndex = index; }
+void AnswerKeyHandler::SetIndex(int index)
+{
+    globalIndex = index;
+}
 
 void AnswerKeyHandler::SetImageIndicator(const std::string& type)
 {

@@ -35,19 +35,28 @@ constexpr int SlotRowY = -50;
 constexpr int CoinsForShuffle = 1;
 
 // A slot a reveal may pick: not revealed, and not already holding its right letter.
-bool IsRevealable(const AnswerKey& key) { return !key.IsRevealed && key.EnteredLetter != key.CorrectLetter; }
+bool IsRevealable(const AnswerKey& key)
+{
+    return !key.IsRevealed && key.EnteredLetter != key.CorrectLetter;
+}
 }  // namespace
 
 // ===== lifecycle ===============================================================================
 
-void GamePlayHandler::OnCreate() { Instance = this; }
+void GamePlayHandler::OnCreate()
+{
+    Instance = this;
+}
 
 void GamePlayHandler::OnDestroy()
 {
     if (Instance == this) Instance = nullptr;
 }
 
-void GamePlayHandler::OnStart() { StartRoutine(InitNextFrame()); }
+void GamePlayHandler::OnStart()
+{
+    StartRoutine(InitNextFrame());
+}
 
 engine::Routine GamePlayHandler::InitNextFrame()
 {
@@ -214,7 +223,10 @@ void GamePlayHandler::ToggleKeyboardVisibility(bool show)
     for (const auto& child : KeyboardArea->Children()) child->SetActive(show);
 }
 
-void GamePlayHandler::AnimateButtons() { PlayState(isHintTaken ? BtnSolve : BtnHint, "ButtonScaleInOut"); }
+void GamePlayHandler::AnimateButtons()
+{
+    PlayState(isHintTaken ? BtnSolve : BtnHint, "ButtonScaleInOut");
+}
 
 // ===== answer entry ============================================================================
 
@@ -422,7 +434,10 @@ void GamePlayHandler::ShowHintForCoins()
     if (PayForAssist(Globals::CoinsForHint)) ShowHint();
 }
 
-void GamePlayHandler::ShowHintForVideo() { ShowVideoFor(Globals::REWARD_AD_HINT); }
+void GamePlayHandler::ShowHintForVideo()
+{
+    ShowVideoFor(Globals::REWARD_AD_HINT);
+}
 
 // The level number is stored, so the clue stays shown for this level after a restart.
 void GamePlayHandler::ShowHint()
@@ -449,7 +464,10 @@ void GamePlayHandler::SkipLevelForCoins()
     if (PayForAssist(Globals::CoinsForSkip)) SkipLevel();
 }
 
-void GamePlayHandler::SkipLevelForVideo() { ShowVideoFor(Globals::REWARD_AD_SKIP); }
+void GamePlayHandler::SkipLevelForVideo()
+{
+    ShowVideoFor(Globals::REWARD_AD_SKIP);
+}
 
 // Reported before the level number moves, so the report carries the skipped level. A skip earns
 // nothing; past the last level the next set-up shows the ending.

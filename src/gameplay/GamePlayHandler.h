@@ -32,21 +32,21 @@ public:
     static inline GamePlayHandler* Instance = nullptr;
 
     // ===== wiring (from the scene, in declaration order) ===================================
-    engine::TextLabel* QuestionText = nullptr;   // the shuffled answer word
-    engine::TextLabel* HintText = nullptr;       // the clue; enabled only while it is shown
-    engine::TextLabel* LevelText = nullptr;      // "Level N"
-    engine::Node* ApproxAnswer = nullptr;        // the nearly-right indicator
-    engine::Node* BtnSolve = nullptr;            // has an animator
-    engine::Node* BtnHint = nullptr;             // has an animator
-    engine::Node* BtnReveal = nullptr;           // has a dissolve effect
+    engine::TextLabel* QuestionText = nullptr;  // the shuffled answer word
+    engine::TextLabel* HintText = nullptr;      // the clue; enabled only while it is shown
+    engine::TextLabel* LevelText = nullptr;     // "Level N"
+    engine::Node* ApproxAnswer = nullptr;       // the nearly-right indicator
+    engine::Node* BtnSolve = nullptr;           // has an animator
+    engine::Node* BtnHint = nullptr;            // has an animator
+    engine::Node* BtnReveal = nullptr;          // has a dissolve effect
     engine::TextLabel* NumRevealsLeft = nullptr;
     engine::Node* BtnRevealRedCircle = nullptr;
-    engine::Node* AnswerKeyArea = nullptr;       // its width sets the slot layout
-    engine::Template AnswerKey;                  // the slot template, copied once per letter
-    int KeyWidth = 100;                          // slot width; set at every level (90 or 100)
-    int KeyHeight = 100;                         // not read by the single-row layout
-    int HorizontalSpacing = 20;                  // gap between neighbouring slots
-    int VerticalSpacing = 20;                    // not read by the single-row layout
+    engine::Node* AnswerKeyArea = nullptr;  // its width sets the slot layout
+    engine::Template AnswerKey;             // the slot template, copied once per letter
+    int KeyWidth = 100;                     // slot width; set at every level (90 or 100)
+    int KeyHeight = 100;                    // not read by the single-row layout
+    int HorizontalSpacing = 20;             // gap between neighbouring slots
+    int VerticalSpacing = 20;               // not read by the single-row layout
     engine::Node* KeyboardArea = nullptr;
     engine::Node* Popup = nullptr;
     engine::Node* PopupNextLevel = nullptr;
@@ -66,27 +66,27 @@ public:
     engine::Node* TopToast = nullptr;
 
     // ===== operations bound to controls ====================================================
-    void ShowNextQuestion();            // lays out level CurrentLevel, or shows the ending
-    void HandleNextButtonClick();       // the next-level button
-    void GiveRewardAndShowNextLevel();  // the milestone reward popup's control
+    void ShowNextQuestion();                   // lays out level CurrentLevel, or shows the ending
+    void HandleNextButtonClick();              // the next-level button
+    void GiveRewardAndShowNextLevel();         // the milestone reward popup's control
     void KeyPressed(const std::string& text);  // puts text into the first empty slot
-    void BackspacePressed();            // empties the last typed slot
-    void RemoveEnteredLetterAtPos(int pos);  // empties the slot at pos unless revealed
-    void ResetAnswer();                 // empties every slot that is not revealed
+    void BackspacePressed();                   // empties the last typed slot
+    void RemoveEnteredLetterAtPos(int pos);    // empties the slot at pos unless revealed
+    void ResetAnswer();                        // empties every slot that is not revealed
 
     // ===== assists: buttons, offer popups, confirmation popup, the video's close ===========
-    void AskToShowHint();               // the clue button: the clue offer, or the clue's pulse
-    void ShowHintForCoins();            // 5 coins, or the not-enough-coins popup
-    void ShowHintForVideo();            // a video; its close shows the clue
-    void ShowHint();                    // shows the clue and stores it for this level
-    void AskToSkip();                   // the skip button: the skip offer
-    void SkipLevelForCoins();           // 5 coins, or the not-enough-coins popup
-    void SkipLevelForVideo();           // a video; its close skips the level
-    void SkipLevel();                   // reports the level as skipped and sets up the next
-    void AskToSolve();                  // the solve button: the confirmation popup
-    void Solve();                       // shows the answer (the popup's yes has charged 20)
-    void Reveal();                      // 2 coins: one more letter, up to 4 a level
-    void ShuffleButton();               // 1 coin: the letters in a new order
+    void AskToShowHint();                     // the clue button: the clue offer, or the clue's pulse
+    void ShowHintForCoins();                  // 5 coins, or the not-enough-coins popup
+    void ShowHintForVideo();                  // a video; its close shows the clue
+    void ShowHint();                          // shows the clue and stores it for this level
+    void AskToSkip();                         // the skip button: the skip offer
+    void SkipLevelForCoins();                 // 5 coins, or the not-enough-coins popup
+    void SkipLevelForVideo();                 // a video; its close skips the level
+    void SkipLevel();                         // reports the level as skipped and sets up the next
+    void AskToSolve();                        // the solve button: the confirmation popup
+    void Solve();                             // shows the answer (the popup's yes has charged 20)
+    void Reveal();                            // 2 coins: one more letter, up to 4 a level
+    void ShuffleButton();                     // 1 coin: the letters in a new order
     void ShowPopup(const std::string& type);  // the confirmation popup with this PopupTypes value
     // +1 for an assist paid with a video, -1 for one paid with coins, never below 0.
     void UpdateContinueForVideoCount(bool isVideo);

@@ -8,7 +8,10 @@
 
 namespace velkaro {
 
-void KeyboardCreator::OnStart() { StartRoutine(BuildNextFrame()); }
+void KeyboardCreator::OnStart()
+{
+    StartRoutine(BuildNextFrame());
+}
 
 engine::Routine KeyboardCreator::BuildNextFrame()
 {

@@ -6,7 +6,10 @@
 
 namespace velkaro {
 
-KeyboardHandler::KeyboardHandler() { HandleMessage("SetText", &KeyboardHandler::SetText); }
+KeyboardHandler::KeyboardHandler()
+{
+    HandleMessage("SetText", &KeyboardHandler::SetText);
+}
 
 void KeyboardHandler::SetText(const std::string& newText)
 {
@@ -37,9 +40,15 @@ void KeyboardHandler::KeyPressed()
     GamePlayHandler* gameplay = controller ? controller->Get<GamePlayHandler>() : nullptr;
     if (!gameplay) return;
     switch (keyType) {
-    case KeyType::Text: gameplay->KeyPressed(letter); break;
-    case KeyType::Delete: gameplay->BackspacePressed(); break;
-    case KeyType::Reset: gameplay->ResetAnswer(); break;
+        case KeyType::Text:
+            gameplay->KeyPressed(letter);
+            break;
+        case KeyType::Delete:
+            gameplay->BackspacePressed();
+            break;
+        case KeyType::Reset:
+            gameplay->ResetAnswer();
+            break;
     }
 }
 

@@ -12,14 +12,20 @@ float ApplyEase(Ease ease, float t)
 {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::OutCubic: { const float u = 1.0f - t; return 1.0f - u * u * u; }
-    case Ease::InCubic: return t * t * t;
-    case Ease::InOutSine: return -(std::cos(3.14159265f * t) - 1.0f) * 0.5f;
-    case Ease::OutBack: {
-        const float c1 = 1.70158f, c3 = c1 + 1.0f, u = t - 1.0f;
-        return 1.0f + c3 * u * u * u + c1 * u * u;
-    }
+        case Ease::Linear:
+            return t;
+        case Ease::OutCubic: {
+            const float u = 1.0f - t;
+            return 1.0f - u * u * u;
+        }
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::InOutSine:
+            return -(std::cos(3.14159265f * t) - 1.0f) * 0.5f;
+        case Ease::OutBack: {
+            const float c1 = 1.70158f, c3 = c1 + 1.0f, u = t - 1.0f;
+            return 1.0f + c3 * u * u * u + c1 * u * u;
+        }
     }
     return t;
 }
@@ -121,8 +127,8 @@ void Animator::Evaluate()
     const float span = b.Time - a.Time;
     const float u = ApplyEase(a.ToNext, span > 0.0f ? (time_ - a.Time) / span : 1.0f);
     auto lerp = [u](float x, float y) { return x + (y - x) * u; };
-    pose_ = {lerp(a.Scale, b.Scale), {lerp(a.X, b.X), lerp(a.Y, b.Y)}, lerp(a.Rotation, b.Rotation),
-             lerp(a.Alpha, b.Alpha)};
+    pose_ = {
+        lerp(a.Scale, b.Scale), {lerp(a.X, b.X), lerp(a.Y, b.Y)}, lerp(a.Rotation, b.Rotation), lerp(a.Alpha, b.Alpha)};
 }
 
 void Dissolve::Advance(float seconds)

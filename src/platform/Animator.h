@@ -22,10 +22,10 @@ float ApplyEase(Ease ease, float t);  // t from 0 to 1
 struct AnimKey {
     float Time = 0.0f;  // seconds from the start of the state
     float Scale = 1.0f;
-    float X = 0.0f;     // offset, layout units
+    float X = 0.0f;  // offset, layout units
     float Y = 0.0f;
-    float Rotation = 0.0f;  // degrees
-    float Alpha = 1.0f;     // multiplies the node's and its children's opacity
+    float Rotation = 0.0f;         // degrees
+    float Alpha = 1.0f;            // multiplies the node's and its children's opacity
     Ease ToNext = Ease::OutCubic;  // how the values move on to the next key
 };
 
@@ -33,7 +33,7 @@ struct AnimState {
     std::string Name;
     std::vector<AnimKey> Keys;  // sorted by Time; the last key's Time is the length
     bool Loop = false;
-    std::string Next;           // state played after the end ("" holds the last key)
+    std::string Next;  // state played after the end ("" holds the last key)
     float Length() const { return Keys.empty() ? 0.0f : Keys.back().Time; }
 };
 
@@ -65,8 +65,8 @@ public:
     bool GetBool(std::string_view parameter) const;
 
     const std::string& CurrentState() const { return current_; }  // "" before anything played
-    float StateTime() const { return time_; }                      // seconds into the state
-    int PlayCount() const { return playCount_; }                   // plays since creation, for tests
+    float StateTime() const { return time_; }                     // seconds into the state
+    int PlayCount() const { return playCount_; }                  // plays since creation, for tests
     AnimPose Pose() const { return pose_; }
 
     void Advance(float seconds);  // called by the engine
@@ -90,11 +90,15 @@ private:
 class Dissolve : public Component {
 public:
     float Factor = 0.0f;
-    float Duration = 0.6f;  // seconds
+    float Duration = 0.6f;                              // seconds
     Color EdgeColor = Color::FromRGBA8(255, 214, 102);  // the glowing rim at the threshold
 
     void Play() { playing_ = true; }
-    void SetFactor(float factor) { Factor = factor; playing_ = false; }
+    void SetFactor(float factor)
+    {
+        Factor = factor;
+        playing_ = false;
+    }
     bool IsPlaying() const { return playing_; }
     void Advance(float seconds);  // called by the engine
 

@@ -6,7 +6,10 @@
 
 namespace engine {
 
-void AudioSource::OnCreate() { channel_ = Services().Audio().CreateChannel(); }
+void AudioSource::OnCreate()
+{
+    channel_ = Services().Audio().CreateChannel();
+}
 
 AudioChannel& AudioSource::Channel()
 {

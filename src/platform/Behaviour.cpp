@@ -5,7 +5,10 @@
 
 namespace engine {
 
-bool Behaviour::IsActive() const { return GetNode().IsLive() && GetNode().ActiveInHierarchy(); }
+bool Behaviour::IsActive() const
+{
+    return GetNode().IsLive() && GetNode().ActiveInHierarchy();
+}
 
 RoutineHandle Behaviour::StartRoutine(Routine routine)
 {

@@ -41,8 +41,8 @@ protected:
     friend int SendMessage(Node&, std::string_view, const MessageArg&);
 
     virtual void OnStart() {}
-    virtual void OnFrame() { wantsFrame_ = false; }                 // overriders are called each frame
-    virtual void OnGuiEvent(const GuiEvent&) { wantsGui_ = false; } // overriders get every event
+    virtual void OnFrame() { wantsFrame_ = false; }                  // overriders are called each frame
+    virtual void OnGuiEvent(const GuiEvent&) { wantsGui_ = false; }  // overriders get every event
 
     // Registers `method` as the handler of message `name`; its one parameter is a string or int.
     template <class Self, class Arg>

@@ -66,11 +66,20 @@ Engine& Engine::Current()
     return *current;
 }
 
-Engine* Engine::CurrentOrNull() { return current; }
+Engine* Engine::CurrentOrNull()
+{
+    return current;
+}
 
-Node& Engine::LoadScene(std::unique_ptr<Node> scene) { return scene_->AddChild(std::move(scene)); }
+Node& Engine::LoadScene(std::unique_ptr<Node> scene)
+{
+    return scene_->AddChild(std::move(scene));
+}
 
-Node& Engine::Instantiate(const Template& source, Node& parent) { return parent.AddChild(source()); }
+Node& Engine::Instantiate(const Template& source, Node& parent)
+{
+    return parent.AddChild(source());
+}
 
 void Engine::StartWorker(std::function<void()> work)
 {
@@ -95,7 +104,10 @@ Node* FindTagged(Node& node, std::string_view tag)
 }
 }  // namespace
 
-Node* Engine::FindWithTag(std::string_view tag) const { return FindTagged(*root_, tag); }
+Node* Engine::FindWithTag(std::string_view tag) const
+{
+    return FindTagged(*root_, tag);
+}
 
 // ---- registries ----------------------------------------------------------------------------
 
@@ -106,7 +118,10 @@ void Engine::ComponentCreated(Component& component)
     if (auto* d = dynamic_cast<Dissolve*>(&component)) dissolves_.push_back(d);
 }
 
-void Engine::NodeDestroyed(std::unique_ptr<Node> node) { graveyard_.push_back(std::move(node)); }
+void Engine::NodeDestroyed(std::unique_ptr<Node> node)
+{
+    graveyard_.push_back(std::move(node));
+}
 
 void Engine::ForgetComponent(Component& c)
 {
@@ -279,16 +294,49 @@ void Engine::AdvanceEffects(float seconds)
 
 // ---- facades -------------------------------------------------------------------------------
 
-double FrameTime() { return Engine::Current().FrameTime(); }
-double GameTime() { return Engine::Current().GameTime(); }
-const InputState& Input() { return Engine::Current().Input(); }
-SettingsStore& Settings() { return Engine::Current().GetPlatform().Settings(); }
-LocalDateTime Now() { return Engine::Current().GetPlatform().Wall().Now(); }
-int64_t TickMilliseconds() { return Engine::Current().GetPlatform().Monotonic().TickMilliseconds(); }
-int RandomRange(int minInclusive, int maxExclusive) { return Engine::Current().Rand().Range(minInclusive, maxExclusive); }
-Node* FindWithTag(std::string_view tag) { return Engine::Current().FindWithTag(tag); }
-Node& Instantiate(const Template& source, Node& parent) { return Engine::Current().Instantiate(source, parent); }
-Platform& Services() { return Engine::Current().GetPlatform(); }
-void Quit() { Engine::Current().GetPlatform().Quit(); }
+double FrameTime()
+{
+    return Engine::Current().FrameTime();
+}
+double GameTime()
+{
+    return Engine::Current().GameTime();
+}
+const InputState& Input()
+{
+    return Engine::Current().Input();
+}
+SettingsStore& Settings()
+{
+    return Engine::Current().GetPlatform().Settings();
+}
+LocalDateTime Now()
+{
+    return Engine::Current().GetPlatform().Wall().Now();
+}
+int64_t TickMilliseconds()
+{
+    return Engine::Current().GetPlatform().Monotonic().TickMilliseconds();
+}
+int RandomRange(int minInclusive, int maxExclusive)
+{
+    return Engine::Current().Rand().Range(minInclusive, maxExclusive);
+}
+Node* FindWithTag(std::string_view tag)
+{
+    return Engine::Current().FindWithTag(tag);
+}
+Node& Instantiate(const Template& source, Node& parent)
+{
+    return Engine::Current().Instantiate(source, parent);
+}
+Platform& Services()
+{
+    return Engine::Current().GetPlatform();
+}
+void Quit()
+{
+    Engine::Current().GetPlatform().Quit();
+}
 
 }  // namespace engine

@@ -52,7 +52,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();         // the engine of this run; asserts that one exists
+    static Engine& Current();  // the engine of this run; asserts that one exists
     static Engine* CurrentOrNull();
 
     Platform& GetPlatform() const { return platform_; }
@@ -83,7 +83,7 @@ public:
 
     // ---- taps --------------------------------------------------------------------------
     Button* PressedButton() const { return pressed_; }  // held down under the pointer, or null
-    Node* HitTest(Vec2 canvasPoint) const;  // the node of the topmost button or tap blocker
+    Node* HitTest(Vec2 canvasPoint) const;              // the node of the topmost button or tap blocker
     Button* FocusedButton() const { return focused_; }
     void SetFocusedButton(Button* button) { focused_ = button; }
     // The buttons a player can reach now, in drawing order: active and interactable, and not
@@ -146,12 +146,12 @@ void Engine::Guard(const char* what, F&& hook)
 }
 
 // ---- facades for game code (valid while an engine exists) -------------------------------
-double FrameTime();                    // seconds since the previous frame
-double GameTime();                     // seconds of frame time since the start
-const InputState& Input();             // this frame's keys and events
-SettingsStore& Settings();             // the stored settings
-LocalDateTime Now();                   // the local wall clock
-int64_t TickMilliseconds();            // the monotonic clock in milliseconds
+double FrameTime();                                   // seconds since the previous frame
+double GameTime();                                    // seconds of frame time since the start
+const InputState& Input();                            // this frame's keys and events
+SettingsStore& Settings();                            // the stored settings
+LocalDateTime Now();                                  // the local wall clock
+int64_t TickMilliseconds();                           // the monotonic clock in milliseconds
 int RandomRange(int minInclusive, int maxExclusive);  // the engine generator, half-open
 Node* FindWithTag(std::string_view tag);
 Node& Instantiate(const Template& source, Node& parent);

@@ -76,7 +76,7 @@ struct Affine {
     // (this * o) applies o first, then this.
     Affine operator*(const Affine& o) const
     {
-        return {A * o.A + C * o.B, B * o.A + D * o.B, A * o.C + C * o.D,
+        return {A * o.A + C * o.B, B * o.A + D * o.B,     A * o.C + C * o.D,
                 B * o.C + D * o.D, A * o.E + C * o.F + E, B * o.E + D * o.F + F};
     }
     friend bool operator==(const Affine&, const Affine&) = default;

@@ -2,22 +2,34 @@
 
 namespace engine {
 
-bool Key::IsLetter(int code) { return code >= 'a' && code <= 'z'; }
+bool Key::IsLetter(int code)
+{
+    return code >= 'a' && code <= 'z';
+}
 
 std::string Key::NameOf(int code)
 {
     if (IsLetter(code)) return std::string(1, static_cast<char>(code - 'a' + 'A'));
     if (code >= '0' && code <= '9') return std::string(1, static_cast<char>(code));
     switch (code) {
-    case Backspace: return "Backspace";
-    case Tab: return "Tab";
-    case Return: return "Return";
-    case Escape: return "Escape";
-    case Space: return "Space";
-    case Delete: return "Delete";
-    case LeftShift: return "LeftShift";
-    case RightShift: return "RightShift";
-    default: return "";
+        case Backspace:
+            return "Backspace";
+        case Tab:
+            return "Tab";
+        case Return:
+            return "Return";
+        case Escape:
+            return "Escape";
+        case Space:
+            return "Space";
+        case Delete:
+            return "Delete";
+        case LeftShift:
+            return "LeftShift";
+        case RightShift:
+            return "RightShift";
+        default:
+            return "";
     }
 }
 

@@ -22,7 +22,10 @@ inline constexpr int Delete = 127;
 inline constexpr int LeftShift = 200;
 inline constexpr int RightShift = 201;
 inline constexpr int Count = 256;
-constexpr int Letter(char upper) { return upper - 'A' + 'a'; }  // Key::Letter('Q') == 113
+constexpr int Letter(char upper)
+{
+    return upper - 'A' + 'a';
+}  // Key::Letter('Q') == 113
 bool IsLetter(int code);
 // "A".."Z" for letters, else a readable name ("Backspace", "Escape", ...), "" for unknown codes.
 std::string NameOf(int code);
@@ -40,9 +43,13 @@ struct PointerEvent {
 };
 
 struct FrameInput {
-    std::vector<KeyEvent> Keys;        // in the order they happened
-    std::vector<PointerEvent> Pointer; // in the order they happened
-    void Clear() { Keys.clear(); Pointer.clear(); }
+    std::vector<KeyEvent> Keys;         // in the order they happened
+    std::vector<PointerEvent> Pointer;  // in the order they happened
+    void Clear()
+    {
+        Keys.clear();
+        Pointer.clear();
+    }
 };
 
 struct GuiEvent {
@@ -54,9 +61,9 @@ struct GuiEvent {
 
 class InputState {
 public:
-    bool GetKey(int code) const { return Valid(code) && held_[code]; }          // held now
-    bool GetKeyDown(int code) const { return Valid(code) && down_[code]; }      // went down this frame
-    bool GetKeyUp(int code) const { return Valid(code) && up_[code]; }          // released this frame
+    bool GetKey(int code) const { return Valid(code) && held_[code]; }      // held now
+    bool GetKeyDown(int code) const { return Valid(code) && down_[code]; }  // went down this frame
+    bool GetKeyUp(int code) const { return Valid(code) && up_[code]; }      // released this frame
     const std::vector<GuiEvent>& GuiEvents() const { return gui_; }
     Vec2 PointerPosition() const { return pointer_; }
 

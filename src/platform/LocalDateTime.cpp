@@ -11,9 +11,9 @@ constexpr int64_t MicrosPerSecond = 1'000'000;
 constexpr int64_t MicrosPerDay = 86'400 * MicrosPerSecond;
 constexpr int64_t SecondsFromYearOneToEpoch = 62'135'596'800;
 
-constexpr std::array<const char*, 12> MonthNames = {"January", "February", "March",     "April",
-                                                    "May",     "June",     "July",      "August",
-                                                    "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> MonthNames = {"January",   "February", "March",    "April",
+                                                    "May",       "June",     "July",     "August",
+                                                    "September", "October",  "November", "December"};
 
 // Days from 1970-01-01 in the proleptic Gregorian calendar (H. Hinnant's algorithms).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d)
@@ -45,9 +45,15 @@ Civil CivilFromDays(int64_t z)
     return {y + (m <= 2), m, d};
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
-bool IsLeap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int64_t y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 unsigned DaysInMonth(int64_t y, unsigned m)
 {
@@ -61,9 +67,12 @@ enum class Token { Day, Month, MonthName, Year, Hour, Minute, Second, Literal };
 Token NextToken(std::string_view pattern, size_t& i)
 {
     auto starts = [&](std::string_view t) { return pattern.substr(i, t.size()) == t; };
-    struct Entry { std::string_view Text; Token Kind; };
-    static constexpr Entry entries[] = {{"yyyy", Token::Year},  {"MMMM", Token::MonthName}, {"MM", Token::Month},
-                                        {"dd", Token::Day},     {"HH", Token::Hour},        {"mm", Token::Minute},
+    struct Entry {
+        std::string_view Text;
+        Token Kind;
+    };
+    static constexpr Entry entries[] = {{"yyyy", Token::Year}, {"MMMM", Token::MonthName}, {"MM", Token::Month},
+                                        {"dd", Token::Day},    {"HH", Token::Hour},        {"mm", Token::Minute},
                                         {"ss", Token::Second}};
     for (const Entry& e : entries)
         if (starts(e.Text)) {
@@ -97,8 +106,8 @@ bool ReadDigits(std::string_view text, size_t& at, int count, int& value)
 
 }  // namespace
 
-std::optional<LocalDateTime> LocalDateTime::FromCivil(int year, int month, int day, int hour, int minute,
-                                                      int second, int microsecond)
+std::optional<LocalDateTime> LocalDateTime::FromCivil(int year, int month, int day, int hour, int minute, int second,
+                                                      int microsecond)
 {
     if (month < 1 || month > 12 || day < 1) return std::nullopt;
     if (static_cast<unsigned>(day) > DaysInMonth(year, static_cast<unsigned>(month))) return std::nullopt;
@@ -109,18 +118,42 @@ std::optional<LocalDateTime> LocalDateTime::FromCivil(int year, int month, int d
     return FromMicroseconds(days * MicrosPerDay + secs * MicrosPerSecond + microsecond);
 }
 
-int LocalDateTime::Year() const { return static_cast<int>(CivilFromDays(FloorDiv(us_, MicrosPerDay)).Year); }
-int LocalDateTime::Month() const { return static_cast<int>(CivilFromDays(FloorDiv(us_, MicrosPerDay)).Month); }
-int LocalDateTime::Day() const { return static_cast<int>(CivilFromDays(FloorDiv(us_, MicrosPerDay)).Day); }
+int LocalDateTime::Year() const
+{
+    return static_cast<int>(CivilFromDays(FloorDiv(us_, MicrosPerDay)).Year);
+}
+int LocalDateTime::Month() const
+{
+    return static_cast<int>(CivilFromDays(FloorDiv(us_, MicrosPerDay)).Month);
+}
+int LocalDateTime::Day() const
+{
+    return static_cast<int>(CivilFromDays(FloorDiv(us_, MicrosPerDay)).Day);
+}
 
 namespace {
-int64_t MicrosOfDay(int64_t us) { return us - FloorDiv(us, MicrosPerDay) * MicrosPerDay; }
+int64_t MicrosOfDay(int64_t us)
+{
+    return us - FloorDiv(us, MicrosPerDay) * MicrosPerDay;
+}
 }  // namespace
 
-int LocalDateTime::Hour() const { return static_cast<int>(MicrosOfDay(us_) / (3600 * MicrosPerSecond)); }
-int LocalDateTime::Minute() const { return static_cast<int>(MicrosOfDay(us_) / (60 * MicrosPerSecond) % 60); }
-int LocalDateTime::Second() const { return static_cast<int>(MicrosOfDay(us_) / MicrosPerSecond % 60); }
-int LocalDateTime::Microsecond() const { return static_cast<int>(MicrosOfDay(us_) % MicrosPerSecond); }
+int LocalDateTime::Hour() const
+{
+    return static_cast<int>(MicrosOfDay(us_) / (3600 * MicrosPerSecond));
+}
+int LocalDateTime::Minute() const
+{
+    return static_cast<int>(MicrosOfDay(us_) / (60 * MicrosPerSecond) % 60);
+}
+int LocalDateTime::Second() const
+{
+    return static_cast<int>(MicrosOfDay(us_) / MicrosPerSecond % 60);
+}
+int LocalDateTime::Microsecond() const
+{
+    return static_cast<int>(MicrosOfDay(us_) % MicrosPerSecond);
+}
 
 int64_t LocalDateTime::SecondsSinceYearOne() const
 {
@@ -140,14 +173,30 @@ std::string LocalDateTime::Format(std::string_view pattern) const
     for (size_t i = 0; i < pattern.size();) {
         const size_t at = i;
         switch (NextToken(pattern, i)) {
-        case Token::Year: AppendPadded(out, c.Year, 4); break;
-        case Token::MonthName: out += MonthNames[c.Month - 1]; break;
-        case Token::Month: AppendPadded(out, c.Month, 2); break;
-        case Token::Day: AppendPadded(out, c.Day, 2); break;
-        case Token::Hour: AppendPadded(out, Hour(), 2); break;
-        case Token::Minute: AppendPadded(out, Minute(), 2); break;
-        case Token::Second: AppendPadded(out, Second(), 2); break;
-        case Token::Literal: out.push_back(pattern[at]); break;
+            case Token::Year:
+                AppendPadded(out, c.Year, 4);
+                break;
+            case Token::MonthName:
+                out += MonthNames[c.Month - 1];
+                break;
+            case Token::Month:
+                AppendPadded(out, c.Month, 2);
+                break;
+            case Token::Day:
+                AppendPadded(out, c.Day, 2);
+                break;
+            case Token::Hour:
+                AppendPadded(out, Hour(), 2);
+                break;
+            case Token::Minute:
+                AppendPadded(out, Minute(), 2);
+                break;
+            case Token::Second:
+                AppendPadded(out, Second(), 2);
+                break;
+            case Token::Literal:
+                out.push_back(pattern[at]);
+                break;
         }
     }
     return out;
@@ -161,26 +210,41 @@ std::optional<LocalDateTime> LocalDateTime::Parse(std::string_view text, std::st
         const size_t at = i;
         bool ok = true;
         switch (NextToken(pattern, i)) {
-        case Token::Year: ok = ReadDigits(text, t, 4, year); break;
-        case Token::Month: ok = ReadDigits(text, t, 2, month); break;
-        case Token::Day: ok = ReadDigits(text, t, 2, day); break;
-        case Token::Hour: ok = ReadDigits(text, t, 2, hour); break;
-        case Token::Minute: ok = ReadDigits(text, t, 2, minute); break;
-        case Token::Second: ok = ReadDigits(text, t, 2, second); break;
-        case Token::MonthName: {
-            ok = false;
-            for (size_t m = 0; m < MonthNames.size(); ++m) {
-                const std::string_view name = MonthNames[m];
-                if (text.substr(t, name.size()) == name) {
-                    month = static_cast<int>(m) + 1;
-                    t += name.size();
-                    ok = true;
-                    break;
+            case Token::Year:
+                ok = ReadDigits(text, t, 4, year);
+                break;
+            case Token::Month:
+                ok = ReadDigits(text, t, 2, month);
+                break;
+            case Token::Day:
+                ok = ReadDigits(text, t, 2, day);
+                break;
+            case Token::Hour:
+                ok = ReadDigits(text, t, 2, hour);
+                break;
+            case Token::Minute:
+                ok = ReadDigits(text, t, 2, minute);
+                break;
+            case Token::Second:
+                ok = ReadDigits(text, t, 2, second);
+                break;
+            case Token::MonthName: {
+                ok = false;
+                for (size_t m = 0; m < MonthNames.size(); ++m) {
+                    const std::string_view name = MonthNames[m];
+                    if (text.substr(t, name.size()) == name) {
+                        month = static_cast<int>(m) + 1;
+                        t += name.size();
+                        ok = true;
+                        break;
+                    }
                 }
+                break;
             }
-            break;
-        }
-        case Token::Literal: ok = t < text.size() && text[t] == pattern[at]; ++t; break;
+            case Token::Literal:
+                ok = t < text.size() && text[t] == pattern[at];
+                ++t;
+                break;
         }
         if (!ok) return std::nullopt;
     }

@@ -13,9 +13,14 @@ class LocalDateTime {
 public:
     LocalDateTime() = default;  // 01-01-1970 00:00:00
     // Returns nullopt for a date or time that does not exist (31 April, hour 24, ...).
-    static std::optional<LocalDateTime> FromCivil(int year, int month, int day, int hour = 0,
-                                                  int minute = 0, int second = 0, int microsecond = 0);
-    static LocalDateTime FromMicroseconds(int64_t sinceEpoch) { LocalDateTime t; t.us_ = sinceEpoch; return t; }
+    static std::optional<LocalDateTime> FromCivil(int year, int month, int day, int hour = 0, int minute = 0,
+                                                  int second = 0, int microsecond = 0);
+    static LocalDateTime FromMicroseconds(int64_t sinceEpoch)
+    {
+        LocalDateTime t;
+        t.us_ = sinceEpoch;
+        return t;
+    }
 
     int Year() const;
     int Month() const;  // 1..12
@@ -32,10 +37,7 @@ public:
     LocalDateTime AddSeconds(double seconds) const;
     LocalDateTime AddHours(double hours) const { return AddSeconds(hours * 3600.0); }
     // (a - b) in seconds, with fractions.
-    friend double operator-(const LocalDateTime& a, const LocalDateTime& b)
-    {
-        return double(a.us_ - b.us_) / 1e6;
-    }
+    friend double operator-(const LocalDateTime& a, const LocalDateTime& b) { return double(a.us_ - b.us_) / 1e6; }
     friend auto operator<=>(const LocalDateTime&, const LocalDateTime&) = default;
 
     // Patterns: "dd-MM-yyyy HH:mm:ss" (stored form) and "dd-MMMM-yyyy HH:mm:ss" (month name in

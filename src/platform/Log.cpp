@@ -32,8 +32,14 @@ void Emit(LogLevel level, std::string_view message)
 }
 }  // namespace
 
-void Log::Error(std::string_view message) { Emit(LogLevel::Error, message); }
-void Log::Info(std::string_view message) { Emit(LogLevel::Info, message); }
+void Log::Error(std::string_view message)
+{
+    Emit(LogLevel::Error, message);
+}
+void Log::Info(std::string_view message)
+{
+    Emit(LogLevel::Info, message);
+}
 
 void Log::AddSink(std::shared_ptr<LogSink> sink)
 {
@@ -65,7 +71,10 @@ std::vector<CapturingLogSink::Line> CapturingLogSink::Lines() const
     return lines_;
 }
 
-bool CapturingLogSink::Contains(LogLevel level, std::string_view text) const { return Count(level, text) > 0; }
+bool CapturingLogSink::Contains(LogLevel level, std::string_view text) const
+{
+    return Count(level, text) > 0;
+}
 
 int CapturingLogSink::Count(LogLevel level, std::string_view text) const
 {

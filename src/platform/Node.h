@@ -62,7 +62,7 @@ public:
     Node* Find(std::string_view path) const;            // "A/B/C" below this node; null when absent
     Node* FindDescendant(std::string_view name) const;  // depth first, this node excluded
     bool IsDescendantOf(const Node& other) const;
-    void Destroy();                                     // see the lifecycle contract above
+    void Destroy();  // see the lifecycle contract above
     bool IsDestroyed() const { return destroyed_; }
     bool IsLive() const { return engine_ != nullptr && !destroyed_; }  // in the engine's tree
     Engine* GetEngine() const { return engine_; }

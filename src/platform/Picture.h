@@ -18,12 +18,17 @@ struct Bitmap {
 };
 
 struct Picture {
-    std::string Asset;                    // e.g. "icons/bulb.svg"; "" when Pixels are used
-    std::shared_ptr<const Bitmap> Pixels; // decoded pixels; null when Asset is used
+    std::string Asset;                     // e.g. "icons/bulb.svg"; "" when Pixels are used
+    std::shared_ptr<const Bitmap> Pixels;  // decoded pixels; null when Asset is used
     // The part of the pixels shown, counted from the bottom-left corner; all 0 means the whole.
     int SubX = 0, SubY = 0, SubWidth = 0, SubHeight = 0;
 
-    static Picture FromAsset(std::string path) { Picture p; p.Asset = std::move(path); return p; }
+    static Picture FromAsset(std::string path)
+    {
+        Picture p;
+        p.Asset = std::move(path);
+        return p;
+    }
     bool Empty() const { return Asset.empty() && !Pixels; }
     friend bool operator==(const Picture& a, const Picture& b)
     {

@@ -8,6 +8,9 @@ int Random::Range(int minInclusive, int maxExclusive)
     return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(gen_);
 }
 
-float Random::Value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(gen_); }
+float Random::Value()
+{
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(gen_);
+}
 
 }  // namespace engine

@@ -11,11 +11,11 @@
 namespace engine {
 
 struct RectTransform {
-    Vec3 Position;                // layout units, from the anchor point to the pivot; Z unused
-    Vec2 Size{100.0f, 100.0f};    // layout units
-    Vec2 Pivot{0.5f, 0.5f};       // fraction of Size
-    Vec2 Anchor{0.5f, 0.5f};      // fraction of the parent's Size
-    float Rotation = 0.0f;        // degrees, counter-clockwise, about the pivot
+    Vec3 Position;              // layout units, from the anchor point to the pivot; Z unused
+    Vec2 Size{100.0f, 100.0f};  // layout units
+    Vec2 Pivot{0.5f, 0.5f};     // fraction of Size
+    Vec2 Anchor{0.5f, 0.5f};    // fraction of the parent's Size
+    float Rotation = 0.0f;      // degrees, counter-clockwise, about the pivot
     Vec2 Scale{1.0f, 1.0f};
     // When set, the engine keeps Size equal to the parent's size less FillInset on every side,
     // centred on the parent (Anchor and Pivot are then ignored): labels that follow a tile

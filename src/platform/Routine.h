@@ -31,8 +31,8 @@ public:
     };
 
     struct promise_type {
-        RoutineTask* Task = nullptr;            // the scheduler entry running this chain
-        std::coroutine_handle<> Continuation;   // the routine awaiting this one, if any
+        RoutineTask* Task = nullptr;           // the scheduler entry running this chain
+        std::coroutine_handle<> Continuation;  // the routine awaiting this one, if any
         Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() const noexcept { return {}; }
         FinalAwaiter final_suspend() const noexcept { return {}; }

@@ -88,7 +88,10 @@ void NextFrame::await_suspend(Routine::Handle h) const noexcept
 
 // ---- Scheduler -----------------------------------------------------------------------------
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler()
+{
+    Clear();
+}
 
 void Scheduler::Clear()
 {
@@ -188,8 +191,7 @@ bool Scheduler::IsRunning(RoutineHandle handle) const
 
 size_t Scheduler::CountOf(const Behaviour& owner) const
 {
-    return std::count_if(tasks_.begin(), tasks_.end(),
-                         [&](const auto& t) { return t->Owner == &owner && !t->Dead; });
+    return std::count_if(tasks_.begin(), tasks_.end(), [&](const auto& t) { return t->Owner == &owner && !t->Dead; });
 }
 
 void Scheduler::RunDue()
@@ -201,7 +203,8 @@ void Scheduler::RunDue()
         if (t.Repeating) {
             if (now_ + TimeEpsilon < t.NextAt) continue;
             // Keep the cadence: the next call is due a whole number of periods after the first.
-            do t.NextAt += t.Period; while (t.Period > 0 && t.NextAt <= now_ + TimeEpsilon);
+            do t.NextAt += t.Period;
+            while (t.Period > 0 && t.NextAt <= now_ + TimeEpsilon);
             if (t.Period <= 0) t.ResumeFrame = frame_ + 1;
             t.Running = true;
             try {

@@ -45,15 +45,19 @@ public:
     // Clock of the frame being run; waits read it.
     uint64_t Frame() const { return frame_; }
     double Now() const { return now_; }
-    void SetClock(uint64_t frame, double now) { frame_ = frame; now_ = now; }
+    void SetClock(uint64_t frame, double now)
+    {
+        frame_ = frame;
+        now_ = now;
+    }
 
-    RoutineHandle Start(Behaviour& owner, Routine routine);        // runs the first pass at once
+    RoutineHandle Start(Behaviour& owner, Routine routine);  // runs the first pass at once
     RoutineHandle Repeat(Behaviour& owner, std::function<void()> call, double firstDelay, double period);
     void Stop(RoutineHandle handle);
-    void StopRoutinesOf(const Behaviour& owner);  // routines only; repeating calls live on
-    void StopAllOf(const Behaviour& owner);       // routines and repeating calls
-    bool IsRunning(RoutineHandle handle) const;   // started and not yet ended
-    size_t CountOf(const Behaviour& owner) const; // live routines and repeating calls
+    void StopRoutinesOf(const Behaviour& owner);   // routines only; repeating calls live on
+    void StopAllOf(const Behaviour& owner);        // routines and repeating calls
+    bool IsRunning(RoutineHandle handle) const;    // started and not yet ended
+    size_t CountOf(const Behaviour& owner) const;  // live routines and repeating calls
 
     void RunDue();   // resumes what is due, in start order
     void Compact();  // forgets ended tasks; called between frames

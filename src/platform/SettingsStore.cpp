@@ -22,7 +22,10 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view defa
     return v ? *v : std::string(defaultValue);
 }
 
-bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SettingsStore::HasKey(std::string_view key) const
+{
+    return values_.find(key) != values_.end();
+}
 
 namespace {
 template <class Map>
@@ -76,6 +79,9 @@ void SettingsStore::Save()
     }
 }
 
-void SettingsStore::LoadValue(std::string key, Value value) { values_[std::move(key)] = std::move(value); }
+void SettingsStore::LoadValue(std::string key, Value value)
+{
+    values_[std::move(key)] = std::move(value);
+}
 
 }  // namespace engine

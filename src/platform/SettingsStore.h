@@ -32,7 +32,7 @@ public:
     void SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
 
-    void Save();                 // durable before it returns; a no-op when nothing changed
+    void Save();                              // durable before it returns; a no-op when nothing changed
     int SaveCount() const { return saves_; }  // completed saves that wrote something
     bool HasUnsavedChanges() const { return !dirty_.empty(); }
 

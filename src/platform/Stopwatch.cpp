@@ -5,7 +5,10 @@
 namespace engine {
 
 namespace {
-double ClockSeconds() { return Engine::Current().GetPlatform().Monotonic().Seconds(); }
+double ClockSeconds()
+{
+    return Engine::Current().GetPlatform().Monotonic().Seconds();
+}
 }  // namespace
 
 void Stopwatch::Start()
@@ -22,6 +25,9 @@ void Stopwatch::Stop()
     running_ = false;
 }
 
-double Stopwatch::ElapsedSeconds() const { return running_ ? elapsed_ + ClockSeconds() - startedAt_ : elapsed_; }
+double Stopwatch::ElapsedSeconds() const
+{
+    return running_ ? elapsed_ + ClockSeconds() - startedAt_ : elapsed_;
+}
 
 }  // namespace engine

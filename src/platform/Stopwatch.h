@@ -5,11 +5,15 @@ namespace engine {
 
 class Stopwatch {
 public:
-    void Start();                    // starts or resumes
-    void Stop();                     // pauses; Elapsed keeps its value
-    void Reset() { elapsed_ = 0.0; running_ = false; }
+    void Start();  // starts or resumes
+    void Stop();   // pauses; Elapsed keeps its value
+    void Reset()
+    {
+        elapsed_ = 0.0;
+        running_ = false;
+    }
     bool IsRunning() const { return running_; }
-    double ElapsedSeconds() const;   // seconds measured so far (while running: up to now)
+    double ElapsedSeconds() const;  // seconds measured so far (while running: up to now)
 
 private:
     double elapsed_ = 0.0;

@@ -22,16 +22,16 @@ public:
 
     std::string Text;
     Color TextColor = Colors::Black;
-    bool Enabled = true;        // a disabled label is not drawn
-    float FontSize = 40.0f;     // layout units, cap height roughly 0.7 of it
+    bool Enabled = true;     // a disabled label is not drawn
+    float FontSize = 40.0f;  // layout units, cap height roughly 0.7 of it
     bool Bold = false;
     HAlign Align = HAlign::Center;
     VAlign VerticalAlign = VAlign::Middle;
-    bool ShrinkToFit = true;    // smaller type when the text would overflow the rect
-    bool WordWrap = true;       // break lines at spaces when that keeps the type larger
+    bool ShrinkToFit = true;  // smaller type when the text would overflow the rect
+    bool WordWrap = true;     // break lines at spaces when that keeps the type larger
     Color OutlineColor = Colors::Clear;
-    float OutlineWidth = 0.0f;  // layout units; 0 for none
-    float LetterSpacing = 0.0f; // extra layout units between letters
+    float OutlineWidth = 0.0f;   // layout units; 0 for none
+    float LetterSpacing = 0.0f;  // extra layout units between letters
     // A rounded pill drawn behind the text (sized to the drawn text plus the padding, within
     // the rect) whenever the label is drawn; PillColor clear for none.
     Color PillColor = Colors::Clear;
@@ -55,8 +55,8 @@ public:
     Color Tint = Colors::White;  // multiplies the picture's colours; the fill colour of shapes
     bool Enabled = true;
     ImageShape Shape = ImageShape::Picture;
-    float CornerRadius = 0.0f;   // layout units, RoundedRect only
-    float OutlineWidth = 0.0f;   // layout units, shapes only; 0 for none
+    float CornerRadius = 0.0f;  // layout units, RoundedRect only
+    float OutlineWidth = 0.0f;  // layout units, shapes only; 0 for none
     Color OutlineColor = Colors::Clear;
     bool PreserveAspect = true;  // fit the picture inside the rect without stretching it
     bool BlocksTaps = false;     // a popup backdrop: taps beneath it reach nothing
@@ -69,9 +69,9 @@ public:
 
     std::function<void()> OnClick;  // the operation the tap invokes
     bool Interactable = true;
-    bool IsDefault = false;         // pressed by Enter / Space when nothing has the focus
-    bool IsCancel = false;          // pressed when Escape is released (a screen's way back)
-    bool DrawPressed = true;        // darker and slightly smaller while held
+    bool IsDefault = false;   // pressed by Enter / Space when nothing has the focus
+    bool IsCancel = false;    // pressed when Escape is released (a screen's way back)
+    bool DrawPressed = true;  // darker and slightly smaller while held
 };
 
 }  // namespace engine

@@ -16,7 +16,10 @@ void ShowTotalCoins::OnStart()
 }
 
 // A balance that changed while the counter was hidden shows at once, with no count or sound.
-void ShowTotalCoins::OnActivate() { lastRecordedCoins = coinsToDisplay = Globals::TotalCoins(); }
+void ShowTotalCoins::OnActivate()
+{
+    lastRecordedCoins = coinsToDisplay = Globals::TotalCoins();
+}
 
 void ShowTotalCoins::OnFrame()
 {

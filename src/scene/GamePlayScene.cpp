@@ -16,8 +16,8 @@
 #include "screens/ButtonsController.h"
 #include "screens/SidebarMenu.h"
 #include "screens/ThemeHandler.h"
-#include "state/Globals.h"
 #include "services/ShowSelfAds.h"
+#include "state/Globals.h"
 
 namespace velkaro::scene {
 
@@ -55,13 +55,14 @@ Node& AssistButton(Node& bar, const char* name, float x, const char* icon, int c
 engine::Animator& AttentionAnimator(Node& node)
 {
     auto& animator = node.Add<engine::Animator>();
-    animator.States = {HoldState("ButtonNormalState"),
-                       AnimState{"ButtonScaleInOut",
-                                 {AnimKey{0.0f, 1.0f, 0, 0, 0, 1, Ease::OutCubic}, AnimKey{0.18f, 1.14f, 0, 0, -6, 1, Ease::InOutSine},
-                                  AnimKey{0.36f, 1.0f, 0, 0, 5, 1, Ease::InOutSine}, AnimKey{0.54f, 1.08f, 0, 0, -3, 1, Ease::OutCubic},
-                                  AnimKey{0.75f, 1.0f}},
-                                 false,
-                                 "ButtonNormalState"}};
+    animator.States = {
+        HoldState("ButtonNormalState"),
+        AnimState{"ButtonScaleInOut",
+                  {AnimKey{0.0f, 1.0f, 0, 0, 0, 1, Ease::OutCubic}, AnimKey{0.18f, 1.14f, 0, 0, -6, 1, Ease::InOutSine},
+                   AnimKey{0.36f, 1.0f, 0, 0, 5, 1, Ease::InOutSine},
+                   AnimKey{0.54f, 1.08f, 0, 0, -3, 1, Ease::OutCubic}, AnimKey{0.75f, 1.0f}},
+                  false,
+                  "ButtonNormalState"}};
     animator.EntryState = "ButtonNormalState";
     return animator;
 }
@@ -74,12 +75,12 @@ engine::Animator& AttentionAnimator(Node& node)
 Node& BuildSelfAdBanner(Node& screen)
 {
     Node& selfAd = Add(screen, "SelfAd", anchor::Top, 0, -1200, 800, 200);
-    selfAd.Add<engine::Image>().Enabled = false;  // shown once a banner picture is in place
+    selfAd.Add<engine::Image>().Enabled = false;    // shown once a banner picture is in place
     auto& reveal = selfAd.Add<engine::Animator>();  // before ShowSelfAds: it resets first
     reveal.States = {AnimState{"BannerHidden", {AnimKey{0.0f, 0.94f, 0, -24, 0, 0.0f}}, false, ""},
                      AnimState{"BannerReveal",
-                               {AnimKey{0.0f, 0.94f, 0, -24, 0, 0.0f, Ease::OutCubic}, AnimKey{0.26f, 1.02f, 0, 0, 0, 1.0f, Ease::InOutSine},
-                                AnimKey{0.4f, 1.0f}},
+                               {AnimKey{0.0f, 0.94f, 0, -24, 0, 0.0f, Ease::OutCubic},
+                                AnimKey{0.26f, 1.02f, 0, 0, 0, 1.0f, Ease::InOutSine}, AnimKey{0.4f, 1.0f}},
                                false,
                                ""}};
     reveal.EntryState = "BannerHidden";
@@ -159,10 +160,10 @@ Node& BuildRateUsPopup(Node& screen)
     Picture(icon, assets::IconRate);
     CardTitle(*card, "Enjoying Velkaro?", -290);
     CardBody(*card, "A quick rating helps other word lovers find the game.", -390);
-    TextButton(*card, "BtnRate", anchor::Bottom, 0, 200, 560, 130, style::Accent, style::OnDark, "Rate now", assets::IconStar,
-               [&handler] { handler.OpenRateUsPage(); });
-    TextButton(*card, "BtnLater", anchor::Bottom, 0, 50, 560, 120, style::PaperShade, style::Ink, "Maybe later", nullptr,
-               [&handler] { handler.ClosePopup(); });
+    TextButton(*card, "BtnRate", anchor::Bottom, 0, 200, 560, 130, style::Accent, style::OnDark, "Rate now",
+               assets::IconStar, [&handler] { handler.OpenRateUsPage(); });
+    TextButton(*card, "BtnLater", anchor::Bottom, 0, 50, 560, 120, style::PaperShade, style::Ink, "Maybe later",
+               nullptr, [&handler] { handler.ClosePopup(); });
     return popup;
 }
 
@@ -213,8 +214,8 @@ Node& BuildConfirmPopup(Node& screen, Node& shop)
                           nullptr, [&controller] { controller.NoBtnClicked(); });
     controller.YesText = yes.GetInChildren<engine::TextLabel>();
     controller.NoText = no.GetInChildren<engine::TextLabel>();
-    controller.WordingSolve = {"Solve this word for " + std::to_string(Globals::CoinsForSolve) + " coins?",
-                               "Solve it", "Not now"};
+    controller.WordingSolve = {"Solve this word for " + std::to_string(Globals::CoinsForSolve) + " coins?", "Solve it",
+                               "Not now"};
     controller.WordingNotEnoughCoins = {"You need more coins for that.\nVisit the shop to earn some.", "Go to shop",
                                         "Not now"};
     return popup;
@@ -222,10 +223,11 @@ Node& BuildConfirmPopup(Node& screen, Node& shop)
 
 // ---- side menu -------------------------------------------------------------------------------
 
-Node& SidebarItem(Node& panel, const char* name, float y, const char* icon, std::string text, std::function<void()> action)
+Node& SidebarItem(Node& panel, const char* name, float y, const char* icon, std::string text,
+                  std::function<void()> action)
 {
-    Node& item = TextButton(panel, name, anchor::Top, 0, y, 600, 124, style::PaperShade, style::Ink, std::move(text), icon,
-                            std::move(action));
+    Node& item = TextButton(panel, name, anchor::Top, 0, y, 600, 124, style::PaperShade, style::Ink, std::move(text),
+                            icon, std::move(action));
     item.FindChild("Icon")->Get<engine::Image>()->Tint = style::Secondary;
     return item;
 }
@@ -238,10 +240,16 @@ Node& BuildSidebar(Node& screen, SidebarMenu& menu, SceneContext& c)
     sidebar.SetActive(false);
     auto& animator = sidebar.Add<engine::Animator>();
     animator.States = {
-        AnimState{"SidebarOpen", {AnimKey{0.0f, 1.0f, -760, 0, 0, 0.0f, Ease::OutCubic}, AnimKey{0.28f, 1.0f, 0, 0, 0, 1.0f}}, false, ""},
+        AnimState{"SidebarOpen",
+                  {AnimKey{0.0f, 1.0f, -760, 0, 0, 0.0f, Ease::OutCubic}, AnimKey{0.28f, 1.0f, 0, 0, 0, 1.0f}},
+                  false,
+                  ""},
         // Played from a quarter in; the remaining three quarters take the 0.25 s before the
         // sidebar is switched off.
-        AnimState{"SidebarClose", {AnimKey{0.0f, 1.0f, 0, 0, 0, 1.0f, Ease::InCubic}, AnimKey{1.0f / 3.0f, 1.0f, -760, 0, 0, 0.0f}}, false, ""}};
+        AnimState{"SidebarClose",
+                  {AnimKey{0.0f, 1.0f, 0, 0, 0, 1.0f, Ease::InCubic}, AnimKey{1.0f / 3.0f, 1.0f, -760, 0, 0, 0.0f}},
+                  false,
+                  ""}};
     animator.EntryState = "SidebarOpen";
 
     Node& dim = Backdrop(sidebar, "Backdrop");
@@ -431,10 +439,12 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     gameplay.PopupNextLevel = &nextLevel;
 
     // Popups, then the side menu and the toast above everything.
-    gameplay.PopupHint = &BuildOfferPopup(screen, "PopupHint", PopupTypes::Hint, "Need a clue?", "See the clue for this word.",
-                                          "Show clue for " + std::to_string(Globals::CoinsForHint));
-    gameplay.PopupSkip = &BuildOfferPopup(screen, "PopupSkip", PopupTypes::Skip, "Skip this word?",
-                                          "Move on to the next level.", "Skip for " + std::to_string(Globals::CoinsForSkip));
+    gameplay.PopupHint =
+        &BuildOfferPopup(screen, "PopupHint", PopupTypes::Hint, "Need a clue?", "See the clue for this word.",
+                         "Show clue for " + std::to_string(Globals::CoinsForHint));
+    gameplay.PopupSkip =
+        &BuildOfferPopup(screen, "PopupSkip", PopupTypes::Skip, "Skip this word?", "Move on to the next level.",
+                         "Skip for " + std::to_string(Globals::CoinsForSkip));
     gameplay.Popup = &BuildConfirmPopup(screen, *context.Buttons->SceneShop);
     gameplay.PopupReward = &BuildRewardPopup(screen, gameplay);
     gameplay.PopupRateUs = &BuildRateUsPopup(screen);

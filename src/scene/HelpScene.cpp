@@ -32,7 +32,8 @@ void Step(Node& card, int number, float y, std::string text)
     Label(line, std::move(text), style::BodySize, style::Ink, false, engine::HAlign::Left);
 }
 
-void Helper(Node& card, const char* name, float y, const char* icon, std::string title, std::string text, std::string cost)
+void Helper(Node& card, const char* name, float y, const char* icon, std::string title, std::string text,
+            std::string cost)
 {
     Node& row = Add(card, name, anchor::Top, 0, y, 860, 150);
     Node& button = Add(row, "Icon", anchor::Left, 0, 0, 124, 124);
@@ -80,10 +81,10 @@ Node& BuildHelpScreen(Node& world, SceneContext&, Node& buttonsNode)
     Panel(coins, style::PaperShade, 36);
     Picture(Add(coins, "Coin", anchor::Left, 24, 0, 72, 72), assets::IconCoin);
     Label(Add(coins, "Text", anchor::Left, 120, 0, 740, 120),
-          "Earn coins on every fifth level, at milestones and with the daily gift.", style::SmallSize, style::Ink, false,
-          engine::HAlign::Left);
-    Node& next = TextButton(intro, "BtnNext", anchor::Bottom, 0, 80, 560, 150, style::Accent, style::OnDark, "Next", nullptr,
-                            [&tutorial] { tutorial.ShowButtonsIntroScreen(); });
+          "Earn coins on every fifth level, at milestones and with the daily gift.", style::SmallSize, style::Ink,
+          false, engine::HAlign::Left);
+    Node& next = TextButton(intro, "BtnNext", anchor::Bottom, 0, 80, 560, 150, style::Accent, style::OnDark, "Next",
+                            nullptr, [&tutorial] { tutorial.ShowButtonsIntroScreen(); });
     next.Get<engine::Button>()->IsDefault = true;
 
     // Page 2: what each helper button does.
@@ -103,8 +104,8 @@ Node& BuildHelpScreen(Node& world, SceneContext&, Node& buttonsNode)
     Label(Add(video, "Text", anchor::Left, 130, 0, 730, 140),
           "Clue and skip can also be paid for by watching a short video.", style::SmallSize, style::Ink, false,
           engine::HAlign::Left);
-    Node& done = TextButton(helpers, "BtnClose", anchor::Bottom, 0, 80, 560, 150, style::Accent, style::OnDark, "Let's play",
-                            nullptr, [&tutorial] { tutorial.CloseTutorial(); });
+    Node& done = TextButton(helpers, "BtnClose", anchor::Bottom, 0, 80, 560, 150, style::Accent, style::OnDark,
+                            "Let's play", nullptr, [&tutorial] { tutorial.CloseTutorial(); });
     done.Get<engine::Button>()->IsDefault = true;
 
     tutorial.GameIntroScreen = &intro;

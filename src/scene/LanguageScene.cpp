@@ -9,7 +9,8 @@ namespace velkaro::scene {
 
 namespace {
 
-Node& Choice(Node& screen, const char* name, float x, std::string title, const char* examples[3], std::function<void()> action)
+Node& Choice(Node& screen, const char* name, float x, std::string title, const char* examples[3],
+             std::function<void()> action)
 {
     Node& card = Add(screen, name, anchor::Top, x, -720, 460, 640);
     Panel(card, style::Paper, 48, 6, style::SecondaryLight);

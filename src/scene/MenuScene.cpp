@@ -13,8 +13,8 @@ namespace velkaro::scene {
 
 namespace {
 
-Node& MenuTile(Node& screen, const char* name, float x, const char* icon, std::string caption, std::function<void()> action,
-               Color iconTint)
+Node& MenuTile(Node& screen, const char* name, float x, const char* icon, std::string caption,
+               std::function<void()> action, Color iconTint)
 {
     Node& tile = Add(screen, name, anchor::Top, x, -1210, 300, 270);
     Panel(tile, style::Paper, 48);
@@ -26,7 +26,8 @@ Node& MenuTile(Node& screen, const char* name, float x, const char* icon, std::s
     return tile;
 }
 
-Node& SmallAction(Node& screen, const char* name, float x, const char* icon, std::string caption, std::function<void()> action)
+Node& SmallAction(Node& screen, const char* name, float x, const char* icon, std::string caption,
+                  std::function<void()> action)
 {
     Node& button = IconButton(screen, name, anchor::Top, x, -1530, 140, style::Secondary, icon, std::move(action));
     Node& text = Add(screen, std::string(name) + "Caption", anchor::Top, x, -1684, 230, 56);
@@ -52,8 +53,8 @@ Node& BuildMenuScreen(Node& world, SceneContext& c)
     btnSound.SoundOff = engine::Picture::FromAsset(assets::IconSoundOff);
     sound.Get<engine::Button>()->OnClick = [&btnSound] { btnSound.ToggleSound(); };
     ThemeHandler& theme = *c.Theme;
-    Node& dark = IconButton(screen, "BtnDarkTheme", anchor::TopLeft, 184, -36, 112, style::Secondary, assets::IconThemeDark,
-                            [&theme] { theme.SetDarkTheme(); });
+    Node& dark = IconButton(screen, "BtnDarkTheme", anchor::TopLeft, 184, -36, 112, style::Secondary,
+                            assets::IconThemeDark, [&theme] { theme.SetDarkTheme(); });
     Node& light = IconButton(screen, "BtnLightTheme", anchor::TopLeft, 184, -36, 112, style::Secondary,
                              assets::IconThemeLight, [&theme] { theme.SetLightTheme(); });
     light.SetActive(false);
@@ -71,14 +72,15 @@ Node& BuildMenuScreen(Node& world, SceneContext& c)
     Node& tagline = Add(hero, "Tagline", anchor::Top, 0, -570, 800, 60);
     Label(tagline, "Find the word hidden in the letters", style::BodySize, style::InkSoft);
 
-    Node& play = TextButton(screen, "BtnPlay", anchor::Top, 0, -950, 720, 180, style::Accent, style::OnDark, "Play", nullptr,
-                            [&buttons] { buttons.ShowGamePlay(); });
+    Node& play = TextButton(screen, "BtnPlay", anchor::Top, 0, -950, 720, 180, style::Accent, style::OnDark, "Play",
+                            nullptr, [&buttons] { buttons.ShowGamePlay(); });
     play.Get<engine::Button>()->IsDefault = true;
     play.FindChild("Label")->Get<engine::TextLabel>()->FontSize = style::BigNumberSize;
 
     // The gift tile carries the gift-ready indicator's nodes.
-    Node& gift = MenuTile(screen, "BtnDailyGift", -330, assets::IconGift, "Daily gift", [&buttons] { buttons.ShowDailyGift(); },
-                          engine::Colors::White);
+    Node& gift = MenuTile(
+        screen, "BtnDailyGift", -330, assets::IconGift, "Daily gift", [&buttons] { buttons.ShowDailyGift(); },
+        engine::Colors::White);
     gift.FindChild("Icon")->Name = "GiftBoxUnopened";
     Node& star = Add(gift, "RotatingStar", anchor::Top, 0, 0, 200, 200);
     Picture(star, assets::PictureStarBurst);
@@ -91,12 +93,15 @@ Node& BuildMenuScreen(Node& world, SceneContext& c)
     indicator.GiftReady = &ready;
     indicator.GiftBoxUnopened = gift.FindChild("GiftBoxUnopened");
     indicator.RotatingStar = &star;
-    MenuTile(screen, "BtnShop", 0, assets::IconShop, "Shop", [&buttons] { buttons.ShowShop(); }, style::Secondary);
-    MenuTile(screen, "BtnHelp", 330, assets::IconHelp, "How to play", [&buttons] { buttons.ShowHelp(); }, style::Secondary);
+    MenuTile(
+        screen, "BtnShop", 0, assets::IconShop, "Shop", [&buttons] { buttons.ShowShop(); }, style::Secondary);
+    MenuTile(
+        screen, "BtnHelp", 330, assets::IconHelp, "How to play", [&buttons] { buttons.ShowHelp(); }, style::Secondary);
 
     SmallAction(screen, "BtnRate", -372, assets::IconRate, "Rate", [&buttons] { buttons.OpenRateUs(); });
     SmallAction(screen, "BtnShare", -124, assets::IconShare, "Share", [&buttons] { buttons.ShareOnWhatsApp(); });
-    SmallAction(screen, "BtnDeveloper", 124, assets::IconDeveloper, "More games", [&buttons] { buttons.OpenDeveloperPage(); });
+    SmallAction(screen, "BtnDeveloper", 124, assets::IconDeveloper, "More games",
+                [&buttons] { buttons.OpenDeveloperPage(); });
     SmallAction(screen, "BtnFacebook", 372, assets::IconCommunity, "Community", [&buttons] { buttons.ShowFacebook(); });
     return screen;
 }

@@ -1,8 +1,8 @@
 #include "scene/Scene.h"
 
 #include "levels/Levels.h"
-#include "rewards/AdsManager.h"
 #include "platform/Widgets.h"
+#include "rewards/AdsManager.h"
 #include "scene/Assets.h"
 #include "scene/GamePlayScene.h"
 #include "scene/Screens.h"
@@ -31,7 +31,7 @@ std::unique_ptr<Node> BuildScene()
     // Objects that live for the whole run.
     Node& systems = world->AddChild(std::make_unique<Node>("Systems"));
     systems.Add<Globals>();
-    systems.Add<Levels>();  // fills the catalogue as the scene loads
+    systems.Add<Levels>();      // fills the catalogue as the scene loads
     systems.Add<AdsManager>();  // starts loading a rewarded video as the scene loads
     systems.Add<SoundManager>().ClickSound = sounds::Click();
     auto& buttons = systems.Add<ButtonsController>();

@@ -69,7 +69,10 @@ engine::Image& Picture(Node& node, const std::string& asset, Color tint)
     return image;
 }
 
-engine::Button& OnTap(Node& node, std::function<void()> action) { return node.Add<engine::Button>(std::move(action)); }
+engine::Button& OnTap(Node& node, std::function<void()> action)
+{
+    return node.Add<engine::Button>(std::move(action));
+}
 
 Node& TextButton(Node& parent, std::string name, Vec2 at, float x, float y, float w, float h, Color fill,
                  Color textColor, std::string text, const char* icon, std::function<void()> action)
@@ -81,7 +84,8 @@ Node& TextButton(Node& parent, std::string name, Vec2 at, float x, float y, floa
     if (icon) {
         Node& glyph = Add(button, "Icon", anchor::Left, h * 0.35f, 0, iconSize, iconSize);
         Picture(glyph, icon, textColor);
-        Node& caption = Add(button, "Label", anchor::Left, h * 0.35f + iconSize + 16, 0, w - h * 0.7f - iconSize - 16, h);
+        Node& caption =
+            Add(button, "Label", anchor::Left, h * 0.35f + iconSize + 16, 0, w - h * 0.7f - iconSize - 16, h);
         Label(caption, std::move(text), style::ButtonTextSize, textColor, true, engine::HAlign::Left);
     } else {
         Node& caption = AddFill(button, "Label", 16);
@@ -145,8 +149,8 @@ Node& CoinCounter(Node& parent, std::string name, Vec2 at, float x, float y)
     auto& animator = coin.Add<engine::Animator>();
     animator.States = {HoldState("Idle"),
                        AnimState{"CoinChangeAnimation",
-                                 {AnimKey{0.0f, 1.0f, 0, 0, 0, 1, Ease::OutCubic}, AnimKey{0.15f, 1.25f, 0, 6, -12, 1, Ease::InOutSine},
-                                  AnimKey{0.4f, 1.0f}},
+                                 {AnimKey{0.0f, 1.0f, 0, 0, 0, 1, Ease::OutCubic},
+                                  AnimKey{0.15f, 1.25f, 0, 6, -12, 1, Ease::InOutSine}, AnimKey{0.4f, 1.0f}},
                                  false,
                                  "Idle"}};
     animator.EntryState = "Idle";
@@ -167,7 +171,10 @@ Node& ScreenTitle(Node& screen, std::string text, float top)
     return title;
 }
 
-AnimState HoldState(std::string name) { return {std::move(name), {AnimKey{0.0f}}, false, ""}; }
+AnimState HoldState(std::string name)
+{
+    return {std::move(name), {AnimKey{0.0f}}, false, ""};
+}
 
 AnimState PulseState(std::string name, float peak, float seconds, std::string next)
 {

@@ -43,8 +43,8 @@ engine::Button& OnTap(Node& node, std::function<void()> action);
 Node& TextButton(Node& parent, std::string name, Vec2 at, float x, float y, float w, float h, Color fill,
                  Color textColor, std::string text, const char* icon = nullptr, std::function<void()> action = {});
 // A round or square icon button.
-Node& IconButton(Node& parent, std::string name, Vec2 at, float x, float y, float size, Color fill,
-                 const char* icon, std::function<void()> action = {}, float radius = -1.0f);
+Node& IconButton(Node& parent, std::string name, Vec2 at, float x, float y, float size, Color fill, const char* icon,
+                 std::function<void()> action = {}, float radius = -1.0f);
 
 // A dimming backdrop over the whole parent that stops taps reaching anything beneath it.
 Node& Backdrop(Node& parent, std::string name = "Backdrop");

@@ -14,7 +14,10 @@ void Activate(engine::Node* screen)
 {
     if (screen) screen->SetActive(true);
 }
-void Click() { SoundManager::PlayClickSound(); }
+void Click()
+{
+    SoundManager::PlayClickSound();
+}
 }  // namespace
 
 void ButtonsController::DeactivateAllScenes()
@@ -84,15 +87,25 @@ void ButtonsController::SetLanguage(int language)
     ShowHelp();
 }
 
-void ButtonsController::SetLanguageAmerican() { SetLanguage(Globals::LangAmerican); }
-void ButtonsController::SetLanguageBritish() { SetLanguage(Globals::LangBritish); }
+void ButtonsController::SetLanguageAmerican()
+{
+    SetLanguage(Globals::LangAmerican);
+}
+void ButtonsController::SetLanguageBritish()
+{
+    SetLanguage(Globals::LangBritish);
+}
 
 void ButtonsController::ShareOnWhatsApp()
 {
-    engine::Services().Share().Share("Velkaro Puzzles", Globals::WebsiteUrl + "\n\nInteresting Anagram game. You will like it!");
+    engine::Services().Share().Share("Velkaro Puzzles",
+                                     Globals::WebsiteUrl + "\n\nInteresting Anagram game. You will like it!");
 }
 
-void ButtonsController::OpenDeveloperPage() { engine::Services().Urls().Open(Globals::DeveloperPageUrl); }
+void ButtonsController::OpenDeveloperPage()
+{
+    engine::Services().Urls().Open(Globals::DeveloperPageUrl);
+}
 
 void ButtonsController::OpenRateUs()
 {

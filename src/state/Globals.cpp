@@ -7,16 +7,28 @@
 namespace velkaro {
 
 namespace {
-int ReadInt(std::string_view key, int fallback) { return engine::Settings().GetInt(key, fallback); }
-bool ReadBool(std::string_view key, bool fallback) { return ReadInt(key, fallback ? 1 : 0) == 1; }
-std::string ReadString(std::string_view key) { return engine::Settings().GetString(key, ""); }
+int ReadInt(std::string_view key, int fallback)
+{
+    return engine::Settings().GetInt(key, fallback);
+}
+bool ReadBool(std::string_view key, bool fallback)
+{
+    return ReadInt(key, fallback ? 1 : 0) == 1;
+}
+std::string ReadString(std::string_view key)
+{
+    return engine::Settings().GetString(key, "");
+}
 
 void WriteInt(std::string_view key, int value)
 {
     engine::Settings().SetInt(key, value);
     engine::Settings().Save();
 }
-void WriteBool(std::string_view key, bool value) { WriteInt(key, value ? 1 : 0); }
+void WriteBool(std::string_view key, bool value)
+{
+    WriteInt(key, value ? 1 : 0);
+}
 void WriteString(std::string_view key, std::string_view value)
 {
     engine::Settings().SetString(key, value);
@@ -24,28 +36,94 @@ void WriteString(std::string_view key, std::string_view value)
 }
 }  // namespace
 
-int Globals::TotalCoins() { return ReadInt(PrefsName::Coins, DefaultCoins); }
-void Globals::SetTotalCoins(int value) { WriteInt(PrefsName::Coins, value); }
-bool Globals::IsSoundOn() { return ReadBool(PrefsName::IsSoundOn, true); }
-void Globals::SetIsSoundOn(bool value) { WriteBool(PrefsName::IsSoundOn, value); }
-int Globals::CurrentLevel() { return ReadInt(PrefsName::CurrentLevel, 1); }
-void Globals::SetCurrentLevel(int value) { WriteInt(PrefsName::CurrentLevel, value); }
-bool Globals::HasRated() { return ReadBool(PrefsName::HasRated, false); }
-void Globals::SetHasRated(bool value) { WriteBool(PrefsName::HasRated, value); }
-std::string Globals::RevealedPositions() { return ReadString(PrefsName::RevealedPos); }
-void Globals::SetRevealedPositions(std::string_view value) { WriteString(PrefsName::RevealedPos, value); }
-int Globals::HintTakenForLevel() { return ReadInt(PrefsName::HintTakenForLevel, 0); }
-void Globals::SetHintTakenForLevel(int value) { WriteInt(PrefsName::HintTakenForLevel, value); }
-int Globals::BonusGivenOnLevel() { return ReadInt(PrefsName::BonusGivenOnLevel, 0); }
-void Globals::SetBonusGivenOnLevel(int value) { WriteInt(PrefsName::BonusGivenOnLevel, value); }
-std::string Globals::LastGiftTime() { return ReadString(PrefsName::LastGiftTime); }
-void Globals::SetLastGiftTime(std::string_view value) { WriteString(PrefsName::LastGiftTime, value); }
-int Globals::ClaimedDailyGiftCount() { return ReadInt(PrefsName::ClaimedDailyGifts, 0); }
-void Globals::SetClaimedDailyGiftCount(int value) { WriteInt(PrefsName::ClaimedDailyGifts, value); }
-bool Globals::IsDarkTheme() { return ReadBool(PrefsName::ThemeMode, false); }
-void Globals::SetIsDarkTheme(bool value) { WriteBool(PrefsName::ThemeMode, value); }
-int Globals::LevelNotificatoinId() { return ReadInt(PrefsName::LevelNotificatoinId, -1); }
-void Globals::SetLevelNotificatoinId(int value) { WriteInt(PrefsName::LevelNotificatoinId, value); }
+int Globals::TotalCoins()
+{
+    return ReadInt(PrefsName::Coins, DefaultCoins);
+}
+void Globals::SetTotalCoins(int value)
+{
+    WriteInt(PrefsName::Coins, value);
+}
+bool Globals::IsSoundOn()
+{
+    return ReadBool(PrefsName::IsSoundOn, true);
+}
+void Globals::SetIsSoundOn(bool value)
+{
+    WriteBool(PrefsName::IsSoundOn, value);
+}
+int Globals::CurrentLevel()
+{
+    return ReadInt(PrefsName::CurrentLevel, 1);
+}
+void Globals::SetCurrentLevel(int value)
+{
+    WriteInt(PrefsName::CurrentLevel, value);
+}
+bool Globals::HasRated()
+{
+    return ReadBool(PrefsName::HasRated, false);
+}
+void Globals::SetHasRated(bool value)
+{
+    WriteBool(PrefsName::HasRated, value);
+}
+std::string Globals::RevealedPositions()
+{
+    return ReadString(PrefsName::RevealedPos);
+}
+void Globals::SetRevealedPositions(std::string_view value)
+{
+    WriteString(PrefsName::RevealedPos, value);
+}
+int Globals::HintTakenForLevel()
+{
+    return ReadInt(PrefsName::HintTakenForLevel, 0);
+}
+void Globals::SetHintTakenForLevel(int value)
+{
+    WriteInt(PrefsName::HintTakenForLevel, value);
+}
+int Globals::BonusGivenOnLevel()
+{
+    return ReadInt(PrefsName::BonusGivenOnLevel, 0);
+}
+void Globals::SetBonusGivenOnLevel(int value)
+{
+    WriteInt(PrefsName::BonusGivenOnLevel, value);
+}
+std::string Globals::LastGiftTime()
+{
+    return ReadString(PrefsName::LastGiftTime);
+}
+void Globals::SetLastGiftTime(std::string_view value)
+{
+    WriteString(PrefsName::LastGiftTime, value);
+}
+int Globals::ClaimedDailyGiftCount()
+{
+    return ReadInt(PrefsName::ClaimedDailyGifts, 0);
+}
+void Globals::SetClaimedDailyGiftCount(int value)
+{
+    WriteInt(PrefsName::ClaimedDailyGifts, value);
+}
+bool Globals::IsDarkTheme()
+{
+    return ReadBool(PrefsName::ThemeMode, false);
+}
+void Globals::SetIsDarkTheme(bool value)
+{
+    WriteBool(PrefsName::ThemeMode, value);
+}
+int Globals::LevelNotificatoinId()
+{
+    return ReadInt(PrefsName::LevelNotificatoinId, -1);
+}
+void Globals::SetLevelNotificatoinId(int value)
+{
+    WriteInt(PrefsName::LevelNotificatoinId, value);
+}
 
 void Globals::ResetLaunchState()
 {

@@ -24,27 +24,27 @@ namespace velkaro {
 class Globals : public engine::Behaviour {
 public:
     // ---- stored properties (key, default) -------------------------------------------------
-    static int TotalCoins();                  // "coins", DefaultCoins
+    static int TotalCoins();  // "coins", DefaultCoins
     static void SetTotalCoins(int value);
-    static bool IsSoundOn();                  // "isSoundOn", true
+    static bool IsSoundOn();  // "isSoundOn", true
     static void SetIsSoundOn(bool value);
-    static int CurrentLevel();                // "currentLevel", 1
+    static int CurrentLevel();  // "currentLevel", 1
     static void SetCurrentLevel(int value);
-    static bool HasRated();                   // "hasRated", false
+    static bool HasRated();  // "hasRated", false
     static void SetHasRated(bool value);
-    static std::string RevealedPositions();   // "revealedPos", ""
+    static std::string RevealedPositions();  // "revealedPos", ""
     static void SetRevealedPositions(std::string_view value);
-    static int HintTakenForLevel();           // "hintTakenForLevel", 0
+    static int HintTakenForLevel();  // "hintTakenForLevel", 0
     static void SetHintTakenForLevel(int value);
-    static int BonusGivenOnLevel();           // "bonusGivenOnLevel", 0
+    static int BonusGivenOnLevel();  // "bonusGivenOnLevel", 0
     static void SetBonusGivenOnLevel(int value);
-    static std::string LastGiftTime();        // "lastGiftTime", ""
+    static std::string LastGiftTime();  // "lastGiftTime", ""
     static void SetLastGiftTime(std::string_view value);
-    static int ClaimedDailyGiftCount();       // "claimedDailyGifts", 0
+    static int ClaimedDailyGiftCount();  // "claimedDailyGifts", 0
     static void SetClaimedDailyGiftCount(int value);
-    static bool IsDarkTheme();                // "themeMode", false
+    static bool IsDarkTheme();  // "themeMode", false
     static void SetIsDarkTheme(bool value);
-    static int LevelNotificatoinId();         // "levelNotificationId", -1
+    static int LevelNotificatoinId();  // "levelNotificationId", -1
     static void SetLevelNotificatoinId(int value);
 
     // ---- tuning constants -----------------------------------------------------------------
@@ -70,8 +70,9 @@ public:
     // ---- settings: outside addresses (compiled-in defaults, see ServiceConfig.h) ----------
     // Set from the compiled-in values before anything can read them (those are constant-
     // initialised), so they are right even before ResetLaunchState runs; tests may override.
-    static inline std::string WebsiteUrl{ServiceConfig::WebsiteUrl};              // the game's web page, sent in the share text
-    static inline std::string SelfAdBannerUrl{ServiceConfig::SelfAdBannerUrl};    // cross-promotion folder, no trailing slash
+    static inline std::string WebsiteUrl{ServiceConfig::WebsiteUrl};  // the game's web page, sent in the share text
+    static inline std::string SelfAdBannerUrl{
+        ServiceConfig::SelfAdBannerUrl};  // cross-promotion folder, no trailing slash
     static inline std::string DeveloperPageUrl{ServiceConfig::DeveloperPageUrl};  // the maker's page in the store
 
     // ---- transient fields -----------------------------------------------------------------

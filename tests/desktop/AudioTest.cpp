@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "TestTone.h"
 #include "platform/Log.h"
 #include "platform/desktop/sdl/MixerAudio.h"
 #include "platform/desktop/sdl/SilentAudio.h"
 #include "platform/headless/ManualClock.h"
-#include "TestTone.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(SilentAudio, ChannelsBehaveAsIfTheyWereHeard)
     channel->SetLoop(true);
     channel->Play();
     clock.Advance(10);
-    EXPECT_TRUE(channel->IsPlaying());   // a loop goes on
+    EXPECT_TRUE(channel->IsPlaying());  // a loop goes on
     channel->Stop();
     EXPECT_FALSE(channel->IsPlaying());
     audio.SetMasterVolume(0.25f);

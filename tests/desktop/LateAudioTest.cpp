@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "TestTone.h"
 #include "platform/Log.h"
 #include "platform/desktop/sdl/LateAudio.h"
 #include "platform/headless/ManualClock.h"
-#include "TestTone.h"
 #include "platform/headless/RecordingServices.h"
 
 namespace {

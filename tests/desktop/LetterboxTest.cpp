@@ -41,10 +41,10 @@ TEST(Letterbox, AnEmptyWindowHasAnEmptyViewport)
 
 TEST(Letterbox, CanvasCornersLandOnTheViewportCornersWithYFlipped)
 {
-    const Letterbox box(1080, 960);  // viewport 270..810 x 0..960
-    EXPECT_EQ(box.ToPixels({0, 1920}), (Vec2{270, 0}));      // canvas top-left
-    EXPECT_EQ(box.ToPixels({1080, 0}), (Vec2{810, 960}));    // canvas bottom-right
-    EXPECT_EQ(box.ToPixels({540, 960}), (Vec2{540, 480}));   // centre
+    const Letterbox box(1080, 960);                         // viewport 270..810 x 0..960
+    EXPECT_EQ(box.ToPixels({0, 1920}), (Vec2{270, 0}));     // canvas top-left
+    EXPECT_EQ(box.ToPixels({1080, 0}), (Vec2{810, 960}));   // canvas bottom-right
+    EXPECT_EQ(box.ToPixels({540, 960}), (Vec2{540, 480}));  // centre
 }
 
 TEST(Letterbox, PointerPixelsMapBackToCanvasUnits)
@@ -77,11 +77,19 @@ TEST(KeyMap, LettersAndEditingKeysReachTheEngineAndTheRestIsDropped)
         const char* Name;
     };
     const Case cases[] = {
-        {SDLK_a, 97, "A"},          {SDLK_q, 113, "Q"},           {SDLK_z, 122, "Z"},
-        {SDLK_BACKSPACE, 8, "Backspace"}, {SDLK_DELETE, 127, "Delete"}, {SDLK_ESCAPE, 27, "Escape"},
-        {SDLK_AC_BACK, 27, "Escape"}, {SDLK_RETURN, 13, "Return"}, {SDLK_KP_ENTER, 13, "Return"},
+        {SDLK_a, 97, "A"},
+        {SDLK_q, 113, "Q"},
+        {SDLK_z, 122, "Z"},
+        {SDLK_BACKSPACE, 8, "Backspace"},
+        {SDLK_DELETE, 127, "Delete"},
+        {SDLK_ESCAPE, 27, "Escape"},
+        {SDLK_AC_BACK, 27, "Escape"},
+        {SDLK_RETURN, 13, "Return"},
+        {SDLK_KP_ENTER, 13, "Return"},
         {SDLK_LSHIFT, engine::Key::LeftShift, "LeftShift"},
-        {SDLK_F1, 0, ""},           {SDLK_CAPSLOCK, 0, ""},       {SDLK_LEFT, 0, ""},
+        {SDLK_F1, 0, ""},
+        {SDLK_CAPSLOCK, 0, ""},
+        {SDLK_LEFT, 0, ""},
         {SDLK_LCTRL, 0, ""},
     };
     for (const Case& c : cases) {

@@ -175,7 +175,8 @@ TEST(SdlImageDecoder, DecodesPngToRgbaAndRefusesEverythingElse)
 
 TEST(PictureLoader, AssetPathsStayInsideTheAssetsFolder)
 {
-    for (const char* ok : {"coin.svg", "icons/bulb.svg", "a/b/c.png"}) EXPECT_TRUE(PictureLoader::IsSafeAssetPath(ok)) << ok;
+    for (const char* ok : {"coin.svg", "icons/bulb.svg", "a/b/c.png"})
+        EXPECT_TRUE(PictureLoader::IsSafeAssetPath(ok)) << ok;
     for (const char* bad : {"", "/etc/passwd", "../secret.png", "icons/../../x.svg", ".."})
         EXPECT_FALSE(PictureLoader::IsSafeAssetPath(bad)) << bad;
 }

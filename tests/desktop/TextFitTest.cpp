@@ -1,7 +1,7 @@
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,9 +35,9 @@ TEST(TextFit, OverflowingTextTakesTheLargestSizeThatFits)
         int Requested, BoxW, BoxH, Chars, Lines;
     };
     const Case cases[] = {
-        {64, 300, 200, 20, 1},   // too wide
-        {64, 2000, 100, 3, 2},   // too tall (two lines)
-        {48, 480, 300, 19, 1},   // lands near sizes where hinting adds a pixel
+        {64, 300, 200, 20, 1},  // too wide
+        {64, 2000, 100, 3, 2},  // too tall (two lines)
+        {48, 480, 300, 19, 1},  // lands near sizes where hinting adds a pixel
         {96, 640, 120, 14, 1},
     };
     for (const Case& c : cases) {
@@ -85,7 +85,8 @@ TEST(TextFit, WrapsWordsAtSpacesKeepingLineBreaks)
         {"a supercalifragilistic word", 10, "a\nsupercalifragilistic\nword"},  // a long word stands alone
         {"line one\nline two", 20, "line one\nline two"},
         {"   spaced    out   ", 20, "spaced out"},
-        {"caf\xc3\xa9 cr\xc3\xa8me br\xc3\xbbl\xc3\xa9", 11, "caf\xc3\xa9 cr\xc3\xa8me\nbr\xc3\xbbl\xc3\xa9"},  // characters, not bytes
+        {"caf\xc3\xa9 cr\xc3\xa8me br\xc3\xbbl\xc3\xa9", 11,
+         "caf\xc3\xa9 cr\xc3\xa8me\nbr\xc3\xbbl\xc3\xa9"},  // characters, not bytes
     };
     for (const Case& c : cases) EXPECT_EQ(engine::WrapWords(c.Text, c.Max), c.Wrapped) << c.Text;
 }
@@ -106,7 +107,8 @@ TextExtent FakeMeasureText(std::string_view text, int px)
 TEST(TextFit, WrapsToTheBoxWidthByMeasuredWidth)
 {
     auto width = [](std::string_view line) { return static_cast<int>(line.size()) * 10; };
-    EXPECT_EQ(engine::WrapToWidth("a few words are spelt differently", 120, width), "a few words\nare spelt\ndifferently");
+    EXPECT_EQ(engine::WrapToWidth("a few words are spelt differently", 120, width),
+              "a few words\nare spelt\ndifferently");
     EXPECT_EQ(engine::WrapToWidth("unbreakablewordthatisverylong ok", 100, width), "unbreakablewordthatisverylong\nok");
     EXPECT_EQ(engine::WrapToWidth("kept\nbreak here", 1000, width), "kept\nbreak here");
 }
@@ -133,7 +135,8 @@ TEST(FontLibrary, FindsTheGameFontAndDrawsWhatItMeasures)
     engine::FontLibrary fonts;
     ASSERT_TRUE(fonts.Available()) << "fonts-noto-core or fonts-dejavu-core must be installed";
     EXPECT_TRUE(fonts.RegularFile().find("NotoSans") != std::string::npos ||
-                fonts.RegularFile().find("DejaVuSans") != std::string::npos) << fonts.RegularFile();
+                fonts.RegularFile().find("DejaVuSans") != std::string::npos)
+        << fonts.RegularFile();
     EXPECT_NE(fonts.RegularFile(), fonts.BoldFile());
 
     engine::TextStyle style;
@@ -178,9 +181,9 @@ class RememberedFonts : public ::testing::Test {
 protected:
     RememberedFonts()
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("velkaro-fonts-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("velkaro-fonts-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }

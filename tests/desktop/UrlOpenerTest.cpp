@@ -21,7 +21,10 @@ struct UrlCase {
     std::optional<std::string> Opened;  // nullopt: refused
 };
 
-void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.Url; }
+void PrintTo(const UrlCase& c, std::ostream* os)
+{
+    *os << c.Url;
+}
 
 class UrlMappingTable : public ::testing::TestWithParam<UrlCase> {};
 
@@ -45,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"StoreAddressWithDigitsAndUnderscores", "market://details?id=org.word_games.puzzle2",
                 Store + "org.word_games.puzzle2"},
         UrlCase{"SinglePartPackage", "market://details?id=anagram", Store + "anagram"},
-        UrlCase{"PlainHttps", "https://velkaro.example.org/anagram?from=share", "https://velkaro.example.org/anagram?from=share"},
+        UrlCase{"PlainHttps", "https://velkaro.example.org/anagram?from=share",
+                "https://velkaro.example.org/anagram?from=share"},
         UrlCase{"PlainHttp", "http://example.org/", "http://example.org/"},
         UrlCase{"PackageWithSpace", "market://details?id=com.example app", std::nullopt},
         UrlCase{"PackageWithQuote", "market://details?id=com.example\"x", std::nullopt},
@@ -58,10 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"TrailingDot", "market://details?id=com.example.", std::nullopt},
         UrlCase{"ExtraQueryParameter", "market://details?id=com.example&referrer=x", std::nullopt},
         UrlCase{"ShellMetacharacters", "market://details?id=com.example;rm", std::nullopt},
-        UrlCase{"EmptyAddress", "", std::nullopt},
-        UrlCase{"LocalFile", "file:///etc/passwd", std::nullopt},
-        UrlCase{"Script", "javascript:alert(1)", std::nullopt},
-        UrlCase{"OptionLike", "--help", std::nullopt},
+        UrlCase{"EmptyAddress", "", std::nullopt}, UrlCase{"LocalFile", "file:///etc/passwd", std::nullopt},
+        UrlCase{"Script", "javascript:alert(1)", std::nullopt}, UrlCase{"OptionLike", "--help", std::nullopt},
         UrlCase{"WebWithoutHost", "https://", std::nullopt},
         UrlCase{"WebWithSpace", "https://example.org/a b", std::nullopt},
         UrlCase{"WebWithQuote", "https://example.org/\"onload", std::nullopt},

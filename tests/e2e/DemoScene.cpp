@@ -138,7 +138,8 @@ std::unique_ptr<Node> BuildScene()
     probe.TapsLabel = &Label(Add(taps, "Text", 0, 0, 380, 70), "Taps: 0", 40, false, Ink);
 
     ButtonNode(*world, "BtnShare", -230, -230, 400, "Share", Secondary, [] {
-        Services().Share().Share("Velkaro", "Can you solve this anagram? Five letters, one clue, and a gift every eight hours.");
+        Services().Share().Share("Velkaro",
+                                 "Can you solve this anagram? Five letters, one clue, and a gift every eight hours.");
     });
     Node& giftNode = Add(*world, "Gift", 60, -500, 280, 280);
     giftNode.Add<Image>(Picture::FromAsset("gift.svg"));
@@ -149,7 +150,8 @@ std::unique_ptr<Node> BuildScene()
     Node& spinner = Add(*world, "Spinner", -330, -500, 130, 130);
     spinner.Add<Image>(Picture::FromAsset("spinner.svg"));
     Animator& spin = spinner.Add<Animator>();
-    spin.States.push_back({"Spin", {{0.0f, 1, 0, 0, 0, 1, Ease::Linear}, {1.2f, 1, 0, 0, -360, 1, Ease::Linear}}, true, ""});
+    spin.States.push_back(
+        {"Spin", {{0.0f, 1, 0, 0, 0, 1, Ease::Linear}, {1.2f, 1, 0, 0, -360, 1, Ease::Linear}}, true, ""});
     spin.EntryState = "Spin";
 
     Node& badge = Add(giftNode, "Badge", 120, 120, 72, 72);

@@ -85,7 +85,8 @@ int main()
                 renderer.LastFrame().size(), renderer.CachedTextures());
     std::printf("%-34s %8s %8s %8s\n", "frame (Step + Draw)", "p50 ms", "p99 ms", "max ms");
     std::printf("%-34s %8.3f %8.3f %8.3f\n", "full redraw", full.P50, full.P99, full.Max);
-    std::printf("%-34s %8.3f %8.3f %8.3f\n", "spinner only (partial repaint)", spinning.P50, spinning.P99, spinning.Max);
+    std::printf("%-34s %8.3f %8.3f %8.3f\n", "spinner only (partial repaint)", spinning.P50, spinning.P99,
+                spinning.Max);
     std::printf("%-34s %8.3f %8.3f %8.3f\n", "idle (nothing changed)", idle.P50, idle.P99, idle.Max);
     std::printf("idle frames presented nothing: %s\n", idleDrewNothing ? "yes" : "NO");
     std::printf("idle CPU at 60 frames a second: %.2f%% of a core\n", idle.P50 * 60.0 / 10.0);

@@ -8,7 +8,10 @@ AnimState Pulse()
 {
     return {"Pulse", {{0.0f, 1.0f}, {0.5f, 1.5f}, {1.0f, 1.0f}}, false, "Idle"};
 }
-AnimState Idle() { return {"Idle", {{0.0f, 1.0f}}, false, ""}; }
+AnimState Idle()
+{
+    return {"Idle", {{0.0f, 1.0f}}, false, ""};
+}
 
 TEST_F(EngineTest, AnAnimatorPlaysItsEntryStateOnEveryActivationWithParametersReset)
 {
@@ -89,8 +92,8 @@ TEST(LocalDateTime, ParsesWhatItFormatsAndRejectsEverythingElse)
         bool Valid;
     };
     const Case cases[] = {
-        {"05-03-2024 14:07:09", true},  {"29-02-2024 00:00:00", true},  {"29-02-2023 00:00:00", false},
-        {"31-04-2024 10:00:00", false}, {"05-03-2024 24:00:00", false}, {"5-03-2024 14:07:09", false},
+        {"05-03-2024 14:07:09", true},   {"29-02-2024 00:00:00", true},  {"29-02-2023 00:00:00", false},
+        {"31-04-2024 10:00:00", false},  {"05-03-2024 24:00:00", false}, {"5-03-2024 14:07:09", false},
         {"05-03-2024 14:07:09 ", false}, {"05/03/2024 14:07:09", false}, {"", false},
         {"aa-03-2024 14:07:09", false},
     };

@@ -31,8 +31,16 @@ public:
 
 protected:
     void OnCreate() override { Note("create"); }
-    void OnStart() override { Note("start"); if (OnStartDo) OnStartDo(); }
-    void OnActivate() override { Note("activate"); if (OnActivateDo) OnActivateDo(); }
+    void OnStart() override
+    {
+        Note("start");
+        if (OnStartDo) OnStartDo();
+    }
+    void OnActivate() override
+    {
+        Note("activate");
+        if (OnActivateDo) OnActivateDo();
+    }
     void OnDeactivate() override { Note("deactivate"); }
     void OnDestroy() override { Note("destroy"); }
     void OnFrame() override

@@ -1,7 +1,7 @@
 // Every label of every screen must read at 4.5 : 1 or better against what it stands on, in the
 // light and in the dark theme. A label stands on its own pill, on the nearest solid shape
-// under it (a panel, a tile, a button: shapes drawn before it that cover it), or, when nothing is behind it, on the themed
-// background, which only a dark outline makes safe in both themes.
+// under it (a panel, a tile, a button: shapes drawn before it that cover it), or, when nothing is behind it, on the
+// themed background, which only a dark outline makes safe in both themes.
 #include <cmath>
 #include <functional>
 
@@ -21,7 +21,10 @@ double Channel(float c)
 {
     return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
-double Luminance(Color c) { return 0.2126 * Channel(c.R) + 0.7152 * Channel(c.G) + 0.0722 * Channel(c.B); }
+double Luminance(Color c)
+{
+    return 0.2126 * Channel(c.R) + 0.7152 * Channel(c.G) + 0.0722 * Channel(c.B);
+}
 double Contrast(Color a, Color b)
 {
     const double la = Luminance(a), lb = Luminance(b);
@@ -29,9 +32,13 @@ double Contrast(Color a, Color b)
 }
 Color Over(Color top, Color under)  // top drawn with its alpha over an opaque colour
 {
-    return {top.R * top.A + under.R * (1 - top.A), top.G * top.A + under.G * (1 - top.A), top.B * top.A + under.B * (1 - top.A), 1};
+    return {top.R * top.A + under.R * (1 - top.A), top.G * top.A + under.G * (1 - top.A),
+            top.B * top.A + under.B * (1 - top.A), 1};
 }
-Color Multiply(Color a, Color b) { return {a.R * b.R, a.G * b.G, a.B * b.B, 1}; }
+Color Multiply(Color a, Color b)
+{
+    return {a.R * b.R, a.G * b.G, a.B * b.B, 1};
+}
 
 // The background picture's lightest and darkest tones, times the theme's tint.
 std::vector<Color> BackgroundTones(bool dark)

@@ -173,7 +173,10 @@ struct Milestone {
     int BonusBefore;
     bool Reward;
     int BonusAfter;
-    friend void PrintTo(const Milestone& m, std::ostream* os) { *os << "level " << m.Level << " after " << m.BonusBefore; }
+    friend void PrintTo(const Milestone& m, std::ostream* os)
+    {
+        *os << "level " << m.Level << " after " << m.BonusBefore;
+    }
 };
 
 class MilestoneReward : public GameplayTest, public ::testing::WithParamInterface<Milestone> {};

@@ -49,13 +49,17 @@ protected:
     std::vector<std::string> SlotTexts()
     {
         std::vector<std::string> out;
-        for (engine::Node* slot : Controller().AnswerKeyNodes()) out.push_back(slot->GetInChildren<engine::TextLabel>()->Text);
+        for (engine::Node* slot : Controller().AnswerKeyNodes())
+            out.push_back(slot->GetInChildren<engine::TextLabel>()->Text);
         return out;
     }
     engine::Node& Slot(int pos) { return *Controller().AnswerKeyNodes().at(pos); }
     engine::TextLabel& SlotLabel(int pos) { return *Slot(pos).GetInChildren<engine::TextLabel>(); }
     std::string Shown() { return game.Text("SceneGamePlay/WordCard/QuestionText"); }
-    int ClipPlays(const engine::SoundClip& clip) { return static_cast<int>(game.Platform().RecordedAudio().PlaysOf(clip->Name).size()); }
+    int ClipPlays(const engine::SoundClip& clip)
+    {
+        return static_cast<int>(game.Platform().RecordedAudio().PlaysOf(clip->Name).size());
+    }
 
     GameHarness game;
 };

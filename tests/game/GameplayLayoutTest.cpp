@@ -163,8 +163,8 @@ TEST_P(DamagedReveals, NeverBreakTheLevelOrLiftTheLimit)
 INSTANTIATE_TEST_SUITE_P(Gameplay, DamagedReveals,
                          ::testing::Values(StoredReveals{"1 x 4", 2, {1, 4}}, StoredReveals{"2  3", 2, {2, 3}},
                                            StoredReveals{"-1 3", 1, {3}}, StoredReveals{"9 0", 2, {0}},
-                                           StoredReveals{"0 1 2 3 4", 4, {0, 1, 2, 3, 4}},
-                                           StoredReveals{"junk", 0, {}}, StoredReveals{"3 ", 1, {3}}));
+                                           StoredReveals{"0 1 2 3 4", 4, {0, 1, 2, 3, 4}}, StoredReveals{"junk", 0, {}},
+                                           StoredReveals{"3 ", 1, {3}}));
 
 TEST_F(GameplayTest, FourStoredRevealsDissolveTheRevealButtonAndHideItsBadge)
 {

@@ -1,8 +1,8 @@
 // Switching screens and the menu's actions: the gameplay route, the language choice and the
 // tutorial's routing, sharing and rating, the side menu, screen visits, and the keyboard.
 #include "game/GameplayFixture.h"
-#include "screens/ButtonsController.h"
 #include "rewards/ShowTotalCoins.h"
+#include "screens/ButtonsController.h"
 #include "screens/SidebarMenu.h"
 #include "screens/SoundManager.h"
 
@@ -11,8 +11,9 @@ namespace {
 
 namespace Key = engine::Key;
 
-const char* Screens[] = {"SceneMenu",     "SceneShop",           "SceneGamePlay",           "SceneHelp",
-                         "SceneSelectLanguage", "SceneAllLevelsCompleted", "SceneFacebook", "SceneDailyGift"};
+const char* Screens[] = {"SceneMenu",     "SceneShop",           "SceneGamePlay",
+                         "SceneHelp",     "SceneSelectLanguage", "SceneAllLevelsCompleted",
+                         "SceneFacebook", "SceneDailyGift"};
 
 class ScreensTest : public GameplayTest {
 protected:
@@ -60,8 +61,9 @@ TEST_P(GameplayRoute, LeadsWhereThePlayerStands)
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameplayRoute,
                          ::testing::Values(Route{140, 1, "SceneGamePlay"}, Route{141, 1, "SceneAllLevelsCompleted"},
-                                           Route{141, 0, "SceneAllLevelsCompleted"}, Route{12, 0, "SceneSelectLanguage"},
-                                           Route{12, 3, "SceneGamePlay"}, Route{1, 2, "SceneGamePlay"}));
+                                           Route{141, 0, "SceneAllLevelsCompleted"},
+                                           Route{12, 0, "SceneSelectLanguage"}, Route{12, 3, "SceneGamePlay"},
+                                           Route{1, 2, "SceneGamePlay"}));
 
 TEST_F(ScreensTest, ANewPlayerGoesFromPlayThroughSpellingAndTutorialIntoLevelOne)
 {
@@ -149,8 +151,9 @@ TEST_F(ScreensTest, ShowMenuOnTheMenuRunsItsHooksAgain)
 TEST_F(ScreensTest, EveryScreenSwitchLeavesExactlyOneScreenActive)
 {
     Start(1, Globals::LangAmerican);
-    for (auto show : {&ButtonsController::ShowShop, &ButtonsController::ShowHelp, &ButtonsController::ShowFacebook,
-                      &ButtonsController::ShowDailyGift, &ButtonsController::ShowGamePlay, &ButtonsController::ShowMenu}) {
+    for (auto show :
+         {&ButtonsController::ShowShop, &ButtonsController::ShowHelp, &ButtonsController::ShowFacebook,
+          &ButtonsController::ShowDailyGift, &ButtonsController::ShowGamePlay, &ButtonsController::ShowMenu}) {
         (Buttons().*show)();
         const std::string active = ActiveScreen();
         EXPECT_EQ(active.find('+'), std::string::npos) << active;
@@ -180,8 +183,9 @@ TEST_F(ScreensTest, ShareSendsTheWebPageAndTheSentence)
         const char* Url;
         const char* Text;
     };
-    for (Case c : {Case{"https://velkaro.test/play", "https://velkaro.test/play\n\nInteresting Anagram game. You will like it!"},
-                   Case{"", "\n\nInteresting Anagram game. You will like it!"}}) {
+    for (Case c :
+         {Case{"https://velkaro.test/play", "https://velkaro.test/play\n\nInteresting Anagram game. You will like it!"},
+          Case{"", "\n\nInteresting Anagram game. You will like it!"}}) {
         Globals::WebsiteUrl = c.Url;
         game.Tap("SceneMenu/BtnShare");
         const auto& shared = game.Platform().RecordedShares().Requests().back();
@@ -198,7 +202,8 @@ TEST_F(ScreensTest, RatingStoresTheFlagAndOpensTheStoreEveryTime)
     game.Tap("SceneMenu/BtnRate");
     EXPECT_TRUE(Globals::HasRated());
     EXPECT_THAT(game.Platform().RecordedUrls().Opened(),
-                ::testing::ElementsAre("market://details?id=com.ostrandel.anagram", "market://details?id=com.ostrandel.anagram"));
+                ::testing::ElementsAre("market://details?id=com.ostrandel.anagram",
+                                       "market://details?id=com.ostrandel.anagram"));
 }
 
 TEST_F(ScreensTest, TheDeveloperPageOpensItsConfiguredAddress)

@@ -38,8 +38,7 @@ protected:
     {
         std::vector<fs::path> out;
         for (auto& e : fs::directory_iterator(folder))
-            if (e.path().filename().string().starts_with("settings.db.damaged-") &&
-                e.path().extension() != ".db-wal")
+            if (e.path().filename().string().starts_with("settings.db.damaged-") && e.path().extension() != ".db-wal")
                 out.push_back(e.path());
         return out;
     }

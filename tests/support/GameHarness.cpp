@@ -39,7 +39,8 @@ GameHarness::~GameHarness()
 void GameHarness::Start()
 {
     ResetLaunchState();
-    platform_ = std::make_unique<engine::HeadlessPlatform>(folder_, engine::SqliteSettingsStore::Open(folder_ / "settings.db"));
+    platform_ =
+        std::make_unique<engine::HeadlessPlatform>(folder_, engine::SqliteSettingsStore::Open(folder_ / "settings.db"));
     engine_ = std::make_unique<engine::Engine>(*platform_);
     engine_->Rand().Seed(12345);
     runner_ = std::make_unique<engine::HeadlessRunner>(*platform_, *engine_);

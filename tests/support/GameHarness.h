@@ -33,18 +33,24 @@ public:
 
     // ---- act ---------------------------------------------------------------------------
     void Step(double frameSeconds = engine::HeadlessRunner::DefaultFrame) { runner_->Step(frameSeconds); }
-    void StepFrames(int frames, double frameSeconds = engine::HeadlessRunner::DefaultFrame) { runner_->StepFrames(frames, frameSeconds); }
-    void StepSeconds(double seconds, double frameSeconds = engine::HeadlessRunner::DefaultFrame) { runner_->StepSeconds(seconds, frameSeconds); }
-    void Tap(std::string_view path);        // fails the test when the node is missing or hidden
+    void StepFrames(int frames, double frameSeconds = engine::HeadlessRunner::DefaultFrame)
+    {
+        runner_->StepFrames(frames, frameSeconds);
+    }
+    void StepSeconds(double seconds, double frameSeconds = engine::HeadlessRunner::DefaultFrame)
+    {
+        runner_->StepSeconds(seconds, frameSeconds);
+    }
+    void Tap(std::string_view path);  // fails the test when the node is missing or hidden
     void TypeKey(int code) { runner_->TypeKey(code); }
     void PressKey(int code) { runner_->PressKey(code); }
     void ReleaseKey(int code) { runner_->ReleaseKey(code); }
 
     // ---- read --------------------------------------------------------------------------
-    engine::Node& N(std::string_view path);        // below the scene's root ("World/..."); fails when missing
-    engine::Node* Find(std::string_view path);     // null when missing
-    std::string Text(std::string_view path);       // the first label on or below the node
-    bool Active(std::string_view path);            // active in the hierarchy
+    engine::Node& N(std::string_view path);     // below the scene's root ("World/..."); fails when missing
+    engine::Node* Find(std::string_view path);  // null when missing
+    std::string Text(std::string_view path);    // the first label on or below the node
+    bool Active(std::string_view path);         // active in the hierarchy
     engine::Engine& Engine() { return *engine_; }
     engine::HeadlessPlatform& Platform() { return *platform_; }
     engine::HeadlessRunner& Runner() { return *runner_; }

@@ -22,16 +22,28 @@ void HeadlessRunner::StepSeconds(double seconds, double frameSeconds)
     StepFrames(frames, frameSeconds);
 }
 
-void HeadlessRunner::PressKey(int code) { input_.Keys.push_back({true, code}); }
-void HeadlessRunner::ReleaseKey(int code) { input_.Keys.push_back({false, code}); }
+void HeadlessRunner::PressKey(int code)
+{
+    input_.Keys.push_back({true, code});
+}
+void HeadlessRunner::ReleaseKey(int code)
+{
+    input_.Keys.push_back({false, code});
+}
 void HeadlessRunner::TypeKey(int code)
 {
     PressKey(code);
     ReleaseKey(code);
 }
 
-void HeadlessRunner::PointerDown(Vec2 p) { input_.Pointer.push_back({PointerEvent::Kind::Down, p}); }
-void HeadlessRunner::PointerUp(Vec2 p) { input_.Pointer.push_back({PointerEvent::Kind::Up, p}); }
+void HeadlessRunner::PointerDown(Vec2 p)
+{
+    input_.Pointer.push_back({PointerEvent::Kind::Down, p});
+}
+void HeadlessRunner::PointerUp(Vec2 p)
+{
+    input_.Pointer.push_back({PointerEvent::Kind::Up, p});
+}
 
 bool HeadlessRunner::Tap(const Node& node)
 {

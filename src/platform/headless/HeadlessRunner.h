@@ -14,7 +14,7 @@ public:
 
     static constexpr double DefaultFrame = 1.0 / 60.0;
 
-    void Step(double frameSeconds = DefaultFrame);          // one frame
+    void Step(double frameSeconds = DefaultFrame);  // one frame
     void StepFrames(int frames, double frameSeconds = DefaultFrame);
     void StepSeconds(double seconds, double frameSeconds = DefaultFrame);  // whole frames, rounded up
 

@@ -12,7 +12,11 @@ public:
     double Seconds() const override { return monotonic_; }
     LocalDateTime Now() const override { return wall_; }
 
-    void Advance(double seconds) { monotonic_ += seconds; wall_ = wall_.AddSeconds(seconds); }
+    void Advance(double seconds)
+    {
+        monotonic_ += seconds;
+        wall_ = wall_.AddSeconds(seconds);
+    }
     void SetWall(LocalDateTime now) { wall_ = now; }  // the monotonic clock is left alone
 
 private:

@@ -19,7 +19,11 @@ public:
     float Volume() const override { return volume_; }
     void SetLoop(bool loop) override { loop_ = loop; }
     bool Loop() const override { return loop_; }
-    void SetClip(SoundClip clip) override { clip_ = std::move(clip); playing_ = false; }
+    void SetClip(SoundClip clip) override
+    {
+        clip_ = std::move(clip);
+        playing_ = false;
+    }
     const SoundClip& Clip() const override { return clip_; }
     void Play() override
     {
@@ -68,7 +72,8 @@ int RecordingAnalytics::Deliver(AnalyticsEvent event)
 std::vector<AnalyticsEvent> RecordingAnalytics::EventsNamed(const std::string& name) const
 {
     std::vector<AnalyticsEvent> out;
-    std::copy_if(events_.begin(), events_.end(), std::back_inserter(out), [&](const auto& e) { return e.Name == name; });
+    std::copy_if(events_.begin(), events_.end(), std::back_inserter(out),
+                 [&](const auto& e) { return e.Name == name; });
     return out;
 }
 
@@ -173,10 +178,22 @@ public:
         shown_ = true;
         using S = ScriptedRewardedAdClient::ShowOutcome;
         switch (client_.NextShow) {
-        case S::EarnAndClose: RaiseReward(); RaiseClosed(); break;
-        case S::EarnAndWait: RaiseReward(); open_ = true; break;
-        case S::CloseWithoutReward: RaiseClosed(); break;
-        case S::FailToShow: Raise([this] { if (OnFailedToShow) OnFailedToShow({"scripted failure to show"}); }); break;
+            case S::EarnAndClose:
+                RaiseReward();
+                RaiseClosed();
+                break;
+            case S::EarnAndWait:
+                RaiseReward();
+                open_ = true;
+                break;
+            case S::CloseWithoutReward:
+                RaiseClosed();
+                break;
+            case S::FailToShow:
+                Raise([this] {
+                    if (OnFailedToShow) OnFailedToShow({"scripted failure to show"});
+                });
+                break;
         }
     }
 
@@ -184,24 +201,45 @@ public:
     {
         waiting_ = false;
         if (ok)
-            Raise([this] { loaded_ = true; if (OnLoaded) OnLoaded(); });
+            Raise([this] {
+                loaded_ = true;
+                if (OnLoaded) OnLoaded();
+            });
         else
-            Raise([this] { if (OnFailedToLoad) OnFailedToLoad({"scripted load failure"}); });
+            Raise([this] {
+                if (OnFailedToLoad) OnFailedToLoad({"scripted load failure"});
+            });
     }
     bool Waiting() const { return waiting_; }
     bool Open() const { return open_; }
-    void Close() { open_ = false; RaiseClosed(); }
+    void Close()
+    {
+        open_ = false;
+        RaiseClosed();
+    }
 
 private:
-    void RaiseReward() { Raise([this] { if (OnUserEarnedReward) OnUserEarnedReward({"coins", 5.0}); }); }
-    void RaiseClosed() { Raise([this] { if (OnClosed) OnClosed(); }); }
+    void RaiseReward()
+    {
+        Raise([this] {
+            if (OnUserEarnedReward) OnUserEarnedReward({"coins", 5.0});
+        });
+    }
+    void RaiseClosed()
+    {
+        Raise([this] {
+            if (OnClosed) OnClosed();
+        });
+    }
     // From another thread, through the main-thread queue, and never after this ad is gone.
     void Raise(std::function<void()> event)
     {
         MainThreadQueue* queue = &Engine::Current().MainThread();
         std::shared_ptr<std::atomic<bool>> alive = alive_;
         std::thread([queue, alive, event = std::move(event)] {
-            queue->Post([alive, event] { if (*alive) event(); });
+            queue->Post([alive, event] {
+                if (*alive) event();
+            });
         }).join();
     }
 
@@ -228,6 +266,9 @@ void ScriptedRewardedAdClient::CloseShowing()
         if (ad->Open()) ad->Close();
 }
 
-int ScriptedRewardedAdClient::LiveAds() const { return static_cast<int>(ads_.size()); }
+int ScriptedRewardedAdClient::LiveAds() const
+{
+    return static_cast<int>(ads_.size());
+}
 
 }  // namespace engine

@@ -29,11 +29,11 @@ class WallClock;
 class RecordingAudio : public AudioDevice {
 public:
     struct Play {
-        int Channel = 0;           // 1, 2, ... in creation order
-        std::string Clip;          // the clip's name
-        bool OneShot = false;      // false: the channel's assigned clip (re)started
-        float Volume = 0.0f;       // channel volume times the one-shot's scale
-        float MasterVolume = 0.0f; // the master volume when it started
+        int Channel = 0;            // 1, 2, ... in creation order
+        std::string Clip;           // the clip's name
+        bool OneShot = false;       // false: the channel's assigned clip (re)started
+        float Volume = 0.0f;        // channel volume times the one-shot's scale
+        float MasterVolume = 0.0f;  // the master volume when it started
     };
     std::unique_ptr<AudioChannel> CreateChannel() override;
     void SetMasterVolume(float volume) override { master_ = volume; }
@@ -59,7 +59,11 @@ public:
     std::vector<AnalyticsEvent> EventsNamed(const std::string& name) const;
     void Clear() { events_.clear(); }
     // When set, the next deliveries of this event name throw std::runtime_error(message).
-    void FailEvent(std::string name, std::string message) { failName_ = std::move(name); failMessage_ = std::move(message); }
+    void FailEvent(std::string name, std::string message)
+    {
+        failName_ = std::move(name);
+        failMessage_ = std::move(message);
+    }
 
 protected:
     int Deliver(AnalyticsEvent event) override;
@@ -82,9 +86,9 @@ public:
     int Schedule(const Notification& notification) override;
     void Cancel(int id) override;
 
-    const std::vector<Scheduled>& History() const { return history_; }  // every notice ever scheduled
-    std::vector<Scheduled> Pending() const;                               // scheduled, not cancelled
-    const std::vector<int>& CancelRequests() const { return cancels_; }   // every id asked, pending or not
+    const std::vector<Scheduled>& History() const { return history_; }   // every notice ever scheduled
+    std::vector<Scheduled> Pending() const;                              // scheduled, not cancelled
+    const std::vector<int>& CancelRequests() const { return cancels_; }  // every id asked, pending or not
 
 private:
     const WallClock& clock_;

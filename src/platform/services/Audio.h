@@ -25,7 +25,7 @@ public:
     virtual bool Loop() const = 0;
     virtual void SetClip(SoundClip clip) = 0;  // the assigned clip
     virtual const SoundClip& Clip() const = 0;
-    virtual void Play() = 0;                    // (re)starts the assigned clip from its beginning
+    virtual void Play() = 0;  // (re)starts the assigned clip from its beginning
     virtual void Stop() = 0;
     virtual bool IsPlaying() const = 0;
     // Fires `clip` over whatever plays, at Volume() * volumeScale; one-shots overlap.

@@ -31,8 +31,8 @@ public:
     virtual int Schedule(const Notification& notification) = 0;
     // The short form: sound, vibration and light on, the message as ticker text, no large
     // icon and an id chosen here (random); returns that id.
-    int Schedule(double delaySeconds, const std::string& title, const std::string& message,
-                 Color iconColor, SmallIcon icon);
+    int Schedule(double delaySeconds, const std::string& title, const std::string& message, Color iconColor,
+                 SmallIcon icon);
     // Cancels a pending notice; an id that is not pending (shown already, or -1) is ignored.
     virtual void Cancel(int id) = 0;
 

@@ -20,8 +20,9 @@ LocalDateTime LocalWallClock::Now() const
     std::tm tm{};
     localtime_r(&seconds, &tm);
     // A leap second (tm_sec 60) is folded into the minute's last second.
-    const auto civil = LocalDateTime::FromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                                                tm.tm_sec > 59 ? 59 : tm.tm_sec, static_cast<int>(micros < 0 ? 0 : micros));
+    const auto civil =
+        LocalDateTime::FromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                                 tm.tm_sec > 59 ? 59 : tm.tm_sec, static_cast<int>(micros < 0 ? 0 : micros));
     return civil ? *civil : LocalDateTime{};
 }
 

@@ -1,10 +1,10 @@
 #include "platform/desktop/sdl/DesktopPlatform.h"
 
 #include "platform/Log.h"
-#include "platform/desktop/services/LibnotifyPresenter.h"
 #include "platform/desktop/sdl/LateAudio.h"
 #include "platform/desktop/sdl/MixerAudio.h"
 #include "platform/desktop/sdl/SilentAudio.h"
+#include "platform/desktop/services/LibnotifyPresenter.h"
 #include "platform/desktop/store/DataFolder.h"
 #include "platform/desktop/store/FileLogSink.h"
 #include "platform/desktop/store/SqliteSettingsStore.h"

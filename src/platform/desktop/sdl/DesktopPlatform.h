@@ -14,14 +14,14 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/desktop/services/CurlHttpClient.h"
-#include "platform/desktop/services/JsonLinesAnalytics.h"
-#include "platform/desktop/services/SqliteNotificationScheduler.h"
 #include "platform/desktop/sdl/DesktopClocks.h"
 #include "platform/desktop/sdl/HouseAdClient.h"
 #include "platform/desktop/sdl/InGameShareSheet.h"
 #include "platform/desktop/sdl/SdlImageDecoder.h"
 #include "platform/desktop/sdl/XdgUrlOpener.h"
+#include "platform/desktop/services/CurlHttpClient.h"
+#include "platform/desktop/services/JsonLinesAnalytics.h"
+#include "platform/desktop/services/SqliteNotificationScheduler.h"
 
 namespace engine {
 
@@ -33,9 +33,9 @@ class DesktopPlatform : public Platform {
 public:
     struct Options {
         std::optional<std::filesystem::path> DataFolder;  // else $XDG_DATA_HOME/velkaro
-        bool Sound = true;                                 // false: silent, no device opened
-        InGameShareSheet::Clipboard Clipboard;             // where "Copy" puts the text
-        std::filesystem::path AssetsFolder;                // the game's pictures (notice icons)
+        bool Sound = true;                                // false: silent, no device opened
+        InGameShareSheet::Clipboard Clipboard;            // where "Copy" puts the text
+        std::filesystem::path AssetsFolder;               // the game's pictures (notice icons)
     };
     // Null, with `error` saying why for the player, when the data folder cannot be made or
     // another running copy of the game holds it.

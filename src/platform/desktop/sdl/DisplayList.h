@@ -18,12 +18,12 @@ namespace engine {
 
 struct DrawCommand {
     uint64_t TextureId = 0;
-    SDL_Texture* Handle = nullptr;  // the texture with that id; observed, owned by a cache
-    float X = 0, Y = 0, W = 0, H = 0;  // destination before rotation, window pixels
-    float Angle = 0;                // degrees clockwise on screen, about the rect's centre
+    SDL_Texture* Handle = nullptr;               // the texture with that id; observed, owned by a cache
+    float X = 0, Y = 0, W = 0, H = 0;            // destination before rotation, window pixels
+    float Angle = 0;                             // degrees clockwise on screen, about the rect's centre
     uint8_t R = 255, G = 255, B = 255, A = 255;  // colour and alpha modulation
-    PixelRect Source;               // the part of the texture; empty for all of it
-    PixelRect Bounds;               // every pixel it may touch (set by ComputeBounds)
+    PixelRect Source;                            // the part of the texture; empty for all of it
+    PixelRect Bounds;                            // every pixel it may touch (set by ComputeBounds)
     friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 

@@ -15,7 +15,10 @@ float Hash(int x, int y)
     return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
 }
 
-float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+float Smooth(float t)
+{
+    return t * t * (3.0f - 2.0f * t);
+}
 
 // Value noise: random values on a grid of `cell` pixels, smoothly interpolated.
 float ValueNoise(float x, float y, float cell, int seed)
@@ -38,8 +41,8 @@ std::vector<float> DissolveNoise(int w, int h)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             noise[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-                0.6f * ValueNoise(x + 0.5f, y + 0.5f, cell, 0) + 0.3f * ValueNoise(x + 0.5f, y + 0.5f, cell / 2.5f, 97) +
-                0.1f * Hash(x, y + 7919);
+                0.6f * ValueNoise(x + 0.5f, y + 0.5f, cell, 0) +
+                0.3f * ValueNoise(x + 0.5f, y + 0.5f, cell / 2.5f, 97) + 0.1f * Hash(x, y + 7919);
     // Equalise through a histogram, so a factor of f removes about f of the picture.
     constexpr int Bins = 1024;
     std::array<size_t, Bins> histogram{};

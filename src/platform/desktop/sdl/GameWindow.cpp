@@ -128,7 +128,8 @@ Vec2 GameWindow::PointerToCanvas(int x, int y) const
 {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    const Vec2 pixels = PointsToPixels({static_cast<float>(x), static_cast<float>(y)}, ww, wh, box_.PixelsW(), box_.PixelsH());
+    const Vec2 pixels =
+        PointsToPixels({static_cast<float>(x), static_cast<float>(y)}, ww, wh, box_.PixelsW(), box_.PixelsH());
     return box_.ToCanvas(pixels);
 }
 

@@ -58,7 +58,8 @@ void InGameShareSheet::Share(const std::string& title, const std::string& text)
     face.CornerRadius = 40.0f;
     face.Tint = Card;
     AddLabel(AddNode(card, "Title", 0.0f, 310.0f, 860.0f, 96.0f), title, 56.0f, true, Ink);
-    TextLabel& body = AddLabel(AddNode(card, "Text", 0.0f, 20.0f, 860.0f, 440.0f), WrapWords(text, 34), 40.0f, false, InkSoft);
+    TextLabel& body =
+        AddLabel(AddNode(card, "Text", 0.0f, 20.0f, 860.0f, 440.0f), WrapWords(text, 34), 40.0f, false, InkSoft);
     body.VerticalAlign = VAlign::Top;
 
     Node* sheetNode = sheet.get();

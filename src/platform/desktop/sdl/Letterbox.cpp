@@ -20,7 +20,11 @@ Letterbox::Letterbox(int pixelsW, int pixelsH) : pixelsW_(std::max(0, pixelsW)),
 Affine Letterbox::CanvasToPixels() const
 {
     // x' = X + s x;  y' = Y + s (1920 - y)
-    return {scale_, 0.0f, 0.0f, -scale_, static_cast<float>(viewport_.X),
+    return {scale_,
+            0.0f,
+            0.0f,
+            -scale_,
+            static_cast<float>(viewport_.X),
             static_cast<float>(viewport_.Y) + CanvasHeight * scale_};
 }
 

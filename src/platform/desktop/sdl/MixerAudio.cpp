@@ -39,7 +39,10 @@ private:
     int saved_ = -1;
 };
 
-int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int ToMixVolume(float v)
+{
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 class MixerChannel : public AudioChannel {
 public:
@@ -145,7 +148,10 @@ void MixerAudio::Layout()
     Mix_GroupChannels(reserved, reserved + PoolSize - 1, OneShotGroup);
 }
 
-std::unique_ptr<AudioChannel> MixerAudio::CreateChannel() { return std::make_unique<MixerChannel>(*this); }
+std::unique_ptr<AudioChannel> MixerAudio::CreateChannel()
+{
+    return std::make_unique<MixerChannel>(*this);
+}
 
 int MixerAudio::ClaimChannel()
 {

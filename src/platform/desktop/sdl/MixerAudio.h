@@ -32,7 +32,7 @@ public:
     Mix_Chunk* ChunkFor(const SoundClip& clip);  // converted once per clip; null on failure
     int ClaimChannel();                          // a reserved channel for one AudioChannel
     void ReleaseChannel(int channel);
-    int OneShotChannel();                        // a free pooled channel (or the oldest)
+    int OneShotChannel();  // a free pooled channel (or the oldest)
 
 private:
     MixerAudio(int frequency, uint16_t format, int channels);

@@ -7,7 +7,10 @@ namespace engine::QuitSignals {
 namespace {
 volatile std::sig_atomic_t requested = 0;
 
-void OnQuitSignal(int) { requested = 1; }
+void OnQuitSignal(int)
+{
+    requested = 1;
+}
 }  // namespace
 
 void Install()
@@ -19,6 +22,9 @@ void Install()
     sigaction(SIGINT, &action, nullptr);
 }
 
-bool Requested() { return requested != 0; }
+bool Requested()
+{
+    return requested != 0;
+}
 
 }  // namespace engine::QuitSignals

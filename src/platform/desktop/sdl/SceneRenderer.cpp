@@ -13,16 +13,25 @@
 namespace engine {
 
 namespace {
-constexpr SDL_Color BarColor{24, 18, 32, 255};      // around the canvas when the window is wider or taller
+constexpr SDL_Color BarColor{24, 18, 32, 255};        // around the canvas when the window is wider or taller
 constexpr SDL_Color CanvasColor{250, 247, 252, 255};  // under the scene's own background
 constexpr float PressedScale = 0.94f;
 constexpr float PressedShade = 0.8f;
 constexpr uint64_t SlotLifetime = 240;   // builds a node may go unseen before its slot goes
 constexpr uint64_t CacheLifetime = 600;  // builds an unused texture is kept
 
-float ScaleX(const Affine& m) { return std::hypot(m.A, m.B); }
-float ScaleY(const Affine& m) { return std::hypot(m.C, m.D); }
-int ToPixels(float units, float scale) { return static_cast<int>(std::lround(units * scale)); }
+float ScaleX(const Affine& m)
+{
+    return std::hypot(m.A, m.B);
+}
+float ScaleY(const Affine& m)
+{
+    return std::hypot(m.C, m.D);
+}
+int ToPixels(float units, float scale)
+{
+    return static_cast<int>(std::lround(units * scale));
+}
 
 // The node's transform without its animator pose: the size things are rasterised at, so a
 // bounce or a pulse scales a texture instead of re-rendering it every frame.
@@ -58,8 +67,8 @@ SurfacePtr SurfaceFromWords(const std::vector<uint32_t>& words, int w, int h)
 }  // namespace
 
 struct SceneRenderer::Walk {
-    Affine Full;   // local units to window pixels, poses and the pressed look included
-    Affine Rest;   // the same without animator poses
+    Affine Full;  // local units to window pixels, poses and the pressed look included
+    Affine Rest;  // the same without animator poses
     float Alpha = 1.0f;
     bool Darken = false;
 };
@@ -195,11 +204,13 @@ void SceneRenderer::EmitFocusRing(const Node& node, const Walk& at)
     const Image* image = node.Get<Image>();
     const bool ellipse = image && image->Shape == ImageShape::Circle;
     const float radius = (image && image->Shape == ImageShape::RoundedRect ? image->CornerRadius : 0.0f) + Gap;
-    const ShapeSpec shapeSpec{std::max(1, ToPixels(w, rsx)), std::max(1, ToPixels(h, rsy)), ellipse, radius * rsy,
-                         Colors::Clear, Width * rsy, Color::FromRGBA8(204, 66, 20)};
-    const std::string key = "F|" + std::to_string(shapeSpec.W) + "x" + std::to_string(shapeSpec.H) + "|" + (ellipse ? "e" : "r") +
-                            std::to_string(shapeSpec.Radius);
-    TextureRef ring = Cached(key, [shapeSpec] { return SurfaceFromWords(RasterizeShape(shapeSpec), shapeSpec.W, shapeSpec.H); });
+    const ShapeSpec shapeSpec{
+        std::max(1, ToPixels(w, rsx)), std::max(1, ToPixels(h, rsy)), ellipse, radius * rsy, Colors::Clear, Width * rsy,
+        Color::FromRGBA8(204, 66, 20)};
+    const std::string key = "F|" + std::to_string(shapeSpec.W) + "x" + std::to_string(shapeSpec.H) + "|" +
+                            (ellipse ? "e" : "r") + std::to_string(shapeSpec.Radius);
+    TextureRef ring =
+        Cached(key, [shapeSpec] { return SurfaceFromWords(RasterizeShape(shapeSpec), shapeSpec.W, shapeSpec.H); });
     const Vec2 min = node.RectMin();
     Emit(ring, min.X - Gap, min.Y - Gap, w, h, at, Colors::White, 1.0f);
 }
@@ -245,14 +256,18 @@ void SceneRenderer::EmitImage(const Node& node, const Image& image, const Walk& 
         std::string key;
         if (shape) {
             // A picture-less Image is a plain rectangle in its tint (a backdrop, a bar).
-            ShapeSpec shapeSpec{rectW, rectH, image.Shape == ImageShape::Circle,
-                           image.Shape == ImageShape::RoundedRect ? image.CornerRadius * rsy : 0.0f, image.Tint,
-                           image.OutlineWidth * rsy, image.OutlineColor};
+            ShapeSpec shapeSpec{rectW,
+                                rectH,
+                                image.Shape == ImageShape::Circle,
+                                image.Shape == ImageShape::RoundedRect ? image.CornerRadius * rsy : 0.0f,
+                                image.Tint,
+                                image.OutlineWidth * rsy,
+                                image.OutlineColor};
             slot.Tinted = false;
             slot.Make = [shapeSpec] { return SurfaceFromWords(RasterizeShape(shapeSpec), shapeSpec.W, shapeSpec.H); };
-            key = "S|" + std::to_string(shapeSpec.W) + "x" + std::to_string(shapeSpec.H) + "|" + (shapeSpec.Ellipse ? "e" : "r") +
-                  std::to_string(shapeSpec.Radius) + "|" + ColorKey(shapeSpec.Fill) + "|" + std::to_string(shapeSpec.Outline) + "|" +
-                  ColorKey(shapeSpec.OutlineColor);
+            key = "S|" + std::to_string(shapeSpec.W) + "x" + std::to_string(shapeSpec.H) + "|" +
+                  (shapeSpec.Ellipse ? "e" : "r") + std::to_string(shapeSpec.Radius) + "|" + ColorKey(shapeSpec.Fill) +
+                  "|" + std::to_string(shapeSpec.Outline) + "|" + ColorKey(shapeSpec.OutlineColor);
         } else {
             slot.Tinted = true;
             const std::optional<PictureSize> natural = pictures_.NaturalSize(image.Sprite);
@@ -266,9 +281,11 @@ void SceneRenderer::EmitImage(const Node& node, const Image& image, const Walk& 
             const int w = std::max(1, ToPixels(slot.W, rsx)), h = std::max(1, ToPixels(slot.H, rsy));
             PictureLoader* loader = &pictures_;
             Picture picture = image.Sprite;
-            slot.Make = natural ? std::function<SurfacePtr()>([loader, picture, w, h] { return loader->Load(picture, w, h); })
-                                : std::function<SurfacePtr()>([] { return SurfacePtr(); });
-            if (!image.Sprite.Pixels) key = "A|" + std::to_string(w) + "x" + std::to_string(h) + "|" + image.Sprite.Asset;
+            slot.Make =
+                natural ? std::function<SurfacePtr()>([loader, picture, w, h] { return loader->Load(picture, w, h); })
+                        : std::function<SurfacePtr()>([] { return SurfacePtr(); });
+            if (!image.Sprite.Pixels)
+                key = "A|" + std::to_string(w) + "x" + std::to_string(h) + "|" + image.Sprite.Asset;
         }
         if (key.empty()) {
             SurfacePtr s = slot.Make();
@@ -302,12 +319,13 @@ TextureRef SceneRenderer::DissolvedTexture(ImageSlot& slot, const Dissolve& diss
     SDL_LockSurface(slot.Source.get());
     SDL_LockSurface(out.get());
     for (int y = 0; y < h; ++y) {
-        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(slot.Source->pixels) +
-                                                            static_cast<size_t>(y) * static_cast<size_t>(slot.Source->pitch));
+        const auto* src =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(slot.Source->pixels) +
+                                              static_cast<size_t>(y) * static_cast<size_t>(slot.Source->pitch));
         auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
                                                 static_cast<size_t>(y) * static_cast<size_t>(out->pitch));
-        ApplyDissolve(src, dst, slot.Noise.data() + static_cast<size_t>(y) * static_cast<size_t>(w), static_cast<size_t>(w),
-                      dissolve.Factor, dissolve.EdgeColor);
+        ApplyDissolve(src, dst, slot.Noise.data() + static_cast<size_t>(y) * static_cast<size_t>(w),
+                      static_cast<size_t>(w), dissolve.Factor, dissolve.EdgeColor);
     }
     SDL_UnlockSurface(out.get());
     SDL_UnlockSurface(slot.Source.get());
@@ -326,8 +344,8 @@ void SceneRenderer::EmitText(const Node& node, const TextLabel& label, const Wal
     style.Px = std::max(1, ToPixels(label.FontSize, rsy));
     style.Bold = label.Bold;
     style.Fill = label.TextColor.WithAlpha(1.0f);  // the label's alpha is applied when drawn
-    style.OutlinePx = label.OutlineWidth > 0.0f && label.OutlineColor.A > 0.0f
-                          ? std::max(1, ToPixels(label.OutlineWidth, rsy)) : 0;
+    style.OutlinePx =
+        label.OutlineWidth > 0.0f && label.OutlineColor.A > 0.0f ? std::max(1, ToPixels(label.OutlineWidth, rsy)) : 0;
     style.Outline = label.OutlineColor;
     style.Align = label.Align;
     style.SpacingPx = label.LetterSpacing > 0.0f ? ToPixels(label.LetterSpacing, rsx) : 0;
@@ -339,8 +357,8 @@ void SceneRenderer::EmitText(const Node& node, const TextLabel& label, const Wal
     const TextStyle& s = slot.Style;
     const bool same = slot.Valid && slot.Text == label.Text && s.Px == style.Px && s.Bold == style.Bold &&
                       s.Fill == style.Fill && s.OutlinePx == style.OutlinePx && s.Outline == style.Outline &&
-                      s.Align == style.Align && s.SpacingPx == style.SpacingPx && slot.BoxW == boxW && slot.BoxH == boxH &&
-                      slot.Shrink == label.ShrinkToFit && slot.Wrap == label.WordWrap;
+                      s.Align == style.Align && s.SpacingPx == style.SpacingPx && slot.BoxW == boxW &&
+                      slot.BoxH == boxH && slot.Shrink == label.ShrinkToFit && slot.Wrap == label.WordWrap;
     if (!same) {
         slot.Valid = true;
         slot.Text = label.Text;
@@ -361,7 +379,8 @@ void SceneRenderer::EmitText(const Node& node, const TextLabel& label, const Wal
             fit = FitWrapped(label.Text, style.Px, boxW, boxH, label.ShrinkToFit, measure);
         } else {
             fit.Text = label.Text;
-            fit.Px = FitPixelSize(style.Px, boxW, boxH, label.ShrinkToFit, [&](int px) { return measure(label.Text, px); });
+            fit.Px =
+                FitPixelSize(style.Px, boxW, boxH, label.ShrinkToFit, [&](int px) { return measure(label.Text, px); });
         }
         fitted.Px = fit.Px;
         const std::string& text = fit.Text;
@@ -371,8 +390,8 @@ void SceneRenderer::EmitText(const Node& node, const TextLabel& label, const Wal
         }
         const std::string key = "T|" + std::to_string(fitted.Px) + (fitted.Bold ? "b|" : "r|") + ColorKey(fitted.Fill) +
                                 "|" + std::to_string(fitted.OutlinePx) + "|" + ColorKey(fitted.Outline) + "|" +
-                                std::to_string(static_cast<int>(fitted.Align)) + "|" + std::to_string(fitted.SpacingPx) +
-                                "|" + text;
+                                std::to_string(static_cast<int>(fitted.Align)) + "|" +
+                                std::to_string(fitted.SpacingPx) + "|" + text;
         slot.Texture = Cached(key, [this, &text, fitted] { return fonts_.Render(text, fitted); });
         slot.Wrap = label.WordWrap;
         slot.W = slot.Texture ? slot.Texture->W() / rsx : 0.0f;
@@ -396,18 +415,22 @@ void SceneRenderer::EmitPill(const Node& node, const TextLabel& label, TextSlot&
     const float w = slot.W, h = slot.H;
     // The drawn text plus the padding, kept inside the label's rect.
     const Vec2 min = node.RectMin();
-    const float x0 = std::max(min.X, x - label.PillPaddingX), x1 = std::min(min.X + node.Rect.Size.X, x + w + label.PillPaddingX);
-    const float y0 = std::max(min.Y, y - label.PillPaddingY), y1 = std::min(min.Y + node.Rect.Size.Y, y + h + label.PillPaddingY);
+    const float x0 = std::max(min.X, x - label.PillPaddingX),
+                x1 = std::min(min.X + node.Rect.Size.X, x + w + label.PillPaddingX);
+    const float y0 = std::max(min.Y, y - label.PillPaddingY),
+                y1 = std::min(min.Y + node.Rect.Size.Y, y + h + label.PillPaddingY);
     if (x1 <= x0 || y1 <= y0) return;
     const float rsx = ScaleX(at.Rest), rsy = ScaleY(at.Rest);
     const int pw = ToPixels(x1 - x0, rsx), ph = ToPixels(y1 - y0, rsy);
     if (pw <= 0 || ph <= 0) return;
     const float radius = (label.PillRadius > 0.0f ? label.PillRadius : (y1 - y0) * 0.5f) * rsy;
-    if (!slot.Pill || slot.PillW != pw || slot.PillH != ph || slot.PillRadius != radius || !(slot.PillColor == label.PillColor)) {
+    if (!slot.Pill || slot.PillW != pw || slot.PillH != ph || slot.PillRadius != radius ||
+        !(slot.PillColor == label.PillColor)) {
         const ShapeSpec shapeSpec{pw, ph, false, radius, label.PillColor};
         const std::string key = "S|" + std::to_string(pw) + "x" + std::to_string(ph) + "|r" + std::to_string(radius) +
                                 "|" + ColorKey(label.PillColor) + "|0|" + ColorKey(Colors::Clear);
-        slot.Pill = Cached(key, [shapeSpec] { return SurfaceFromWords(RasterizeShape(shapeSpec), shapeSpec.W, shapeSpec.H); });
+        slot.Pill =
+            Cached(key, [shapeSpec] { return SurfaceFromWords(RasterizeShape(shapeSpec), shapeSpec.W, shapeSpec.H); });
         slot.PillW = pw;
         slot.PillH = ph;
         slot.PillRadius = radius;
@@ -470,7 +493,8 @@ bool SceneRenderer::EnsureCanvas()
     }
     if (canvas_ && canvasW_ == box.PixelsW() && canvasH_ == box.PixelsH()) return true;
     if (canvas_) SDL_DestroyTexture(canvas_);
-    canvas_ = SDL_CreateTexture(window_.Renderer(), CanvasPixelFormat, SDL_TEXTUREACCESS_TARGET, box.PixelsW(), box.PixelsH());
+    canvas_ = SDL_CreateTexture(window_.Renderer(), CanvasPixelFormat, SDL_TEXTUREACCESS_TARGET, box.PixelsW(),
+                                box.PixelsH());
     if (!canvas_) {
         Log::Error(std::string("The canvas cannot be made: ") + SDL_GetError());
         canvasW_ = canvasH_ = 0;
@@ -552,6 +576,9 @@ void SceneRenderer::Sweep()
     });
 }
 
-size_t SceneRenderer::CachedTextures() const { return cache_.size(); }
+size_t SceneRenderer::CachedTextures() const
+{
+    return cache_.size();
+}
 
 }  // namespace engine

@@ -1,10 +1,9 @@
 #include "platform/desktop/sdl/SdlRuntime.h"
 
-#include <cmath>
-
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/Log.h"
@@ -29,7 +28,10 @@ SdlRuntime::~SdlRuntime()
     SDL_Quit();
 }
 
-bool SdlRuntime::SetClipboard(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+bool SdlRuntime::SetClipboard(const std::string& text)
+{
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
 
 bool SdlRuntime::WaitForEvent(double seconds)
 {

@@ -11,11 +11,11 @@
 namespace engine {
 
 struct ShapeSpec {
-    int W = 0, H = 0;         // pixels
-    bool Ellipse = false;     // else a rounded rectangle
-    float Radius = 0.0f;      // pixels, rounded rectangles only (clamped to half the short side)
+    int W = 0, H = 0;      // pixels
+    bool Ellipse = false;  // else a rounded rectangle
+    float Radius = 0.0f;   // pixels, rounded rectangles only (clamped to half the short side)
     Color Fill = Colors::White;
-    float Outline = 0.0f;     // pixels; 0 for none
+    float Outline = 0.0f;  // pixels; 0 for none
     Color OutlineColor = Colors::Clear;
 };
 

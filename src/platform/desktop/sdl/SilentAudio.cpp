@@ -42,8 +42,14 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<AudioChannel> SilentAudio::CreateChannel() { return std::make_unique<SilentChannel>(clock_); }
+std::unique_ptr<AudioChannel> SilentAudio::CreateChannel()
+{
+    return std::make_unique<SilentChannel>(clock_);
+}
 
-void SilentAudio::SetMasterVolume(float volume) { master_ = std::clamp(volume, 0.0f, 1.0f); }
+void SilentAudio::SetMasterVolume(float volume)
+{
+    master_ = std::clamp(volume, 0.0f, 1.0f);
+}
 
 }  // namespace engine

@@ -111,7 +111,8 @@ WrappedFit FitWrapped(std::string_view text, int requestedPx, int boxW, int boxH
                       const std::function<TextExtent(std::string_view text, int px)>& measure, int minPx)
 {
     WrappedFit single{std::string(text),
-                      FitPixelSize(requestedPx, boxW, boxH, shrinkToFit, [&](int px) { return measure(text, px); }, minPx)};
+                      FitPixelSize(
+                          requestedPx, boxW, boxH, shrinkToFit, [&](int px) { return measure(text, px); }, minPx)};
     if (single.Px >= requestedPx || text.find(' ') == std::string_view::npos) return single;
     // Larger sizes first: the first that fits once broken into lines wins.
     for (int px = requestedPx; px > single.Px; px -= std::max(1, px / 24)) {

@@ -18,7 +18,7 @@ public:
     ~XdgUrlOpener() override;
 
     void Open(std::string_view url) override;
-    void Poll();  // reaps finished openers; logs a failure
+    void Poll();                                         // reaps finished openers; logs a failure
     size_t Running() const { return children_.size(); }  // openers not reaped yet
 
 private:

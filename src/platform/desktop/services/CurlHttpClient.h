@@ -10,8 +10,8 @@
 // Thread-safe: each call has its own curl handle; calls may run on any thread at once.
 #pragma once
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 

@@ -39,8 +39,8 @@ void MoveAside(const std::filesystem::path& file)
         std::filesystem::rename(from, to, ec);
         if (ec) std::filesystem::remove(from, ec);
     }
-    Log::Error("The settings file " + file.string() + " could not be used; it was moved to " + file.string() +
-               suffix + " and a fresh one was started");
+    Log::Error("The settings file " + file.string() + " could not be used; it was moved to " + file.string() + suffix +
+               " and a fresh one was started");
 }
 
 bool Exec(sqlite3* db, const char* sql, std::string& error)
@@ -102,16 +102,17 @@ bool SqliteSettingsStore::TryOpen(const std::filesystem::path& file)
     while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
         std::string key = reinterpret_cast<const char*>(sqlite3_column_text(read, 0));
         switch (sqlite3_column_type(read, 1)) {
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_column_int64(read, 1);
-            if (v >= INT_MIN && v <= INT_MAX) LoadValue(std::move(key), static_cast<int>(v));
-            break;
-        }
-        case SQLITE_TEXT:
-            LoadValue(std::move(key), std::string(reinterpret_cast<const char*>(sqlite3_column_text(read, 1)),
-                                                  static_cast<size_t>(sqlite3_column_bytes(read, 1))));
-            break;
-        default: break;  // not a value this game writes; left alone
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 v = sqlite3_column_int64(read, 1);
+                if (v >= INT_MIN && v <= INT_MAX) LoadValue(std::move(key), static_cast<int>(v));
+                break;
+            }
+            case SQLITE_TEXT:
+                LoadValue(std::move(key), std::string(reinterpret_cast<const char*>(sqlite3_column_text(read, 1)),
+                                                      static_cast<size_t>(sqlite3_column_bytes(read, 1))));
+                break;
+            default:
+                break;  // not a value this game writes; left alone
         }
     }
     sqlite3_finalize(read);
@@ -119,8 +120,10 @@ bool SqliteSettingsStore::TryOpen(const std::filesystem::path& file)
         error = sqlite3_errmsg(db_);
         return fail("cannot read");
     }
-    if (sqlite3_prepare_v2(db_, "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                           -1, &upsert_, nullptr) != SQLITE_OK ||
+    if (sqlite3_prepare_v2(
+            db_,
+            "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value", -1,
+            &upsert_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove_, nullptr) != SQLITE_OK) {
         error = sqlite3_errmsg(db_);
         return fail("cannot prepare");
