@@ -10,12 +10,12 @@
 #include "platform/desktop/sdl/DesktopPlatform.h"
 #include "platform/desktop/sdl/EventPump.h"
 #include "platform/desktop/sdl/FrameLog.h"
-#include "platform/desktop/sdl/FramePacer.h"
 #include "platform/desktop/sdl/GameWindow.h"
 #include "platform/desktop/sdl/QuitSignals.h"
 #include "platform/desktop/sdl/RasterCache.h"
 #include "platform/desktop/sdl/SceneRenderer.h"
 #include "platform/desktop/sdl/SdlRuntime.h"
+#include "platform/render/FramePacer.h"
 #include "scene/LaunchState.h"
 #include "scene/Scene.h"
 
