@@ -252,6 +252,9 @@ TEST(LevelTable, WordsGrowLongerBandByBand)
 TEST(LevelTable, WordsGrowRarerBandByBand)
 {
     ASSERT_TRUE(WordRanks().Problems.empty()) << WordRanks().Problems.front();
+    ASSERT_TRUE(std::ranges::all_of(LevelTable(), [](const LevelRow& row) {
+        return WordRanks().Of.contains(row.Question);
+    })) << "an answer has no rank: run scripts/level-ranks.js";
     const std::vector<double> medians = FiguresByBand(Band).MedianRank;
     ASSERT_EQ(medians.size(), static_cast<size_t>(LastPlayable / Band));
     for (size_t b = 1; b < medians.size(); ++b)
