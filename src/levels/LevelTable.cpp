@@ -83,7 +83,7 @@ constexpr std::array<LevelRow, LevelTableSize> kRows{{
     {"DETECTIVE", "Solves crimes from clues"},           // 61
     {"SANDWICH", "Two slices of bread with filling"},    // 62
     {"BASEMENT", "Room below ground"},                   // 63
-    {"CHAMPION", "The winner of a contest"},             // 64
+    {"CHAMPION", "Holder of the title"},                 // 64
     {"TREASURE", "Buried gold and jewels"},              // 65
     {"BRILLIANT", "Very bright or very clever"},         // 66
     {"PASSPORT", "Needed to travel abroad"},             // 67
@@ -138,7 +138,7 @@ constexpr std::array<LevelRow, LevelTableSize> kRows{{
     {"SCULPTURE", "Carved work of art"},               // 114
     {"ELOQUENT", "Speaking beautifully and clearly"},  // 115
     {"TAPESTRY", "Woven wall picture"},                // 116
-    {"ABUNDANT", "More than enough"},                  // 117
+    {"ABUNDANT", "Plentiful and overflowing"},         // 117
     {"SCAFFOLD", "Builders' climbing frame"},          // 118
     {"VAGABOND", "Homeless wanderer"},                 // 119
     {"VAPORIZE", "Turn liquid into gas"},              // 120
