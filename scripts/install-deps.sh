@@ -11,6 +11,7 @@ packages=(
   libnotify-dev xdg-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev libssl-dev
   xvfb xdotool x11-utils imagemagick xauth sqlite3 libx11-dev python3
+  dpkg-dev file librsvg2-bin desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -1,7 +1,6 @@
 #include "platform/desktop/services/SystemdNoticeTimers.h"
 
 #include <ctime>
-#include <system_error>
 #include <vector>
 
 #include "platform/Log.h"
@@ -57,17 +56,6 @@ std::optional<std::string> SystemdNoticeTimers::CalendarTime(LocalDateTime due)
     char text[40];
     if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc) == 0) return std::nullopt;
     return std::string(text);
-}
-
-std::filesystem::path SystemdNoticeTimers::RunningProgram()
-{
-    std::error_code ec;
-    std::string path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    if (ec) return {};
-    // A program rebuilt while it runs reads as "<path> (deleted)"; the new one is at <path>.
-    constexpr std::string_view Deleted = " (deleted)";
-    if (path.ends_with(Deleted)) path.resize(path.size() - Deleted.size());
-    return path;
 }
 
 // ---- any thread -------------------------------------------------------------------------

@@ -31,7 +31,7 @@ namespace engine {
 class SystemdNoticeTimers {
 public:
     struct Options {
-        std::filesystem::path Program;     // absolute; empty: no timers (logged at the first one)
+        std::filesystem::path Program;     // absolute (ExecutablePath()); empty: no timers (logged)
         std::filesystem::path DataFolder;  // passed on to the delivery
         double CommandTimeoutSeconds = 10.0;
     };
@@ -54,8 +54,6 @@ public:
     // move it; a local time that the change to summer time skips is read in winter time (02:30
     // comes at 03:30). Nullopt when the time cannot be converted.
     static std::optional<std::string> CalendarTime(LocalDateTime due);
-    // The absolute path of the running program (/proc/self/exe); empty when it cannot be read.
-    static std::filesystem::path RunningProgram();
 
 private:
     struct Command {
