@@ -133,13 +133,7 @@ NoticeDelivery::Outcome NoticeDelivery::Deliver(const fs::path& databaseFile, in
     }
     sqlite3_close(c.Db);  // the file is free before the notification service is asked
     c.Db = nullptr;
-    try {
-        presenter.Show(taken->Notice);
-    } catch (const std::exception& e) {
-        Log::Error("Notification " + NoticeTable::Describe(taken->Notice) + " not shown: " + e.what());
-    } catch (...) {
-        Log::Error("Notification " + NoticeTable::Describe(taken->Notice) + " not shown");
-    }
+    ShowOrLog(&presenter, taken->Notice);
     return Outcome::Shown;
 }
 

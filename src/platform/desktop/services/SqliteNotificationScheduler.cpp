@@ -37,19 +37,11 @@ SqliteNotificationScheduler::SqliteNotificationScheduler(const std::filesystem::
         Log::Error("Notifications are kept for this run only: " + databaseFile.string() + " cannot hold them");
     }
     UpdateNextDue();
-    deliverer_ = std::thread([this] { DeliveryLoop(); });
 }
 
 SqliteNotificationScheduler::~SqliteNotificationScheduler()
 {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_one();
-    deliverer_.join();
-    timers_.reset();  // runs the timer commands still queued
-    CloseDatabase();
+    CloseDatabase();  // then the delivery and timer jobs still queued run, before their owners go
 }
 
 // ---- the table --------------------------------------------------------------------------
@@ -190,48 +182,8 @@ void SqliteNotificationScheduler::Poll()
     }
     UpdateNextDue();
     std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.Due < b.Due; });
-    {
-        std::lock_guard lock(mutex_);
-        for (Pending& p : due) deliveries_.push_back(std::move(p.Notice));
-    }
-    wake_.notify_one();
-}
-
-void SqliteNotificationScheduler::WaitForDeliveries()
-{
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return deliveries_.empty() && !delivering_; });
-}
-
-// ---- delivery thread --------------------------------------------------------------------
-
-void SqliteNotificationScheduler::DeliveryLoop()
-{
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] { return stop_ || !deliveries_.empty(); });
-        if (deliveries_.empty()) return;  // stopping, and everything handed over was shown
-        Notification notice = std::move(deliveries_.front());
-        deliveries_.pop_front();
-        delivering_ = true;
-        lock.unlock();
-
-        if (!presenter_) {
-            Log::Info("Notification due, no way to show it: " + Describe(notice));
-        } else {
-            try {
-                presenter_->Show(notice);
-            } catch (const std::exception& e) {
-                Log::Error("Notification " + Describe(notice) + " not shown: " + e.what());
-            } catch (...) {
-                Log::Error("Notification " + Describe(notice) + " not shown");
-            }
-        }
-
-        lock.lock();
-        delivering_ = false;
-        if (deliveries_.empty()) idle_.notify_all();
-    }
+    for (Pending& p : due)
+        deliverer_.Post([this, notice = std::move(p.Notice)] { ShowOrLog(presenter_.get(), notice); });
 }
 
 }  // namespace engine

@@ -13,24 +13,21 @@
 // the machine was off) is dropped at start-up as missed (logged), never shown late.
 //
 // Threads: Schedule, Cancel and Poll belong to the main thread; only the presenter runs on the
-// delivery thread, and the timers' commands on their own. Poll is one clock read and a comparison
+// delivery thread (SerialWorker.h), and the timers' commands on their own. Poll is one clock read and a comparison
 // when nothing is due, and allocates nothing then. The database connection is this object's own
 // (WAL, busy timeout), opened after the settings store has opened (and, if need be, repaired) the
 // file. If the table cannot be used, notices are kept in memory for this run (logged): they are
 // still shown while it lasts, and get no timers.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "platform/Clock.h"
 #include "platform/desktop/services/NoticePresenter.h"
+#include "platform/desktop/services/SerialWorker.h"
 #include "platform/desktop/services/StoredNotice.h"
 #include "platform/desktop/services/SystemdNoticeTimers.h"
 #include "platform/services/NotificationScheduler.h"
@@ -59,11 +56,11 @@ public:
     // Removes the notice and stops its timer; not pending, or -1: nothing happens.
     void Cancel(int id) override;
 
-    void Poll();               // main loop, once a frame
-    void WaitForDeliveries();  // blocks until every notice handed to delivery is shown or logged
-    SystemdNoticeTimers* Timers() { return timers_.get(); }  // null: none
-    size_t PendingCount() const { return pending_.size(); }  // scheduled, not yet due
-    bool IsStored() const { return db_ != nullptr; }         // false: memory only, this run
+    void Poll();                                              // main loop, once a frame
+    void WaitForDeliveries() { deliverer_.WaitUntilIdle(); }  // every notice due so far is shown or logged
+    SystemdNoticeTimers* Timers() { return timers_.get(); }   // null: none
+    size_t PendingCount() const { return pending_.size(); }   // scheduled, not yet due
+    bool IsStored() const { return db_ != nullptr; }          // false: memory only, this run
 
 private:
     using Pending = StoredNotice;
@@ -74,24 +71,16 @@ private:
     bool Remove(int id);  // false: the row was not there (a timer took it); true also on an error
     void ArmTimer(const Pending& p, bool replacing);
     void UpdateNextDue();
-    void DeliveryLoop();
 
     const WallClock& clock_;
-    std::unique_ptr<NoticePresenter> presenter_;   // used by the delivery thread only
+    std::unique_ptr<NoticePresenter> presenter_;   // used by the delivery jobs only
     std::unique_ptr<SystemdNoticeTimers> timers_;  // only while the table is stored
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     std::map<int, Pending> pending_;  // by id; main thread
     int64_t nextDue_ = INT64_MAX;     // the earliest Due in pending_
-
-    std::mutex mutex_;
-    std::condition_variable wake_;  // the delivery thread: work arrived, or stop
-    std::condition_variable idle_;  // WaitForDeliveries: the queue ran dry
-    std::deque<Notification> deliveries_;
-    bool delivering_ = false;
-    bool stop_ = false;
-    std::thread deliverer_;  // last: starts after everything above is ready
+    SerialWorker deliverer_;          // last: shows what it was handed before the presenter goes
 };
 
 }  // namespace engine

@@ -9,22 +9,19 @@
 // Commands go to `systemd-run --user` and `systemctl --user` (found on PATH), started with their
 // arguments as a list (RunProgram.h): no shell, and the unit name carries only the numeric id;
 // a notice's title and text never leave the database. They run in order on a worker thread of
-// this object (started at the first command), so a slow session bus never stalls a frame.
+// this object (SerialWorker.h), so a slow session bus never stalls a frame.
 //
 // Without a systemd user session (no systemd-run, or it fails or hangs), the first failure is
 // logged once and nothing more is asked for this run: notices are then shown only while the game
 // runs, as the scheduler does anyway.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/LocalDateTime.h"
+#include "platform/desktop/services/SerialWorker.h"
 
 namespace engine {
 
@@ -35,18 +32,18 @@ public:
         std::filesystem::path DataFolder;  // passed on to the delivery
         double CommandTimeoutSeconds = 10.0;
     };
-    explicit SystemdNoticeTimers(Options options);
+    explicit SystemdNoticeTimers(Options options) : options_(std::move(options)) {}
     // Runs what is still queued (a teaser asked for just before quitting still gets its timer),
     // each command bounded by its time-out, then stops.
-    ~SystemdNoticeTimers();
+    ~SystemdNoticeTimers() = default;
     SystemdNoticeTimers(const SystemdNoticeTimers&) = delete;
     SystemdNoticeTimers& operator=(const SystemdNoticeTimers&) = delete;
 
     // Asks for the timer of notice `id` at local time `due`; `replacing`: first stops a timer of
     // that id left from before (a restart, a notice scheduled again). Returns at once.
     void Arm(int id, LocalDateTime due, bool replacing);
-    void Disarm(int id);   // stops and removes the timer of notice `id`; returns at once
-    void WaitUntilIdle();  // blocks until every command asked so far has run
+    void Disarm(int id);                               // stops and removes the timer of notice `id`; returns at once
+    void WaitUntilIdle() { worker_.WaitUntilIdle(); }  // every command asked so far has run
 
     static std::string UnitName(int id);  // "velkaro-notice-ID"
     // `due` (local wall-clock time) as a calendar time for systemd in UTC, "YYYY-MM-DD HH:MM:SS
@@ -56,29 +53,15 @@ public:
     static std::optional<std::string> CalendarTime(LocalDateTime due);
 
 private:
-    struct Command {
-        bool Arm = true;
-        int Id = 0;
-        LocalDateTime Due;
-        bool Replacing = false;
-    };
-    void Push(Command command);
-    void WorkLoop();
-    void Run(const Command& command);  // worker thread
+    // Worker thread only, like the two flags below.
+    void RunArm(int id, LocalDateTime due, bool replacing);
+    void RunDisarm(int id);
     void GiveUp(const std::string& why);
-    void Stop(int id);  // systemctl --user stop; a failure is logged
 
-    Options options_;
-    bool unavailable_ = false;  // worker thread only: systemd-run failed once, nothing more is asked
-    bool announced_ = false;    // worker thread only: the first timer was logged
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::deque<Command> queue_;
-    bool running_ = false;  // a command is being run
-    bool stop_ = false;
-    std::thread worker_;  // started by the first Push
+    const Options options_;
+    bool unavailable_ = false;  // systemd-run failed once: nothing more is asked
+    bool announced_ = false;    // the first timer was logged
+    SerialWorker worker_;       // last: it runs what is queued before the rest goes
 };
 
 }  // namespace engine
