@@ -111,6 +111,7 @@ TEST_F(NoticeTimersInGame, AfterLevel140NothingReplacesItsTeaser)
     game.Settings().SetInt("bonusGivenOnLevel", 125);  // the last milestone is behind
     LaunchAt(140);
     const int last = Globals::LevelNotificatoinId();
+    const std::string teaser = "Velkaro: Level 140: It starts with " + Answer().substr(0, 2) + "***";
     EXPECT_THAT(Calls(), ElementsAre(Run(last, "2026-03-05 13:00:01 UTC")));
 
     game.SetWallClock(2026, 3, 5, 10, 5, 0);
@@ -121,7 +122,7 @@ TEST_F(NoticeTimersInGame, AfterLevel140NothingReplacesItsTeaser)
     EXPECT_EQ(Globals::LevelNotificatoinId(), last);
 
     game.SetWallClock(2026, 3, 5, 13, 0, 0);
-    EXPECT_EQ(Delivered(last), "Velkaro: Level 140: It starts with SQ***");
+    EXPECT_EQ(Delivered(last), teaser);
 }
 
 }  // namespace
