@@ -177,6 +177,7 @@ void Engine::Step(double frameSeconds, const FrameInput& input)
     RunFrameHooks();
     scheduler_.RunDue();
     RunGuiHooks();
+    navigation_.KeepFocusReachable(*this);
     AdvanceEffects(static_cast<float>(frameSeconds));
     root_->ApplyFill();
     FreeDestroyed();

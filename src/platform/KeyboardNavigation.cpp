@@ -38,6 +38,14 @@ void KeyboardNavigation::Run(Engine& engine, const InputState& keys)
         Press(last(&Button::IsCancel));
 }
 
+void KeyboardNavigation::KeepFocusReachable(Engine& engine)
+{
+    Button* focused = engine.FocusedButton();
+    if (!focused) return;
+    engine.ReachableButtons(reachable_);
+    if (std::find(reachable_.begin(), reachable_.end(), focused) == reachable_.end()) engine.SetFocusedButton(nullptr);
+}
+
 void KeyboardNavigation::Press(Button* button)
 {
     if (!button || !button->OnClick) return;

@@ -22,6 +22,9 @@ class InputState;
 class KeyboardNavigation {
 public:
     void Run(Engine& engine, const InputState& keys);
+    // Drops the focus from a button that can no longer be reached (a popup opened over it, its
+    // screen went away), so no ring is drawn beneath an overlay. Once a frame while focused.
+    void KeepFocusReachable(Engine& engine);
 
 private:
     static void Press(Button* button);

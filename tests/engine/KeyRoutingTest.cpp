@@ -108,6 +108,7 @@ struct Carry {
     bool PopupAtRelease;
     std::vector<std::string> HeldBetween;  // what the frame between press and release shows
     std::vector<std::string> AtRelease;
+    friend void PrintTo(const Carry& c, std::ostream* os) { *os << c.Name; }
 };
 
 class KeyCarry : public KeyRoutingTest, public ::testing::WithParamInterface<Carry> {};
@@ -159,9 +160,14 @@ TEST_F(KeyRoutingTest, EnterAndEscapePressTheButtonsOfTheTopmostOverlayOnly)
     }
 }
 
-TEST_F(KeyRoutingTest, TabKeepsTheFocusOnTheOverlay)
+TEST_F(KeyRoutingTest, TabKeepsTheFocusOnTheOverlayAndAnOverlayTakesItFromBeneath)
 {
+    run.TypeKey(Key::Tab);
+    run.Step();
+    ASSERT_EQ(engine.FocusedButton(), screen_->FindChild("ScreenMain")->Get<Button>());
     Popup().SetActive(true);
+    run.Step();
+    EXPECT_EQ(engine.FocusedButton(), nullptr) << "no focus ring left beneath the popup";
     for (int i = 0; i < 4; ++i) {
         run.TypeKey(Key::Tab);
         run.Step();
@@ -175,6 +181,7 @@ struct Chord {
     const char* Name;
     std::vector<KeyEvent> Keys;  // all in one frame, in order
     bool Shortcut;
+    friend void PrintTo(const Chord& c, std::ostream* os) { *os << c.Name; }
 };
 
 class LetterChord : public EngineTest, public ::testing::WithParamInterface<Chord> {};
