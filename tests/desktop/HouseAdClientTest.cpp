@@ -217,17 +217,10 @@ TEST_F(HouseAdTest, TheCardKeepsKeysOffTheGameBeneathAndAnswersEscapeAndEnter)
 {
     LoadAndWait();
     ad->Show();
-    runner_.Step();
-    TypeLetters(runner_, "BANANA");
     runner_.TypeKey(Key::Return);  // Continue is not there yet
     runner_.Step();
     EXPECT_NE(Card(), nullptr);
-    runner_.PressKey(Key::Escape);
-    runner_.StepFrames(10);
-    EXPECT_EQ(beneath->Typed, "");
-    EXPECT_FALSE(beneath->SawEscapeHeld);
-    runner_.ReleaseKey(Key::Escape);
-    runner_.Step();
+    TypeAndEscape(runner_, *beneath, "BANANA");
     EXPECT_EQ(Card(), nullptr) << "closed by Escape";
     runner_.Step();
     EXPECT_EQ(events, std::vector<std::string>{"closed"}) << "before the countdown: nothing earned";

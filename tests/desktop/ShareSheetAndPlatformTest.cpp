@@ -82,13 +82,7 @@ TEST_F(ShareSheetTest, KeysReachOnlyTheSheetEnterCopiesAndEscapeCloses)
 {
     sheet_.Share("Velkaro", "Play with me");
     runner_.Step();
-    TypeLetters(runner_, "HELLO");
-    runner_.PressKey(Key::Escape);
-    runner_.StepFrames(5);
-    EXPECT_EQ(beneath->Typed, "");
-    EXPECT_FALSE(beneath->SawEscapeHeld);
-    runner_.ReleaseKey(Key::Escape);
-    runner_.Step();
+    TypeAndEscape(runner_, *beneath, "HELLO");
     EXPECT_EQ(Sheet(), nullptr) << "Escape closed it";
     EXPECT_TRUE(clipboard.empty());
 

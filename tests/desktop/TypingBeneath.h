@@ -2,6 +2,8 @@
 // card, the share sheet). It keeps the letters that reach it and whether it ever saw Escape held.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "platform/Behaviour.h"
@@ -33,6 +35,20 @@ void TypeLetters(Runner& runner, const std::string& letters)
         runner.TypeKey(Key::Letter(c));
         runner.Step();
     }
+}
+
+// Types `letters`, holds Escape for some frames and then lets it go, checking that none of it
+// reached `beneath` (an overlay above it owns the keyboard). Escape's release is left to act.
+template <class Runner>
+void TypeAndEscape(Runner& runner, const TypingBeneath& beneath, const std::string& letters)
+{
+    TypeLetters(runner, letters);
+    runner.PressKey(Key::Escape);
+    runner.StepFrames(10);
+    EXPECT_EQ(beneath.Typed, "") << "no letter reaches the screen beneath";
+    EXPECT_FALSE(beneath.SawEscapeHeld) << "nor a held Escape";
+    runner.ReleaseKey(Key::Escape);
+    runner.Step();
 }
 
 }  // namespace engine
