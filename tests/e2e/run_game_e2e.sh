@@ -30,7 +30,7 @@ LANG_AMERICAN="290 1040" TUTORIAL_NEXT="540 1765"
 GAME_MENU="104 92" GAME_NEXT="540 1655" SIDE_RESUME="360 582" SIDE_MENU="360 726" SIDE_THEME="360 1302"
 ENDING_MENU="540 1700" GIFT_BOX="540 690"
 GAME_HINT="128 1016" GAME_REVEAL="334 1016" GAME_SKIP="746 1016" GAME_SOLVE="952 1016"
-OFFER_CHOICE="540 1195" CONFIRM_NO="735 1330" AD_CONTINUE="540 1570"
+OFFER_CHOICE="540 1105" CONFIRM_NO="735 1330" AD_CONTINUE="540 1570"
 
 # ---- a new player ----------------------------------------------------------------------------
 check "a promotion folder on 127.0.0.1" start_promo_server "$promo"
@@ -45,6 +45,8 @@ check "back to the light theme" equals "$(setting themeMode)" "0"
 
 tap $MENU_PLAY
 check "screenshot: the spelling choice" shot select-language
+keys Tab Tab
+check "screenshot: the keyboard focus on the American card, light" shot focus-ring-light
 tap $LANG_AMERICAN
 check "screenshot: the tutorial, page 1" shot help-page-1
 tap $TUTORIAL_NEXT
@@ -75,6 +77,8 @@ tap $SIDE_RESUME
 sleep 0.4
 check "the side menu's theme switch stored dark" equals "$(setting themeMode)" "1"
 check "screenshot: the gameplay screen, dark" shot gameplay-dark
+keys Tab Tab Tab Tab Tab Tab Tab
+check "screenshot: the keyboard focus on the clue button, dark" shot focus-ring-dark
 tap $GAME_MENU
 sleep 0.4
 tap $SIDE_MENU
@@ -113,6 +117,7 @@ check "the clue video showed the clue on level 2" equals "$(setting hintTakenFor
 check "screenshot: the clue shown" shot gameplay-clue
 sleep 1.2  # the next video loads
 tap $GAME_SKIP
+check "screenshot: the skip offered for a video" shot offer-skip-video
 tap $OFFER_CHOICE
 sleep 5.6
 tap $AD_CONTINUE
@@ -121,9 +126,10 @@ check "the skip video moved on to level 3" equals "$(setting currentLevel)" "3"
 check "videos cost no coins" equals "$(setting coins)" ""
 tap $GAME_HINT
 check "screenshot: after two videos the clue is offered for coins" shot offer-clue-coins
-tap $OFFER_CHOICE
+keys b a n a n a BackSpace
+keys Return
 sleep 0.3
-check "the clue bought with 5 coins" equals "$(setting hintTakenForLevel)/$(setting coins)" "3/25"
+check "Enter on the offer bought the clue with 5 coins" equals "$(setting hintTakenForLevel)/$(setting coins)" "3/25"
 tap $GAME_REVEAL
 sleep 0.3
 check "a letter revealed for 2 coins" equals "$(setting coins)" "23"
