@@ -124,12 +124,23 @@ tap $AD_CONTINUE
 sleep 0.4
 check "the skip video moved on to level 3" equals "$(setting currentLevel)" "3"
 check "videos cost no coins" equals "$(setting coins)" ""
+tap $GAME_MENU
+sleep 0.4
+tap $SIDE_THEME
+tap $SIDE_RESUME
+sleep 0.4
 tap $GAME_HINT
-check "screenshot: after two videos the clue is offered for coins" shot offer-clue-coins
+check "screenshot: after two videos the clue is offered for coins, dark" shot offer-clue-coins-dark
 keys b a n a n a BackSpace
 keys Return
 sleep 0.3
 check "Enter on the offer bought the clue with 5 coins" equals "$(setting hintTakenForLevel)/$(setting coins)" "3/25"
+tap $GAME_MENU
+sleep 0.4
+tap $SIDE_THEME
+tap $SIDE_RESUME
+sleep 0.4
+check "light again from the side menu" equals "$(setting themeMode)" "0"
 tap $GAME_REVEAL
 sleep 0.3
 check "a letter revealed for 2 coins" equals "$(setting coins)" "23"
