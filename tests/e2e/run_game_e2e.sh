@@ -5,8 +5,9 @@
 # run that starts past the last level and shows the ending, and a third that opens a gift that
 # has waited for days. On the way back to the puzzle the assists: a clue and a skip paid with
 # the house ad's sponsored card, then (two videos in a row use up the offer) a clue bought with
-# coins, a letter revealed and the solve confirmation. Screenshots of every screen go to --out
-# as PNG files.
+# coins by Enter in the dark theme (letters typed under the offer go nowhere), a letter revealed
+# and the solve confirmation. The keyboard's focus ring is taken in both themes. Screenshots of
+# every screen go to --out as PNG files.
 #
 #   run_game_e2e.sh --game BIN --close X11_CLOSE_BIN --promo PROMO_SERVER_BIN --out DIR
 set -uo pipefail
