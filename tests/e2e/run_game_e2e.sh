@@ -5,8 +5,9 @@
 # run that starts past the last level and shows the ending, and a third that opens a gift that
 # has waited for days. On the way back to the puzzle the assists: a clue and a skip paid with
 # the house ad's sponsored card, then (two videos in a row use up the offer) a clue bought with
-# coins, a letter revealed and the solve confirmation. Screenshots of every screen go to --out
-# as PNG files.
+# coins by Enter in the dark theme (letters typed under the offer go nowhere), a letter revealed
+# and the solve confirmation. The keyboard's focus ring is taken in both themes. Screenshots of
+# every screen go to --out as PNG files.
 #
 #   run_game_e2e.sh --game BIN --close X11_CLOSE_BIN --promo PROMO_SERVER_BIN --out DIR
 set -uo pipefail
@@ -124,12 +125,23 @@ tap $AD_CONTINUE
 sleep 0.4
 check "the skip video moved on to level 3" equals "$(setting currentLevel)" "3"
 check "videos cost no coins" equals "$(setting coins)" ""
+tap $GAME_MENU
+sleep 0.4
+tap $SIDE_THEME
+tap $SIDE_RESUME
+sleep 0.4
 tap $GAME_HINT
-check "screenshot: after two videos the clue is offered for coins" shot offer-clue-coins
+check "screenshot: after two videos the clue is offered for coins, dark" shot offer-clue-coins-dark
 keys b a n a n a BackSpace
 keys Return
 sleep 0.3
 check "Enter on the offer bought the clue with 5 coins" equals "$(setting hintTakenForLevel)/$(setting coins)" "3/25"
+tap $GAME_MENU
+sleep 0.4
+tap $SIDE_THEME
+tap $SIDE_RESUME
+sleep 0.4
+check "light again from the side menu" equals "$(setting themeMode)" "0"
 tap $GAME_REVEAL
 sleep 0.3
 check "a letter revealed for 2 coins" equals "$(setting coins)" "23"
