@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/desktop/sdl/FramePacer.h"
 #include "platform/headless/ManualClock.h"
+#include "platform/render/FramePacer.h"
 
 namespace {
 
