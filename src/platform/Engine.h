@@ -73,6 +73,11 @@ public:
     uint64_t FrameCount() const { return frame_; }   // frames run so far
     const InputState& Input() const { return input_; }
     bool IsStepping() const { return stepping_; }
+    // Seconds of frame time until a frame has work to do without any input: 0 while callbacks
+    // or start hooks wait, else the soonest timed routine or repeating call; negative when
+    // nothing is due. Per-frame hooks and animators are not counted: a front end that sleeps
+    // keeps stepping while the screen changes.
+    double SecondsUntilDue() const;
 
     // ---- services ----------------------------------------------------------------------
     MainThreadQueue& MainThread() { return queue_; }

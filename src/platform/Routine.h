@@ -12,7 +12,7 @@
 // time, not the wall clock. An exception escaping a routine is logged and ends that routine.
 #pragma once
 
-#include <coroutine>
+#include "platform/Coroutine.h"
 #include <cstdint>
 
 namespace engine {
