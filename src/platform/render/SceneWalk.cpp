@@ -113,7 +113,7 @@ SceneWalk::~SceneWalk() = default;
 
 // ---- the walk ------------------------------------------------------------------------------
 
-void SceneWalk::Build(const Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out)
+void SceneWalk::Build(Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out)
 {
     ++build_;
     out.clear();
@@ -128,7 +128,7 @@ void SceneWalk::Build(const Engine& engine, const Affine& canvasToPixels, std::v
     if (const Button* f = engine.FocusedButton(); f && f->GetNode().ActiveInHierarchy()) focusedNode_ = &f->GetNode();
     Walk root;
     root.Full = root.Rest = canvasToPixels;
-    WalkNode(const_cast<Engine&>(engine).Root(), root);
+    WalkNode(engine.Root(), root);
     out_ = nullptr;
     if (build_ % SlotLifetime == 0) Sweep();
 }

@@ -34,7 +34,7 @@ public:
 
     // This frame's commands in paint order, canvas units mapped to pixels by `canvasToPixels`.
     // Each command's TextureId is its texture's Id(); Textures() holds them, index for index.
-    void Build(const Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out);
+    void Build(Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out);
     const std::vector<RasterTexture*>& Textures() const { return textures_; }
     size_t CachedTextures() const { return cache_.size(); }
 

@@ -10,6 +10,7 @@
 #include "platform/web/Browser.h"
 #include "platform/web/CanvasRenderer.h"
 #include "platform/web/WebPlatform.h"
+#include "platform/web/WebProbe.h"
 
 namespace engine {
 
@@ -26,6 +27,7 @@ struct Running {
     double LastFrameMs = -1.0;
     double LastActiveMs = 0.0;
     double AllowedSeconds = WebRuntime::MaxFrameSeconds;  // the longest step the next frame may take
+    double DevicePixelRatio = 1.0;
     bool Suspended = false;
 };
 
@@ -85,7 +87,7 @@ extern "C" {
 // ---- start ---------------------------------------------------------------------------------------
 
 // 1 when the game runs; the page shows a message otherwise.
-EMSCRIPTEN_KEEPALIVE int velkaro_start(int pixelsW, int pixelsH, double)
+EMSCRIPTEN_KEEPALIVE int velkaro_start(int pixelsW, int pixelsH, double devicePixelRatio)
 {
     if (Current()) return 1;
     const engine::WebGame& game = engine::Registered();
@@ -96,6 +98,7 @@ EMSCRIPTEN_KEEPALIVE int velkaro_start(int pixelsW, int pixelsH, double)
         r->Platform = std::make_unique<engine::WebPlatform>();
         r->Game = std::make_unique<engine::Engine>(*r->Platform);
         r->Renderer.Resize(pixelsW, pixelsH);
+        r->DevicePixelRatio = devicePixelRatio;
         r->Game->LoadScene(game.BuildScene());
         Current() = r;
         engine::Log::Info("Started in the browser");
@@ -146,9 +149,22 @@ EMSCRIPTEN_KEEPALIVE void velkaro_key(int down, int code)
 
 // ---- page events ---------------------------------------------------------------------------------
 
-EMSCRIPTEN_KEEPALIVE void velkaro_resize(int pixelsW, int pixelsH)
+EMSCRIPTEN_KEEPALIVE void velkaro_resize(int pixelsW, int pixelsH, double devicePixelRatio)
 {
-    if (engine::Running* r = Current()) r->Renderer.Resize(pixelsW, pixelsH);
+    engine::Running* r = Current();
+    if (!r) return;
+    r->Renderer.Resize(pixelsW, pixelsH);
+    r->DevicePixelRatio = devicePixelRatio;
+}
+
+// See WebProbe.h; the text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* velkaro_probe(const char* path)
+{
+    static std::string answer;  // the one answer the page reads before it asks again
+    engine::Running* r = Current();
+    answer = r ? engine::ProbeNode(*r->Game, r->Renderer.Box(), r->DevicePixelRatio, path ? path : "")
+               : std::string("{\"found\":false}");
+    return answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void velkaro_repaint()

@@ -305,7 +305,7 @@
       canvas.height = h;
     }
     if (started) {
-      Module._velkaro_resize(w, h);
+      Module._velkaro_resize(w, h, dpr);
       wake();
     }
   }
@@ -619,6 +619,7 @@
       fail('The game could not start');
       return;
     }
+    window.velkaroProbe = (path) => JSON.parse(Module.ccall('velkaro_probe', 'string', ['string'], [path]));
     window.addEventListener('resize', resizeCanvas);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', resizeCanvas);
     guardBack();
