@@ -65,8 +65,9 @@ std::string ProbeNode(Engine& engine, const Letterbox& box, double devicePixelRa
     char numbers[160];
     std::snprintf(numbers, sizeof numbers, "\"x\":%.1f,\"y\":%.1f,\"children\":%zu,\"colour\":\"#%02x%02x%02x\"",
                   at.X / ratio, at.Y / ratio, node->ChildCount(), unsigned(c.R), unsigned(c.G), unsigned(c.B));
-    return std::string("{\"found\":true,\"active\":") + (node->ActiveInHierarchy() ? "true" : "false") + "," +
-           numbers + ",\"text\":" + JsonText(label ? label->Text : std::string()) + "}";
+    return std::string("{\"found\":true,\"name\":") + JsonText(node->Name) +
+           ",\"active\":" + (node->ActiveInHierarchy() ? "true" : "false") + "," + numbers +
+           ",\"text\":" + JsonText(label ? label->Text : std::string()) + "}";
 }
 
 }  // namespace engine
