@@ -14,9 +14,9 @@
 #pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
 namespace std {
 using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
 using std::experimental::noop_coroutine;
 using std::experimental::suspend_always;
 using std::experimental::suspend_never;
-using std::experimental::coroutine_traits;
 }  // namespace std
 #endif

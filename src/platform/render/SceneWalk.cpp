@@ -164,12 +164,16 @@ void SceneWalk::EmitFocusRing(const Node& node, const Walk& at)
     const Image* image = node.Get<Image>();
     const bool ellipse = image && image->Shape == ImageShape::Circle;
     const float radius = (image && image->Shape == ImageShape::RoundedRect ? image->CornerRadius : 0.0f) + Gap;
-    const ShapeSpec ring{std::max(1, ToPixels(w, rsx)), std::max(1, ToPixels(h, rsy)), ellipse, radius * rsy,
-                         Colors::Clear, Width * rsy, FocusColor};
+    const ShapeSpec ring{std::max(1, ToPixels(w, rsx)),
+                         std::max(1, ToPixels(h, rsy)),
+                         ellipse,
+                         radius * rsy,
+                         Colors::Clear,
+                         Width * rsy,
+                         FocusColor};
     RasterBackend* backend = &backend_;
-    RasterRef texture = Cached(ShapeKey(ring), [backend, ring] {
-        return backend->FromPixels(RasterizeShape(ring), ring.W, ring.H);
-    });
+    RasterRef texture =
+        Cached(ShapeKey(ring), [backend, ring] { return backend->FromPixels(RasterizeShape(ring), ring.W, ring.H); });
     const Vec2 min = node.RectMin();
     Emit(texture, min.X - Gap, min.Y - Gap, w, h, at, Colors::White, 1.0f);
 }
@@ -250,7 +254,8 @@ void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at)
                 slot.Make = [] { return RasterRef(); };
                 slot.Pixels = [] { return std::vector<uint32_t>(); };
             }
-            if (!image.Sprite.Pixels) key = "A|" + std::to_string(w) + "x" + std::to_string(h) + "|" + image.Sprite.Asset;
+            if (!image.Sprite.Pixels)
+                key = "A|" + std::to_string(w) + "x" + std::to_string(h) + "|" + image.Sprite.Asset;
         }
         slot.Texture = key.empty() ? slot.Make() : Cached(key, slot.Make);
     }
@@ -373,9 +378,8 @@ void SceneWalk::EmitPill(const Node& node, const TextLabel& label, TextSlot& slo
         !(slot.PillColor == label.PillColor)) {
         const ShapeSpec pill{pw, ph, false, radius, label.PillColor};
         RasterBackend* backend = &backend_;
-        slot.Pill = Cached(ShapeKey(pill), [backend, pill] {
-            return backend->FromPixels(RasterizeShape(pill), pill.W, pill.H);
-        });
+        slot.Pill = Cached(ShapeKey(pill),
+                           [backend, pill] { return backend->FromPixels(RasterizeShape(pill), pill.W, pill.H); });
         slot.PillW = pw;
         slot.PillH = ph;
         slot.PillRadius = radius;

@@ -24,8 +24,7 @@ int vk_picture_size(const char* path, int32_t* out);
 int vk_from_picture(double id, const char* path, int w, int h);
 int vk_picture_pixels(const char* path, int w, int h, uint8_t* out);
 void vk_from_bitmap(double id, const uint8_t* rgba, int bw, int bh, int sx, int sy, int sw, int sh, int w, int h);
-void vk_bitmap_pixels(const uint8_t* rgba, int bw, int bh, int sx, int sy, int sw, int sh, int w, int h,
-                      uint8_t* out);
+void vk_bitmap_pixels(const uint8_t* rgba, int bw, int bh, int sx, int sy, int sw, int sh, int w, int h, uint8_t* out);
 void vk_free_texture(double id);
 void vk_paint(const double* commands, int commandCount, const int32_t* rects, int rectCount, const int32_t* viewport);
 

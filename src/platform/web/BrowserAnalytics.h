@@ -1,10 +1,8 @@
 // BrowserAnalytics: the analytics events on the web, kept in the browser: one JSON line per
 // event (AnalyticsLine.h) in the localStorage entry "velkaro-analytics", the newest last. The
-// entry is bounded: when a line would take it past CapBytes the oldest lines go. Nothing is
+// entry is bounded (KeptLines.h): when a line would take it past CapBytes the oldest lines go. Nothing is
 // sent anywhere. A storage that refuses the write is logged once per run of failures.
 #pragma once
-
-#include <string>
 
 #include "platform/Clock.h"
 #include "platform/services/AnalyticsService.h"
@@ -17,9 +15,6 @@ public:
     static constexpr const char* EntryName = "velkaro-analytics";
 
     explicit BrowserAnalytics(const WallClock& clock) : clock_(clock) {}
-
-    // The kept lines with `line` appended, the oldest dropped to stay within `cap` bytes.
-    static std::string Append(std::string kept, const std::string& line, size_t cap);
 
 protected:
     int Deliver(AnalyticsEvent event) override;

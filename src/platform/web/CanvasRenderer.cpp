@@ -28,8 +28,8 @@ bool CanvasRenderer::Draw(Engine& engine)
         bool touched = false;
         for (const PixelRect& r : dirty_) touched = touched || Intersects(c.Bounds, r);
         if (!touched) continue;
-        commands_.insert(commands_.end(), {static_cast<double>(c.TextureId), c.X, c.Y, c.W, c.H, c.Angle,
-                                           double(c.R), double(c.G), double(c.B), double(c.A)});
+        commands_.insert(commands_.end(), {static_cast<double>(c.TextureId), c.X, c.Y, c.W, c.H, c.Angle, double(c.R),
+                                           double(c.G), double(c.B), double(c.A)});
     }
     rects_.clear();
     stats_.LastPaintedPixels = 0;
@@ -39,8 +39,8 @@ bool CanvasRenderer::Draw(Engine& engine)
     }
     const PixelRect v = box_.Viewport();
     const int32_t viewport[4] = {v.X, v.Y, v.W, v.H};
-    vk_paint(commands_.data(), static_cast<int>(commands_.size() / 10), rects_.data(),
-             static_cast<int>(dirty_.size()), viewport);
+    vk_paint(commands_.data(), static_cast<int>(commands_.size() / 10), rects_.data(), static_cast<int>(dirty_.size()),
+             viewport);
     fullRedraw_ = false;
     ++stats_.Painted;
     std::swap(previous_, current_);

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "platform/Platform.h"
+#include "platform/desktop/sdl/DesktopClocks.h"
+#include "platform/services/RewardedAdClient.h"
 #include "platform/web/BrowserAnalytics.h"
 #include "platform/web/BrowserHttpClient.h"
 #include "platform/web/BrowserImageDecoder.h"
@@ -15,8 +17,6 @@
 #include "platform/web/BrowserShareSheet.h"
 #include "platform/web/BrowserUrlOpener.h"
 #include "platform/web/WebAudio.h"
-#include "platform/desktop/sdl/DesktopClocks.h"
-#include "platform/services/RewardedAdClient.h"
 
 namespace engine {
 

@@ -31,7 +31,6 @@ std::string JsonText(std::string_view text)
     return out + "\"";
 }
 
-
 // Below `node`: "#N" is its N-th child, anything else the first node of that name below it.
 const Node* Step(const Node* node, std::string_view segment)
 {

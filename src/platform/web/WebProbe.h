@@ -4,7 +4,8 @@
 // x and y are the node's centre in CSS pixels of the page (where a tap lands on it); text is
 // its label's (or the first one below it), "" when there is none, and colour that label's. `path` is "Name" or
 // "Name/Child/..." where the first name is looked up depth first among the active nodes of the
-// whole tree, each later name depth first below the one before, and "#N" names the N-th child. Nothing here changes the game.
+// whole tree, each later name depth first below the one before, and "#N" names the N-th child. Nothing here changes the
+// game.
 #pragma once
 
 #include <string>

@@ -19,14 +19,14 @@
 namespace engine {
 
 struct WebGame {
-    std::function<void()> ResetLaunchState;         // fresh statics before the scene is built
+    std::function<void()> ResetLaunchState;  // fresh statics before the scene is built
     std::function<std::unique_ptr<Node>()> BuildScene;
 };
 
 class WebRuntime {
 public:
-    static constexpr double IdleAfter = 0.5;        // seconds without paint or input
-    static constexpr double PollPeriod = 1.0;       // seconds between still frames at most
+    static constexpr double IdleAfter = 0.5;         // seconds without paint or input
+    static constexpr double PollPeriod = 1.0;        // seconds between still frames at most
     static constexpr double MaxFrameSeconds = 0.25;  // a stall is not replayed as one huge step
 
     static void Register(WebGame game);  // from main(), before the page starts the game

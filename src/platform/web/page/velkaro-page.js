@@ -602,15 +602,16 @@
     } catch (e) {
       console.info('velkaro: no tab lock (' + e.message + ')');
     }
-    const steps = [
-      loadFonts().catch((e) => Promise.reject(new Error('The game\u2019s fonts could not be loaded (' + e.message + ')'))),
-      loadPictures().catch((e) => Promise.reject(new Error('The game\u2019s pictures could not be loaded (' + e.message + ')'))),
-      loadModule().catch((e) => Promise.reject(new Error('The game itself could not be loaded (' + e.message + ')'))),
-    ];
+    // Each step names what failed for the player; the browser's own reason goes to the console.
+    const step = (promise, what) => promise.catch((e) => Promise.reject({ what, detail: e && e.message }));
     try {
-      await Promise.all(steps);
+      await Promise.all([
+        step(loadFonts(), 'The game\u2019s fonts could not be loaded'),
+        step(loadPictures(), 'The game\u2019s pictures could not be loaded'),
+        step(loadModule(), 'The game itself could not be loaded'),
+      ]);
     } catch (e) {
-      fail(e.message);
+      fail(e.what || 'The game could not be loaded', e.detail);
       return;
     }
     const dpr = window.devicePixelRatio || 1;
