@@ -16,6 +16,7 @@
 #include "platform/desktop/sdl/RasterCache.h"
 #include "platform/desktop/sdl/SceneRenderer.h"
 #include "platform/desktop/sdl/SdlRuntime.h"
+#include "platform/desktop/store/AssetsFolder.h"
 #include "scene/LaunchState.h"
 #include "scene/Scene.h"
 
@@ -24,13 +25,15 @@ int main()
     // ---- set-up --------------------------------------------------------------------------
     velkaro::ResetLaunchState();
     engine::QuitSignals::Install();
-    engine::SdlRuntime sdl;
+    engine::SdlRuntime sdl(VELKARO_APP_ID);
     if (!sdl.Ok()) return 1;
+    const auto assets = engine::FindAssetsFolder(VELKARO_ASSETS_SEARCH);  // logs the folders it looked in
+    if (!assets) return 2;
 
     std::string error;
     engine::DesktopPlatform::Options options;
     options.Clipboard = engine::SdlRuntime::SetClipboard;
-    options.AssetsFolder = VELKARO_ASSETS_DIR;
+    options.AssetsFolder = *assets;
     auto platform = engine::DesktopPlatform::Create(std::move(options), error);
     if (!platform) {
         std::fprintf(stderr, "velkaro: %s\n", error.c_str());
@@ -40,7 +43,7 @@ int main()
     if (!window) return 1;
 
     engine::Engine engine(*platform);
-    engine::SceneRenderer renderer(*window, VELKARO_ASSETS_DIR, engine::RasterCache::DefaultFolder());
+    engine::SceneRenderer renderer(*window, *assets, engine::RasterCache::DefaultFolder());
     engine::EventPump events(*window);
     engine::FramePacer pacer(platform->Monotonic(), engine::SdlRuntime::WaitForEvent);
     engine::FrameInput input;

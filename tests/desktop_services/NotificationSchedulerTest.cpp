@@ -282,5 +282,37 @@ TEST_F(Notices, WithoutANotificationServiceDeliveryIsLoggedAndNothingFails)
     EXPECT_EQ(scheduler->PendingCount(), 0u);
 }
 
+TEST_F(Notices, WithoutTheNotificationLibraryNoticesAreOnlyLoggedWithOneLineSayingWhy)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        const char* because;
+    } cases[] = {
+        {"not installed", {"libvelkaro-no-such-notify.so.4"}, "libvelkaro-no-such-notify.so.4"},
+        {"a library without libnotify's functions", {"libm.so.6"}, "lacks notify_init"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log->Clear();
+        {
+            auto scheduler = std::make_unique<SqliteNotificationScheduler>(
+                folder / (std::string(c.what) + ".db"), clock,
+                std::make_unique<LibnotifyPresenter>("Velkaro", folder, c.names));
+            scheduler->Schedule(Teaser(1, 0, "Level 12: It starts with CA***"));
+            scheduler->Schedule(Teaser(2, 0, "Your FREE gift is ready."));
+            scheduler->Poll();
+            scheduler->WaitForDeliveries();
+            EXPECT_EQ(scheduler->PendingCount(), 0u);
+        }
+        EXPECT_EQ(log->Count(LogLevel::Info, "No notification library"), 1);
+        EXPECT_TRUE(log->Contains(LogLevel::Info, c.because));
+        EXPECT_TRUE(log->Contains(LogLevel::Info, "notices are only logged"));
+        EXPECT_TRUE(
+            log->Contains(LogLevel::Info, "Notification not shown (no notification library): \"Velkaro: Level 12"));
+        EXPECT_TRUE(log->Contains(LogLevel::Info, "Velkaro: Your FREE gift is ready."));
+    }
+}
+
 }  // namespace
 }  // namespace desktoptest
