@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
-#include <variant>
+#include <utility>
 
 #include "platform/Log.h"
 #include "platform/services/AnalyticsLine.h"
