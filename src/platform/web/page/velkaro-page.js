@@ -16,7 +16,7 @@
   const BarColour = '#181220';
   const CanvasColour = '#faf7fc';
   const FontFamily = 'VelkaroSans';
-  const stats = { animationFramesRequested: 0, framesRun: 0, firstFrameAt: 0, paintMs: [] };
+  const stats = { animationFramesRequested: 0, framesRun: 0, firstFrameAt: 0, paintMs: [], frameMs: [] };
   window.velkaroStats = stats;
 
   const canvas = document.getElementById('game');
@@ -418,7 +418,10 @@
   function frame(now) {
     framePending = false;
     if (stopped) return;
+    const began = performance.now();
     const wait = Module._velkaro_frame(now);
+    stats.frameMs.push(performance.now() - began);
+    if (stats.frameMs.length > 4096) stats.frameMs.shift();
     stats.framesRun++;
     backPressed = false;
     if (stopped) return;
