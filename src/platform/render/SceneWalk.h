@@ -68,6 +68,13 @@ private:
     std::unordered_map<const TextLabel*, std::unique_ptr<TextSlot>> textSlots_;
     const Node* pressedNode_ = nullptr;  // this frame's held button, drawn pressed
     const Node* focusedNode_ = nullptr;  // the keyboard focus, drawn with a ring
+    struct FocusRing {                   // the ring's last textures: a still focus allocates nothing
+        int W = 0, H = 0;                // the button in pixels
+        bool Ellipse = false;
+        float Corner = 0.0f;
+        RasterRef Rings[2];
+    };
+    FocusRing focusRing_;
 };
 
 }  // namespace engine
