@@ -17,7 +17,7 @@
 #include "platform/Geometry.h"
 #include "platform/Picture.h"
 #include "platform/Widgets.h"
-#include "platform/desktop/sdl/TextFit.h"
+#include "platform/render/TextFit.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "platform/Animator.h"
-#include "platform/desktop/sdl/DissolveMask.h"
-#include "platform/desktop/sdl/ShapeRaster.h"
+#include "platform/render/DissolveMask.h"
+#include "platform/render/ShapeRaster.h"
 
 namespace engine {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
-#include "platform/desktop/sdl/DisplayList.h"
+#include "platform/render/DisplayList.h"
 #include "platform/render/RasterBackend.h"
 
 namespace engine {

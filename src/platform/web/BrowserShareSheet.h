@@ -3,7 +3,7 @@
 // the text on the browser's clipboard.
 #pragma once
 
-#include "platform/desktop/sdl/InGameShareSheet.h"
+#include "platform/overlays/InGameShareSheet.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Log.h"
-#include "platform/desktop/sdl/UrlMapping.h"
+#include "platform/policy/UrlMapping.h"
 #include "platform/web/Browser.h"
 
 namespace engine {
@@ -11,7 +11,7 @@ namespace engine {
 void BrowserUrlOpener::Open(std::string_view url)
 {
     std::string reason;
-    const std::optional<std::string> target = MapUrlForDesktop(url, &reason);
+    const std::optional<std::string> target = MapUrlToOpen(url, &reason);
     if (!target) {
         Log::Error("Refused to open \"" + std::string(url) + "\": " + reason);
         return;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/Engine.h"
-#include "platform/desktop/sdl/DisplayList.h"
-#include "platform/desktop/sdl/Letterbox.h"
+#include "platform/render/DisplayList.h"
+#include "platform/render/Letterbox.h"
 #include "platform/render/SceneWalk.h"
 #include "platform/web/CanvasRasters.h"
 

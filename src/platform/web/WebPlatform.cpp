@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "platform/Log.h"
-#include "platform/desktop/sdl/HouseAdClient.h"
+#include "platform/overlays/HouseAdClient.h"
 #include "platform/web/ConsoleLogSink.h"
 #include "platform/web/LocalStorageSettings.h"
 

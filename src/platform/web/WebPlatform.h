@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/Platform.h"
-#include "platform/desktop/sdl/DesktopClocks.h"
+#include "platform/SystemClocks.h"
 #include "platform/services/RewardedAdClient.h"
 #include "platform/web/BrowserAnalytics.h"
 #include "platform/web/BrowserHttpClient.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/Engine.h"
-#include "platform/desktop/sdl/Letterbox.h"
+#include "platform/render/Letterbox.h"
 
 namespace engine {
 

@@ -1,0 +1,161 @@
+#include "platform/overlays/HouseAdClient.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace engine {
+
+// ---- one house ad -----------------------------------------------------------------------------
+
+// Threads: Load starts the ad's one thread, which waits out the delay (or its cancellation) and
+// posts the outcome to the main-thread queue. Everything else runs on the main thread, where the
+// posted events check `alive_` before they touch the ad: the destructor lowers it there, then
+// stops and joins the thread, so no event of a destroyed ad is ever delivered.
+class HouseAd : public RewardedAd {
+public:
+    explicit HouseAd(HouseAdClient& client) : client_(client) {}
+    ~HouseAd() override
+    {
+        *alive_ = false;
+        {
+            std::lock_guard lock(mutex_);
+            cancelled_ = true;
+        }
+        wake_.notify_all();
+        if (loader_.joinable()) loader_.join();
+    }
+
+    void Load(const AdRequest&) override  // a house ad is the same for every request
+    {
+        Engine* engine = Engine::CurrentOrNull();
+        if (!engine) {
+            Log::Error("A house ad cannot load: the game is not running");
+            return;
+        }
+        if (loadStarted_) {
+            Raise([this] { Call(OnFailedToLoad, AdError{"this video was already loaded"}); });
+            return;
+        }
+        loadStarted_ = true;
+        queue_ = &engine->MainThread();  // before the thread starts, which reads it
+        try {
+            loader_ = std::thread([this] { LoadOnOwnThread(); });
+        } catch (const std::system_error&) {
+            // A platform without threads (the browser build): no delay to wait out, the outcome
+            // arrives through the queue in the next frame as it would from the thread.
+            RaiseOutcome();
+        }
+    }
+
+    bool IsLoaded() const override { return loaded_ && !shown_; }
+
+    void Show() override
+    {
+        Engine* engine = Engine::CurrentOrNull();
+        if (!queue_ && engine) queue_ = &engine->MainThread();  // shown before any load: still say so
+        if (!IsLoaded()) {
+            Raise([this] { Call(OnFailedToShow, AdError{"no video is loaded"}); });
+            return;
+        }
+        if (!engine || SponsoredCard::OpenCard()) {
+            Raise([this] { Call(OnFailedToShow, AdError{"another video is showing"}); });
+            return;
+        }
+        shown_ = true;
+        SponsoredCard::Calls calls;
+        calls.Earned = [this] { Raise([this] { Call(OnUserEarnedReward, AdReward{"coins", 5.0}); }); };
+        calls.Closed = [this] { Raise([this] { Call(OnClosed); }); };
+        calls.AdAlive = alive_;
+        engine->Overlay().AddChild(
+            SponsoredCard::Build(client_.NextCard(), client_.options_.CountdownSeconds, std::move(calls)));
+    }
+
+private:
+    void LoadOnOwnThread()
+    {
+        const auto delay = std::chrono::duration<double>(client_.options_.LoadDelaySeconds);
+        {
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_for(lock, delay, [this] { return cancelled_; })) return;
+        }
+        RaiseOutcome();
+    }
+
+    void RaiseOutcome()
+    {
+        if (client_.options_.FailLoads)
+            Raise([this] { Call(OnFailedToLoad, AdError{"house ad loads are switched off"}); });
+        else
+            Raise([this] {
+                loaded_ = true;
+                Call(OnLoaded);
+            });
+    }
+
+    // Any thread. The event runs on the main thread, and only while this ad is alive.
+    void Raise(std::function<void()> event)
+    {
+        if (!queue_) return;
+        queue_->Post([alive = alive_, event = std::move(event)] {
+            if (*alive) event();
+        });
+    }
+
+    // The handler is called through a copy: it may destroy this ad (a new video replaces it).
+    template <class Handler, class... Args>
+    static void Call(const Handler& handler, const Args&... args)
+    {
+        Handler copy = handler;
+        if (copy) copy(args...);
+    }
+
+    HouseAdClient& client_;  // outlives its ads
+    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+    MainThreadQueue* queue_ = nullptr;  // the engine's, set by Load on the main thread
+    std::thread loader_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool cancelled_ = false;                                     // guarded by mutex_
+    bool loadStarted_ = false, loaded_ = false, shown_ = false;  // main thread
+};
+
+// ---- the client ---------------------------------------------------------------------------------
+
+HouseAdClient::HouseAdClient() : HouseAdClient(Options{}) {}
+
+HouseAdClient::HouseAdClient(Options options) : options_(std::move(options))
+{
+    if (options_.Cards.empty()) options_.Cards = DefaultCards();
+}
+
+std::unique_ptr<RewardedAd> HouseAdClient::CreateRewardedAd(std::string_view)
+{
+    return std::make_unique<HouseAd>(*this);
+}
+
+const SponsoredCard::Content& HouseAdClient::NextCard()
+{
+    const SponsoredCard::Content& card = options_.Cards[nextCard_ % options_.Cards.size()];
+    ++nextCard_;
+    return card;
+}
+
+std::vector<SponsoredCard::Content> HouseAdClient::DefaultCards()
+{
+    return {
+        {"pictures/app_icon.svg", "Enjoying Velkaro?",
+         "Tell a friend who loves words. Every level is a new anagram to crack together."},
+        {"pictures/ad-more-puzzles.svg", "More puzzles",
+         "140 levels of anagrams, a bonus on every fifth level and a free gift every 8 hours."},
+    };
+}
+
+}  // namespace engine

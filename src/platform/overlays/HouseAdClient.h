@@ -1,0 +1,49 @@
+// HouseAdClient: the desktop's rewarded-video network. A desktop has no ad network, so the
+// "video" is a house ad: a full-screen sponsored card about the game itself or its puzzles
+// (SponsoredCard.h), our own pictures and words, with a countdown. It keeps the contract of
+// RewardedAdClient.h exactly:
+//  - a load takes a short while (LoadDelaySeconds of wall-clock time) on a thread of the ad's
+//    own, then raises loaded, or failed to load when loads are switched off (for tests);
+//  - every event reaches the ad's handlers through the engine's main-thread queue, in the
+//    order it happened, and never after the ad was destroyed (an ad's thread is stopped and
+//    joined by its destructor);
+//  - Show puts the card on screen; the reward is earned only when the countdown has finished
+//    (frame time), and closed follows when the player closes the card; closing early earns
+//    nothing. Showing an ad that is not loaded, or while another card is open, fails to show.
+// Each ad is loaded and shown once. Ads must be destroyed before the engine they were loaded
+// under (the game's ads manager lives in the scene, so they are).
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/overlays/SponsoredCard.h"
+#include "platform/services/RewardedAdClient.h"
+
+namespace engine {
+
+class HouseAdClient : public RewardedAdClient {
+public:
+    struct Options {
+        double LoadDelaySeconds = 1.0;  // wall clock, on the ad's thread
+        double CountdownSeconds = 5.0;  // frame time, while the card is open
+        bool FailLoads = false;         // every load fails: for tests, never for the player
+        std::vector<SponsoredCard::Content> Cards = DefaultCards();  // shown in turn
+    };
+    HouseAdClient();
+    explicit HouseAdClient(Options options);
+
+    std::unique_ptr<RewardedAd> CreateRewardedAd(std::string_view adUnitId) override;
+
+    static std::vector<SponsoredCard::Content> DefaultCards();
+
+private:
+    friend class HouseAd;
+    const SponsoredCard::Content& NextCard();
+
+    Options options_;
+    size_t nextCard_ = 0;
+};
+
+}  // namespace engine
