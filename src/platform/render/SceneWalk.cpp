@@ -418,6 +418,7 @@ void SceneWalk::Emit(const RasterRef& texture, float x, float y, float w, float 
     if (std::fabs(angle) < 0.01f) angle = 0.0f;
     DrawCommand c;
     c.TextureId = texture->Id();
+    c.Handle = texture->Native();
     c.X = centre.X - dw * 0.5f;
     c.Y = centre.Y - dh * 0.5f;
     if (angle == 0.0f && std::fabs(dw - texture->W()) < 0.5f && std::fabs(dh - texture->H()) < 0.5f) {
