@@ -97,9 +97,11 @@ private:
         int W = 0, H = 0;                // the button in pixels
         bool Ellipse = false;
         float Corner = 0.0f;
+        Color Colours[2];
         TextureRef Rings[2];
     };
     FocusRing focusRing_;
+    Color focusColours_[2];  // the overlays' main-action and card colours, as the scene set them
     Stats stats_;
 };
 
