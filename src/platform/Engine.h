@@ -93,6 +93,11 @@ public:
     const InputState& InputForHook() const { return *view_; }
     const Node* TopOverlay() const;  // the node of the topmost active tap blocker, or null
     bool IsStepping() const { return stepping_; }
+    // Seconds of frame time until a frame has work to do without any input: 0 while callbacks
+    // or start hooks wait, else the soonest timed routine or repeating call; negative when
+    // nothing is due. Per-frame hooks and animators are not counted: a front end that sleeps
+    // keeps stepping while the screen changes.
+    double SecondsUntilDue() const;
 
     // ---- services ----------------------------------------------------------------------
     MainThreadQueue& MainThread() { return queue_; }
