@@ -209,8 +209,8 @@ double Engine::SecondsUntilDue() const
 
 void Engine::RunDueStarts()
 {
-    // Only what was pending when the step began; behaviours created by these hooks start in
-    // the next frame.
+    // Only what was pending when this step began (posted callbacks have run): behaviours that
+    // these hooks create start in the next frame.
     const size_t count = pendingStart_.size();
     bool anyStarted = false;
     for (size_t i = 0; i < count; ++i) {
@@ -329,7 +329,7 @@ void Engine::RunFrameHooks()
     const InputState& keys = KeysOf(scope.Top);
     for (size_t i = 0; i < walk_.size(); ++i) {
         Behaviour* b = walk_[i];
-        if (!b->wantsFrame_ || !b->GetNode().ActiveInHierarchy()) continue;
+        if (!b->overridesFrame_ || !b->GetNode().ActiveInHierarchy()) continue;
         view_ = i >= scope.Floor ? &keys : &noKeys_;
         Guard("per-frame hook", [b] { b->OnFrame(); });
     }
@@ -347,7 +347,7 @@ void Engine::RunGuiHooks()
         view_ = &KeysOf(scope.Top);
         for (size_t i = scope.Floor; i < walk_.size(); ++i) {
             Behaviour* b = walk_[i];
-            if (!b->wantsGui_ || !b->GetNode().ActiveInHierarchy()) continue;
+            if (!b->overridesGui_ || !b->GetNode().ActiveInHierarchy()) continue;
             Guard("GUI hook", [b, &events, e] { b->OnGuiEvent(events[e]); });
         }
     }
