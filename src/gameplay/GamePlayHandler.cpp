@@ -18,12 +18,9 @@
 namespace velkaro {
 
 using engine::Node;
+using engine::SetActive;  // null-safe
 
 namespace {
-void SetActive(Node* node, bool active)
-{
-    if (node) node->SetActive(active);
-}
 
 void PlayState(Node* node, std::string_view state)
 {

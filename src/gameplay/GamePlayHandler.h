@@ -49,9 +49,7 @@ public:
     engine::Node* AnswerKeyArea = nullptr;  // its width sets the slot layout
     engine::Template AnswerKey;             // the slot template, copied once per letter
     int KeyWidth = 100;                     // slot width; set at every level (90 or 100)
-    int KeyHeight = 100;                    // not read by the single-row layout
     int HorizontalSpacing = 20;             // gap between neighbouring slots
-    int VerticalSpacing = 20;               // not read by the single-row layout
     engine::Node* KeyboardArea = nullptr;
     engine::Node* Popup = nullptr;
     engine::Node* PopupNextLevel = nullptr;

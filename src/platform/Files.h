@@ -12,7 +12,5 @@ namespace engine::Files {
 bool Exists(const std::filesystem::path& path);
 std::optional<std::string> ReadText(const std::filesystem::path& path);            // nullopt on failure
 std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& path);  // nullopt on failure
-// Writes to a temporary file beside `path` and renames it into place; false on failure.
-bool WriteAtomically(const std::filesystem::path& path, const std::string& contents);
 
 }  // namespace engine::Files

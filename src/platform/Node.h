@@ -140,4 +140,10 @@ private:
     bool destroyed_ = false;
 };
 
+// SetActive on a node that may be missing (a field the scene left unwired): nothing for null.
+inline void SetActive(Node* node, bool active)
+{
+    if (node) node->SetActive(active);
+}
+
 }  // namespace engine
