@@ -8,6 +8,7 @@
 #include "scene/Widgets.h"
 #include "screens/AutoRotate.h"
 #include "screens/ButtonsController.h"
+#include "state/Globals.h"
 
 namespace velkaro::scene {
 
@@ -51,7 +52,9 @@ Node& BuildDailyGiftScreen(Node& world, SceneContext& c)
     timeLabel.PillRadius = 65;
 
     Node& note = Add(screen, "Note", anchor::Top, 0, -1560, 900, 70);
-    auto& noteLabel = Label(note, "A new gift is ready every 8 hours.", style::SmallSize, style::InkSoft);
+    auto& noteLabel =
+        Label(note, "A new gift is ready every " + std::to_string(Globals::FreeGiftTimeInHours) + " hours.",
+              style::SmallSize, style::InkSoft);
     noteLabel.PillColor = style::Paper;
     noteLabel.PillRadius = 35;
 

@@ -74,7 +74,8 @@ engine::Animator& AttentionAnimator(Node& node)
 // fades in; each activation starts it hidden again.
 Node& BuildSelfAdBanner(Node& screen)
 {
-    Node& selfAd = Add(screen, "SelfAd", anchor::Top, 0, -1200, 800, 200);
+    constexpr float W = ShowSelfAds::BannerWidth, H = ShowSelfAds::BannerHeight;  // one layout unit a pixel
+    Node& selfAd = Add(screen, "SelfAd", anchor::Top, 0, -1200, W, H);
     selfAd.Add<engine::Image>().Enabled = false;    // shown once a banner picture is in place
     auto& reveal = selfAd.Add<engine::Animator>();  // before ShowSelfAds: it resets first
     reveal.States = {AnimState{"BannerHidden", {AnimKey{0.0f, 0.94f, 0, -24, 0, 0.0f}}, false, ""},
@@ -92,10 +93,10 @@ Node& BuildSelfAdBanner(Node& screen)
     // A paper border just outside the picture, in four bars (a shape's outline is drawn under
     // its fill, so one outlined panel on top would hide the picture).
     constexpr float Border = 8;
-    Panel(Add(selfAd, "FrameTop", anchor::Top, 0, Border, 800 + 2 * Border, Border), style::Paper, Border / 2);
-    Panel(Add(selfAd, "FrameBottom", anchor::Bottom, 0, -Border, 800 + 2 * Border, Border), style::Paper, Border / 2);
-    Panel(Add(selfAd, "FrameLeft", anchor::Left, -Border, 0, Border, 200), style::Paper, 0);
-    Panel(Add(selfAd, "FrameRight", anchor::Right, Border, 0, Border, 200), style::Paper, 0);
+    Panel(Add(selfAd, "FrameTop", anchor::Top, 0, Border, W + 2 * Border, Border), style::Paper, Border / 2);
+    Panel(Add(selfAd, "FrameBottom", anchor::Bottom, 0, -Border, W + 2 * Border, Border), style::Paper, Border / 2);
+    Panel(Add(selfAd, "FrameLeft", anchor::Left, -Border, 0, Border, H), style::Paper, 0);
+    Panel(Add(selfAd, "FrameRight", anchor::Right, Border, 0, Border, H), style::Paper, 0);
     Node& tag = Add(selfAd, "Tag", anchor::TopLeft, 12, 34, 250, 52);
     Label(tag, "More games", style::SmallSize, style::Ink, true).PillColor = style::Paper;
     tag.Get<engine::TextLabel>()->PillRadius = 26;
@@ -143,7 +144,8 @@ Node& BuildRewardPopup(Node& screen, GamePlayHandler& gameplay)
     CardTitle(*card, "Milestone reached!", -470);
     CardBody(*card, "Well played. Here is a reward for your progress.", -570);
     Node& collect = TextButton(*card, "BtnCollect", anchor::Bottom, 0, 60, 560, 140, style::Accent, style::OnDark,
-                               "Collect 20", assets::IconCoin, [&gameplay] { gameplay.GiveRewardAndShowNextLevel(); });
+                               "Collect " + std::to_string(Globals::CoinsReward), assets::IconCoin,
+                               [&gameplay] { gameplay.GiveRewardAndShowNextLevel(); });
     collect.Get<engine::Button>()->IsDefault = true;
     return popup;
 }
@@ -403,8 +405,10 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     Node& badge = Add(btnReveal, "BtnRevealRedCircle", anchor::TopRight, 16, 16, 60, 60);
     Disc(badge, style::BadgeRed);
     Node& revealsLeft = AddFill(badge, "NumRevealsLeft");
-    gameplay.NumRevealsLeft = &Label(revealsLeft, "4", style::SmallSize, style::OnDark, true);
-    AssistButton(bar, "BtnShuffle", 0, assets::IconShuffle, 1, [&gameplay] { gameplay.ShuffleButton(); });
+    gameplay.NumRevealsLeft =
+        &Label(revealsLeft, std::to_string(Globals::NumRevealsAllowed), style::SmallSize, style::OnDark, true);
+    AssistButton(bar, "BtnShuffle", 0, assets::IconShuffle, GamePlayHandler::CoinsForShuffle,
+                 [&gameplay] { gameplay.ShuffleButton(); });
     AssistButton(bar, "BtnSkip", 206, assets::IconSkip, Globals::CoinsForSkip, [&gameplay] { gameplay.AskToSkip(); });
     Node& btnSolve = AssistButton(bar, "BtnSolve", 412, assets::IconSolve, Globals::CoinsForSolve,
                                   [&gameplay] { gameplay.AskToSolve(); });
@@ -420,7 +424,8 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     Node& rewardPicture = Add(reward, "Coins", anchor::Top, 0, 0, 220, 190);
     Picture(rewardPicture, assets::PictureRewardCoins);
     Node& rewardText = Add(reward, "Text", anchor::Bottom, 0, 0, 400, 60);
-    Label(rewardText, "+5 coins", style::BodySize, style::Ink, true).PillColor = style::Paper;
+    Label(rewardText, "+" + std::to_string(Globals::CoinsBonusFolSolving) + " coins", style::BodySize, style::Ink, true)
+        .PillColor = style::Paper;
     rewardText.Get<engine::TextLabel>()->PillRadius = 30;
     reward.SetActive(false);
     gameplay.RewardImage = &reward;

@@ -194,4 +194,15 @@ AnimState PopInState(std::string name)
             ""};
 }
 
+std::string Ordinal(int n)
+{
+    static constexpr const char* Words[] = {"first",   "second", "third", "fourth", "fifth",    "sixth",
+                                            "seventh", "eighth", "ninth", "tenth",  "eleventh", "twelfth"};
+    if (n >= 1 && n <= 12) return Words[n - 1];
+    const int lastTwo = n % 100, last = n % 10;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) suffix = last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    return std::to_string(n) + suffix;
+}
+
 }  // namespace velkaro::scene
