@@ -1,3 +1,18 @@
+// The gameplay screen as content: every node of SceneGamePlay with its size, colour, picture
+// and text, and the wiring of GamePlayHandler's fields and of the buttons' operations. What the
+// nodes do lives in gameplay/ (and screens/, rewards/, services/); this file only builds them,
+// once, as the scene loads. Every figure the player reads here (prices, rewards, counts) comes
+// from the game's constants, never a literal.
+//
+// Sections, each opened by a "// ---- <name>" banner:
+//   pieces                      an assist button with its price tag, the attention animator
+//   the cross-promotion banner  SelfAd, its paper frame and tag (ShowSelfAds fills it)
+//   popups                      the shell, the milestone reward, rate-us, the two offers
+//                               (clue, skip) and the confirmation (solve, not enough coins)
+//   side menu                   its items and panel (SidebarMenu)
+//   the slot and key templates  MakeAnswerSlot, MakeKeyboardKey (copied by the controller)
+//   the screen                  BuildGamePlayScreen: top bar, word card, slots, assists,
+//                               keyboard, next-level button, bonus, popups, side menu, toast
 #include "scene/GamePlayScene.h"
 
 #include "gameplay/AnswerKeyHandler.h"
@@ -28,7 +43,7 @@ using engine::HAlign;
 
 namespace {
 
-// ---- templates -------------------------------------------------------------------------------
+// ---- pieces ----------------------------------------------------------------------------------
 
 void AddCostTag(Node& parent, std::string name, float x, float y, int cost)
 {
