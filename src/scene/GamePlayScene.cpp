@@ -22,6 +22,7 @@
 #include "gameplay/PopupController.h"
 #include "gameplay/PopupRateUsHandler.h"
 #include "gameplay/PopupVideohandler.h"
+#include "platform/Text.h"
 #include "scene/Assets.h"
 #include "scene/Screens.h"
 #include "scene/Sounds.h"
@@ -159,7 +160,7 @@ Node& BuildRewardPopup(Node& screen, GamePlayHandler& gameplay)
     CardTitle(*card, "Milestone reached!", -470);
     CardBody(*card, "Well played. Here is a reward for your progress.", -570);
     Node& collect = TextButton(*card, "BtnCollect", anchor::Bottom, 0, 60, 560, 140, style::Accent, style::OnDark,
-                               "Collect " + std::to_string(Globals::CoinsReward), assets::IconCoin,
+                               engine::Concat("Collect ", Globals::CoinsReward), assets::IconCoin,
                                [&gameplay] { gameplay.GiveRewardAndShowNextLevel(); });
     collect.Get<engine::Button>()->IsDefault = true;
     return popup;
@@ -243,7 +244,7 @@ Node& BuildConfirmPopup(Node& screen, Node& shop)
     no.Get<engine::Button>()->IsCancel = true;
     controller.YesText = yes.GetInChildren<engine::TextLabel>();
     controller.NoText = no.GetInChildren<engine::TextLabel>();
-    controller.WordingSolve = {"Solve this word for " + std::to_string(Globals::CoinsForSolve) + " coins?", "Solve it",
+    controller.WordingSolve = {engine::Concat("Solve this word for ", Globals::CoinsForSolve, " coins?"), "Solve it",
                                "Not now"};
     controller.WordingNotEnoughCoins = {"You need more coins for that.\nVisit the shop to earn some.", "Go to shop",
                                         "Not now"};
@@ -439,7 +440,7 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     Node& rewardPicture = Add(reward, "Coins", anchor::Top, 0, 0, 220, 190);
     Picture(rewardPicture, assets::PictureRewardCoins);
     Node& rewardText = Add(reward, "Text", anchor::Bottom, 0, 0, 400, 60);
-    Label(rewardText, "+" + std::to_string(Globals::CoinsBonusFolSolving) + " coins", style::BodySize, style::Ink, true)
+    Label(rewardText, engine::Concat("+", Globals::CoinsBonusFolSolving, " coins"), style::BodySize, style::Ink, true)
         .PillColor = style::Paper;
     rewardText.Get<engine::TextLabel>()->PillRadius = 30;
     reward.SetActive(false);
@@ -476,10 +477,10 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     // Popups, then the side menu and the toast above everything.
     gameplay.PopupHint =
         &BuildOfferPopup(screen, "PopupHint", PopupTypes::Hint, "Need a clue?", "See the clue for this word.",
-                         "Show clue for " + std::to_string(Globals::CoinsForHint));
+                         engine::Concat("Show clue for ", Globals::CoinsForHint));
     gameplay.PopupSkip =
         &BuildOfferPopup(screen, "PopupSkip", PopupTypes::Skip, "Skip this word?", "Move on to the next level.",
-                         "Skip for " + std::to_string(Globals::CoinsForSkip));
+                         engine::Concat("Skip for ", Globals::CoinsForSkip));
     gameplay.Popup = &BuildConfirmPopup(screen, *context.Buttons->SceneShop);
     gameplay.PopupReward = &BuildRewardPopup(screen, gameplay);
     gameplay.PopupRateUs = &BuildRateUsPopup(screen);

@@ -1,6 +1,7 @@
 // The help screen and its two-page tutorial: page 1 shows how a level is played, page 2 what
 // each helper button does, with the real icons and prices.
 #include "gameplay/GamePlayHandler.h"
+#include "platform/Text.h"
 #include "scene/Assets.h"
 #include "scene/Screens.h"
 #include "scene/Widgets.h"
@@ -83,8 +84,8 @@ Node& BuildHelpScreen(Node& world, SceneContext&, Node& buttonsNode)
     Panel(coins, style::PaperShade, 36);
     Picture(Add(coins, "Coin", anchor::Left, 24, 0, 72, 72), assets::IconCoin);
     Label(Add(coins, "Text", anchor::Left, 120, 0, 740, 120),
-          "Earn coins on every " + Ordinal(GamePlayHandler::BonusPeriod) +
-              " level, at milestones and with the daily gift.",
+          engine::Concat("Earn coins on every ", Ordinal(GamePlayHandler::BonusPeriod),
+                         " level, at milestones and with the daily gift."),
           style::SmallSize, style::Ink, false, engine::HAlign::Left);
     Node& next = TextButton(intro, "BtnNext", anchor::Bottom, 0, 80, 560, 150, style::Accent, style::OnDark, "Next",
                             nullptr, [&tutorial] { tutorial.ShowButtonsIntroScreen(); });
@@ -100,7 +101,7 @@ Node& BuildHelpScreen(Node& world, SceneContext&, Node& buttonsNode)
     Helper(list, "Clue", -60, assets::IconClue, "Clue", "Shows a hint about the word.",
            to_string(Globals::CoinsForHint));
     Helper(list, "Reveal", -250, assets::IconReveal, "Reveal",
-           "Places one right letter, up to " + to_string(Globals::NumRevealsAllowed) + " a level.",
+           engine::Concat("Places one right letter, up to ", Globals::NumRevealsAllowed, " a level."),
            to_string(Globals::CoinsForReveal));
     Helper(list, "Shuffle", -440, assets::IconShuffle, "Shuffle", "Mixes the shown letters again.",
            to_string(GamePlayHandler::CoinsForShuffle));

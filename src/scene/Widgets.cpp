@@ -1,5 +1,6 @@
 #include "scene/Widgets.h"
 
+#include "platform/Text.h"
 #include "rewards/ShowTotalCoins.h"
 #include "scene/Assets.h"
 #include "scene/Sounds.h"
@@ -202,7 +203,7 @@ std::string Ordinal(int n)
     const int lastTwo = n % 100, last = n % 10;
     const char* suffix = "th";
     if (lastTwo < 11 || lastTwo > 13) suffix = last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
-    return std::to_string(n) + suffix;
+    return engine::Concat(n, suffix);
 }
 
 }  // namespace velkaro::scene
