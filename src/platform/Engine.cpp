@@ -162,20 +162,23 @@ void Engine::Step(double frameSeconds, const FrameInput& input)
     gameTime_ += frameSeconds;
     scheduler_.SetClock(frame_, gameTime_);
     input_.BeginFrame(input);
-    queue_.RunPending();
-    RunDueStarts();
+    bool busy = !input.Keys.empty() || !input.Pointer.empty();
+    busy |= queue_.RunPending() > 0;
+    busy |= RunDueStarts();
     ProcessTaps(input.Pointer);
     RunFrameHooks();
-    scheduler_.RunDue();
+    busy |= scheduler_.RunDue() > 0;
     RunGuiHooks();
-    AdvanceEffects(static_cast<float>(frameSeconds));
+    busy |= AdvanceEffects(static_cast<float>(frameSeconds));
     root_->ApplyFill();
+    busy |= !graveyard_.empty();
+    busy_ = busy;
     FreeDestroyed();
     scheduler_.Compact();
     stepping_ = false;
 }
 
-void Engine::RunDueStarts()
+bool Engine::RunDueStarts()
 {
     // Only what was pending when the step began; behaviours created by these hooks start in
     // the next frame.
@@ -191,6 +194,7 @@ void Engine::RunDueStarts()
         Guard("start hook", [b] { b->OnStart(); });
     }
     if (anyStarted) std::erase_if(pendingStart_, [](Behaviour* b) { return b->started_; });
+    return anyStarted;
 }
 
 void Engine::ProcessTaps(const std::vector<PointerEvent>& events)
@@ -266,9 +270,11 @@ void Engine::RunFrameHooks()
 {
     walk_.clear();
     CollectActiveBehaviours(*root_, walk_);
+    animating_ = false;
     for (Behaviour* b : walk_) {
         if (!b->wantsFrame_ || !b->GetNode().ActiveInHierarchy()) continue;
         Guard("per-frame hook", [b] { b->OnFrame(); });
+        if (b->wantsFrame_ && b->MovesEveryFrame()) animating_ = true;
     }
 }
 
@@ -284,12 +290,38 @@ void Engine::RunGuiHooks()
     }
 }
 
-void Engine::AdvanceEffects(float seconds)
+bool Engine::AdvanceEffects(float seconds)
 {
-    for (size_t i = 0; i < animators_.size(); ++i)
-        if (animators_[i]->GetNode().ActiveInHierarchy()) animators_[i]->Advance(seconds);
-    for (size_t i = 0; i < dissolves_.size(); ++i)
-        if (dissolves_[i]->GetNode().ActiveInHierarchy()) dissolves_[i]->Advance(seconds);
+    bool moved = false;
+    for (size_t i = 0; i < animators_.size(); ++i) {
+        Animator& a = *animators_[i];
+        if (!a.GetNode().ActiveInHierarchy()) continue;
+        moved |= a.IsMoving();
+        a.Advance(seconds);
+    }
+    for (size_t i = 0; i < dissolves_.size(); ++i) {
+        Dissolve& d = *dissolves_[i];
+        if (!d.GetNode().ActiveInHierarchy()) continue;
+        moved |= d.IsPlaying();
+        d.Advance(seconds);
+    }
+    return moved;
+}
+
+// ---- sleeping ------------------------------------------------------------------------------
+
+double Engine::SecondsUntilNextDue() const
+{
+    if (busy_ || animating_ || queue_.PendingCount() > 0) return 0.0;
+    for (const Behaviour* b : pendingStart_) {
+        const Node& n = b->GetNode();
+        if (!b->started_ && !n.IsDestroyed() && n.ActiveInHierarchy()) return 0.0;
+    }
+    for (const Animator* a : animators_)
+        if (a->GetNode().ActiveInHierarchy() && a->IsMoving()) return 0.0;
+    for (const Dissolve* d : dissolves_)
+        if (d->GetNode().ActiveInHierarchy() && d->IsPlaying()) return 0.0;
+    return std::max(0.0, std::min(scheduler_.SecondsUntilNextDue(), platform_.SecondsUntilDue()));
 }
 
 // ---- facades -------------------------------------------------------------------------------

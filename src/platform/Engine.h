@@ -74,6 +74,15 @@ public:
     const InputState& Input() const { return input_; }
     bool IsStepping() const { return stepping_; }
 
+    // Seconds of frame time from the frame just run until the next one has anything to do, so
+    // that a front end may wait that long for input instead of running frames that change
+    // nothing. 0: the next frame has work (this one had input, ran a callback, a start hook, a
+    // routine or a call, moved an animator or freed a node; an animator or dissolve moves; a
+    // behaviour moves every frame). Else the nearest routine wait or repeating call, or the
+    // platform's own next due time; infinity when nothing is due until input arrives or another
+    // thread posts a callback (MainThreadQueue's waker ends the wait then).
+    double SecondsUntilNextDue() const;
+
     // ---- services ----------------------------------------------------------------------
     MainThreadQueue& MainThread() { return queue_; }
     Scheduler& Routines() { return scheduler_; }
@@ -98,12 +107,12 @@ public:
     static void Guard(const char* what, F&& hook);
 
 private:
-    void RunDueStarts();
+    bool RunDueStarts();  // true when a start hook ran
     void ProcessTaps(const std::vector<PointerEvent>& events);
     void CollectActiveBehaviours(Node& node, std::vector<Behaviour*>& out) const;
-    void RunFrameHooks();
+    void RunFrameHooks();  // also notes whether a hook moves every frame
     void RunGuiHooks();
-    void AdvanceEffects(float seconds);
+    bool AdvanceEffects(float seconds);  // true when an animator or dissolve moved
     void FreeDestroyed();
     void ForgetComponent(Component& component);
     void ForgetSubtree(Node& node);
@@ -131,6 +140,8 @@ private:
     double frameTime_ = 0.0;
     double gameTime_ = 0.0;
     bool stepping_ = false;
+    bool busy_ = false;       // the last frame did something (see SecondsUntilNextDue)
+    bool animating_ = false;  // a per-frame hook of the last frame moves every frame
 };
 
 template <class F>

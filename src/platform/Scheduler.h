@@ -3,6 +3,7 @@
 // StartRoutine / InvokeRepeating; nothing else should need it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,7 +60,10 @@ public:
     bool IsRunning(RoutineHandle handle) const;    // started and not yet ended
     size_t CountOf(const Behaviour& owner) const;  // live routines and repeating calls
 
-    void RunDue();   // resumes what is due, in start order
+    size_t RunDue();  // resumes what is due, in start order; how many routines and calls ran
+    // Seconds of game time from Now() until a routine or repeating call is due (0: the next
+    // frame); infinity when none is waiting.
+    double SecondsUntilNextDue() const;
     void Compact();  // forgets ended tasks; called between frames
     void Clear();    // ends everything at once (engine shut-down)
 
