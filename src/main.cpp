@@ -16,12 +16,22 @@
 #include "platform/desktop/sdl/RasterCache.h"
 #include "platform/desktop/sdl/SceneRenderer.h"
 #include "platform/desktop/sdl/SdlRuntime.h"
+#include "platform/desktop/services/LibnotifyPresenter.h"
+#include "platform/desktop/services/NoticeDelivery.h"
 #include "platform/desktop/store/AssetsFolder.h"
 #include "scene/LaunchState.h"
 #include "scene/Scene.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    // A notice's timer starts the game as `velkaro --deliver-notice ID`: show it, no window.
+    if (engine::NoticeDelivery::Requested(argc, argv)) {
+        const auto assets = engine::FindAssetsFolder(VELKARO_ASSETS_SEARCH);  // for the notice's icon
+        engine::LocalWallClock wall;
+        engine::LibnotifyPresenter presenter("Velkaro", engine::DesktopPlatform::IconFolder(assets.value_or("")));
+        return engine::NoticeDelivery::Run(argc, argv, wall, presenter);
+    }
+
     // ---- set-up --------------------------------------------------------------------------
     velkaro::ResetLaunchState();
     engine::QuitSignals::Install();

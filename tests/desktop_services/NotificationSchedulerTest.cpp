@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "RecordingPresenter.h"
 #include "TempFolder.h"
 #include "platform/desktop/services/LibnotifyPresenter.h"
 #include "platform/desktop/services/SqliteNotificationScheduler.h"
@@ -19,32 +20,6 @@ namespace {
 
 using namespace engine;
 namespace fs = std::filesystem;
-
-// What the presenter was asked to show, readable after the scheduler (its owner) is gone.
-struct Shown {
-    std::mutex Mutex;
-    std::vector<Notification> Notices;
-    std::vector<std::thread::id> Threads;
-    std::vector<Notification> Take()
-    {
-        std::lock_guard lock(Mutex);
-        return std::exchange(Notices, {});
-    }
-};
-
-class RecordingPresenter : public NoticePresenter {
-public:
-    explicit RecordingPresenter(std::shared_ptr<Shown> shown) : shown_(std::move(shown)) {}
-    void Show(const Notification& notice) override
-    {
-        std::lock_guard lock(shown_->Mutex);
-        shown_->Notices.push_back(notice);
-        shown_->Threads.push_back(std::this_thread::get_id());
-    }
-
-private:
-    std::shared_ptr<Shown> shown_;
-};
 
 Notification Teaser(int id, double delay, std::string message)
 {

@@ -144,6 +144,21 @@ check "the completed fetch is stored" equals "$(setting isSelfReady)/$(setting f
 check "the game logged no error" bash -c "! grep -q '\[error\]' '$XDG_DATA_HOME/velkaro/velkaro.log'"
 check "analytics were written" test -s "$XDG_DATA_HOME/velkaro/analytics/events.jsonl"
 
+# ---- the teaser's timer, run with the game closed ----------------------------------------------
+# The stand-in systemd-run (lib.sh) got the last teaser's timer; its delivery run, started as the
+# timer would start it (no display, no notification service), takes the teaser out of the table.
+teaser=$(setting levelNotificationId)
+data="$XDG_DATA_HOME/velkaro"
+check "the last teaser got its timer" grep -qx -- "--unit=velkaro-notice-$teaser" "$work/systemd/calls"
+check "its service runs this game to deliver it" grep -qx -- "$(realpath "$game")" "$work/systemd/calls"
+sqlite3 "$data/settings.db" "UPDATE notifications SET due = 0 WHERE id = $teaser"
+env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" \
+  "$game" --deliver-notice "$teaser" --data-folder "$data" >"$work/deliver.out" 2>"$work/deliver.err"
+check "the delivery run ends with 0, with no display to open a window on" equals "$?" "0"
+check "it took the teaser out of the table" \
+  equals "$(sqlite3 "$data/settings.db" "SELECT count(*) FROM notifications WHERE id = $teaser")" "0"
+check "it tried to show the teaser" grep -q "Notification.*Level 3: It starts with" "$data/velkaro.log"
+
 # ---- a player past the last level ------------------------------------------------------------
 mkdir -p "$work/done-data/velkaro"
 sqlite3 "$work/done-data/velkaro/settings.db" \

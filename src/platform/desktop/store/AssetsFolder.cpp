@@ -7,11 +7,19 @@
 
 namespace engine {
 
-std::filesystem::path ExecutableFolder()
+std::filesystem::path ExecutablePath()
 {
     std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path{} : self.parent_path();
+    std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec) return {};
+    constexpr std::string_view Deleted = " (deleted)";  // how the kernel names a replaced binary
+    if (self.ends_with(Deleted)) self.resize(self.size() - Deleted.size());
+    return self;
+}
+
+std::filesystem::path ExecutableFolder()
+{
+    return ExecutablePath().parent_path();
 }
 
 std::optional<std::filesystem::path> FindAssetsFolder(const std::filesystem::path& from, std::string_view searchPath)

@@ -9,6 +9,9 @@
 
 namespace engine {
 
+// The running binary, symlinks resolved (one rebuilt while it runs: the new one at the same
+// place); empty when /proc/self/exe cannot be read.
+std::filesystem::path ExecutablePath();
 // The folder holding the running binary, symlinks resolved; empty when /proc/self/exe cannot be read.
 std::filesystem::path ExecutableFolder();
 
