@@ -10,7 +10,6 @@
 #include "scene/Widgets.h"
 #include "screens/BtnSound.h"
 #include "screens/ButtonsController.h"
-#include "screens/KeyboardShortcuts.h"
 #include "screens/SoundManager.h"
 #include "screens/ThemeHandler.h"
 #include "services/SelfAds.h"
@@ -35,7 +34,6 @@ std::unique_ptr<Node> BuildScene()
     systems.Add<AdsManager>();  // starts loading a rewarded video as the scene loads
     systems.Add<SoundManager>().ClickSound = sounds::Click();
     auto& buttons = systems.Add<ButtonsController>();
-    systems.Add<KeyboardShortcuts>();
     systems.Add<SelfAds>();  // loads the saved promotion list, fetches a new one when due
 
     // The stored sound choice reaches the master volume at launch through a sound switch that

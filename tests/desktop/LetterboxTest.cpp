@@ -90,7 +90,10 @@ TEST(KeyMap, LettersAndEditingKeysReachTheEngineAndTheRestIsDropped)
         {SDLK_F1, 0, ""},
         {SDLK_CAPSLOCK, 0, ""},
         {SDLK_LEFT, 0, ""},
-        {SDLK_LCTRL, 0, ""},
+        {SDLK_LCTRL, engine::Key::LeftCtrl, "LeftCtrl"},
+        {SDLK_RALT, engine::Key::RightAlt, "RightAlt"},
+        {SDLK_LGUI, engine::Key::LeftSuper, "LeftSuper"},
+        {SDLK_MODE, 0, ""},
     };
     for (const Case& c : cases) {
         const int code = engine::EngineKeyFromSdl(c.Sdl);

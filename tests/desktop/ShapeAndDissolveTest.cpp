@@ -82,6 +82,21 @@ TEST(ShapeRaster, OutlineSitsInsideTheEdgeAroundTheFill)
     EXPECT_EQ(Alpha(r.At(40, 40)), 255);
 }
 
+// A clear fill with an outline is a ring (the keyboard focus ring): whatever it surrounds shows
+// through its middle, for rectangles and ellipses alike.
+TEST(ShapeRaster, AnOutlineAroundAClearFillIsARingWithAClearMiddle)
+{
+    const Color accent = Color::FromRGBA8(204, 66, 20);
+    for (bool ellipse : {false, true}) {
+        const Raster r{{120, 80, ellipse, 20, engine::Colors::Clear, 7, accent}};
+        EXPECT_EQ(Alpha(r.At(60, 40)), 0) << "the middle, ellipse " << ellipse;
+        EXPECT_EQ(Alpha(r.At(60, 20)), 0);
+        EXPECT_EQ(Alpha(r.At(60, 3)), 255) << "the ring at the top edge";
+        EXPECT_EQ(Red(r.At(60, 3)), 204);
+        EXPECT_EQ(Alpha(r.At(60, 76)), 255) << "and at the bottom";
+    }
+}
+
 TEST(ShapeRaster, EllipseFillsItsMiddleAndLeavesItsCornersClear)
 {
     const Raster r{{72, 40, true, 0, Color::FromRGBA8(200, 40, 40)}};

@@ -70,7 +70,9 @@ void InGameShareSheet::Share(const std::string& title, const std::string& text)
         if (!copied) Log::Error("The shared text could not be put on the clipboard");
         copyCaption->Text = copied ? "Copied" : "Copy";
     };
-    AddButton(card, "BtnClose", 210.0f, "Close", Quiet, [sheetNode] { sheetNode->Destroy(); });
+    copyButton.Get<Button>()->IsDefault = true;  // Enter copies, releasing Escape closes
+    AddButton(card, "BtnClose", 210.0f, "Close", Quiet, [sheetNode] { sheetNode->Destroy(); }).Get<Button>()->IsCancel =
+        true;
 
     engine->Overlay().AddChild(std::move(sheet));
 }

@@ -65,16 +65,17 @@ std::vector<uint32_t> RasterizeShape(const ShapeSpec& s)
                 p = PackArgb(s.Fill.R, s.Fill.G, s.Fill.B, s.Fill.A * cover);
                 continue;
             }
-            // The outline ring under the fill, source-over.
+            // The outline is a ring between the edge and the fill, never under the fill: a clear
+            // fill with an outline (a focus ring) leaves its middle clear.
             const float inner = std::clamp(0.5f - (d + s.Outline), 0.0f, 1.0f);
             const float af = inner * s.Fill.A;
-            const float ao = cover * s.OutlineColor.A;
-            const float a = af + ao * (1.0f - af);
+            const float ao = (cover - inner) * s.OutlineColor.A;
+            const float a = af + ao;
             if (a <= 0.0f) {
                 p = 0;
                 continue;
             }
-            auto mix = [&](float f, float o) { return (f * af + o * ao * (1.0f - af)) / a; };
+            auto mix = [&](float f, float o) { return (f * af + o * ao) / a; };
             p = PackArgb(mix(s.Fill.R, s.OutlineColor.R), mix(s.Fill.G, s.OutlineColor.G),
                          mix(s.Fill.B, s.OutlineColor.B), a);
         }

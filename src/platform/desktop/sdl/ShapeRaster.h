@@ -1,5 +1,5 @@
 // ShapeRaster: rounded rectangles and ellipses drawn into pixels with smooth (anti-aliased)
-// edges and an optional outline inside the edge. Pixels are ARGB8888 words (alpha not
+// edges and an optional outline: a ring inside the edge, around the fill. Pixels are ARGB8888 words (alpha not
 // premultiplied), rows from the top, the layout SDL blits fastest. Pure: tested without SDL.
 #pragma once
 

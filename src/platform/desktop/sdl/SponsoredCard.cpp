@@ -47,7 +47,7 @@ std::unique_ptr<Node> SponsoredCard::Build(const Content& content, double countd
     Node& close = AddNode(panel, "BtnClose", 385.0f, 690.0f, 110.0f, 110.0f);
     AddShape(close, ImageShape::Circle, Ink);
     SponsoredCard* self = &card;
-    close.Add<Button>([self] { self->Close(); });
+    close.Add<Button>([self] { self->Close(); }).IsCancel = true;  // releasing Escape: closed, nothing earned
     Node& cross = AddNode(close, "Icon", 0.0f, 0.0f, 56.0f, 56.0f);
     cross.Add<Image>(Picture::FromAsset(CloseIcon));
 
