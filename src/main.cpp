@@ -10,7 +10,6 @@
 #include "platform/desktop/sdl/DesktopPlatform.h"
 #include "platform/desktop/sdl/EventPump.h"
 #include "platform/desktop/sdl/FrameLog.h"
-#include "platform/desktop/sdl/FramePacer.h"
 #include "platform/desktop/sdl/GameWindow.h"
 #include "platform/desktop/sdl/QuitSignals.h"
 #include "platform/desktop/sdl/RasterCache.h"
@@ -19,6 +18,7 @@
 #include "platform/desktop/services/LibnotifyPresenter.h"
 #include "platform/desktop/services/NoticeDelivery.h"
 #include "platform/desktop/store/AssetsFolder.h"
+#include "platform/render/FramePacer.h"
 #include "scene/LaunchState.h"
 #include "scene/Scene.h"
 

@@ -46,6 +46,7 @@ bool IsRevealable(const AnswerKey& key)
 void GamePlayHandler::OnCreate()
 {
     Instance = this;
+    HandleMessage(AdsManager::GrantRewardMessage, &GamePlayHandler::GrantRewardedVideo);
 }
 
 void GamePlayHandler::OnDestroy()
@@ -487,6 +488,14 @@ void GamePlayHandler::ShowHintForVideo()
 }
 
 // The level number is stored, so the clue stays shown for this level after a restart.
+void GamePlayHandler::GrantRewardedVideo(int purpose)
+{
+    if (purpose == Globals::REWARD_AD_HINT)
+        ShowHint();
+    else if (purpose == Globals::REWARD_AD_SKIP)
+        SkipLevel();
+}
+
 void GamePlayHandler::ShowHint()
 {
     if (!level || isLevelFinished) return;

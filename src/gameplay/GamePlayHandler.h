@@ -130,6 +130,7 @@ private:
     void SendText(int pos, const std::string& text);
     void SendLevelCompleteEvent(bool isAutoSolve, bool isSkipped);
     bool PayForAssist(int price);
+    void GrantRewardedVideo(int purpose);  // a clue or skip video has closed (AdsManager's message)
     void ShowVideoFor(int purpose);
 
     std::vector<engine::Node*> listObjectAnswerKeys;

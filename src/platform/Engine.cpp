@@ -13,7 +13,7 @@ Engine* current = nullptr;
 
 bool BlocksTaps(const Node& node)  // an overlay: taps and keys stop here
 {
-    const Image* img = node.Get<Image>();
+    const Image* img = node.GetImage();
     return img && img->Enabled && img->BlocksTaps;
 }
 

@@ -41,6 +41,7 @@
 #include "platform/KeyboardNavigation.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Node.h"
+#include "platform/OverlayStyle.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
@@ -73,6 +74,9 @@ public:
     Node& Root() { return *root_; }        // live and active, the size of the canvas
     Node& SceneRoot() { return *scene_; }  // the game's screens go here
     Node& Overlay() { return *overlay_; }  // drawn and tapped above the scene (platform sheets)
+    // The colours of the platform's overlays: the defaults until the scene sets the game's.
+    const OverlayStyle& GetOverlayStyle() const { return overlayStyle_; }
+    void SetOverlayStyle(const OverlayStyle& style) { overlayStyle_ = style; }
     // Attaches a built scene under SceneRoot: creation hooks for all of it, then activation.
     Node& LoadScene(std::unique_ptr<Node> scene);
     Node& Instantiate(const Template& source, Node& parent);
@@ -153,6 +157,7 @@ private:
     std::unique_ptr<Node> root_;
     Node* scene_ = nullptr;    // owned by root_
     Node* overlay_ = nullptr;  // owned by root_
+    OverlayStyle overlayStyle_;
 
     std::vector<Behaviour*> pendingStart_;  // creation order
     std::vector<Animator*> animators_;

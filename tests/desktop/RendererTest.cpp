@@ -211,7 +211,7 @@ TEST_F(RendererTest, PicturesAreRasterisedAtTheirShownSizeAndKeepTheirAspect)
     EXPECT_NEAR(c.W, 200 * s, 1.0f);  // fitted by height, square
     EXPECT_NEAR(c.H, 200 * s, 1.0f);
     int w = 0, h = 0;
-    SDL_QueryTexture(c.Handle, nullptr, nullptr, &w, &h);
+    SDL_QueryTexture(static_cast<SDL_Texture*>(c.Handle), nullptr, nullptr, &w, &h);
     EXPECT_EQ(w, static_cast<int>(c.W));  // drawn one texel to one pixel: crisp
     EXPECT_EQ(h, static_cast<int>(c.H));
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/Log.h"
-#include "platform/desktop/sdl/SvgSize.h"
+#include "platform/render/SvgSize.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 
 #include "platform/Animator.h"
 #include "platform/Log.h"
-#include "platform/desktop/sdl/DissolveMask.h"
-#include "platform/desktop/sdl/ShapeRaster.h"
+#include "platform/render/DissolveMask.h"
+#include "platform/render/ShapeRaster.h"
 
 namespace engine {
 
@@ -547,15 +547,16 @@ void SceneRenderer::Paint(const std::vector<PixelRect>& rects)
         }
         for (const DrawCommand& c : current_) {
             if (!Intersects(c.Bounds, rect)) continue;
-            SDL_SetTextureColorMod(c.Handle, c.R, c.G, c.B);
-            SDL_SetTextureAlphaMod(c.Handle, c.A);
+            SDL_Texture* texture = static_cast<SDL_Texture*>(c.Handle);  // set by Emit from a TextureRef
+            SDL_SetTextureColorMod(texture, c.R, c.G, c.B);
+            SDL_SetTextureAlphaMod(texture, c.A);
             const SDL_Rect src{c.Source.X, c.Source.Y, c.Source.W, c.Source.H};
             const SDL_FRect dst{c.X, c.Y, c.W, c.H};
             const SDL_Rect* from = c.Source.Empty() ? nullptr : &src;
             if (c.Angle == 0.0f)
-                SDL_RenderCopyF(r, c.Handle, from, &dst);
+                SDL_RenderCopyF(r, texture, from, &dst);
             else
-                SDL_RenderCopyExF(r, c.Handle, from, &dst, c.Angle, nullptr, SDL_FLIP_NONE);
+                SDL_RenderCopyExF(r, texture, from, &dst, c.Angle, nullptr, SDL_FLIP_NONE);
         }
     }
     SDL_RenderSetClipRect(r, nullptr);

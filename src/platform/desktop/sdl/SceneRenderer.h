@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "platform/Engine.h"
-#include "platform/desktop/sdl/DisplayList.h"
 #include "platform/desktop/sdl/FontLibrary.h"
 #include "platform/desktop/sdl/GameWindow.h"
 #include "platform/desktop/sdl/PictureLoader.h"
 #include "platform/desktop/sdl/SurfacePtr.h"
+#include "platform/render/DisplayList.h"
 
 namespace engine {
 

@@ -2,23 +2,22 @@
 // order. Each command names its texture by a unique id that never comes back for other pixels,
 // so two equal commands paint exactly the same pixels.
 //
-// Why: drawing a portrait frame with SDL's software renderer costs milliseconds. Comparing this
+// Why: drawing a portrait frame with a software renderer costs milliseconds. Comparing this
 // frame's list with the last one tells which pixels can have changed: nothing (draw and present
-// nothing), or a few rectangles (repaint only those, over the cached canvas).
+// nothing), or a few rectangles (repaint only those, over the cached canvas). The list knows no
+// drawing library: each front end keeps its own textures and paints the commands its own way.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/desktop/sdl/Letterbox.h"
-
-struct SDL_Texture;
+#include "platform/render/Letterbox.h"
 
 namespace engine {
 
 struct DrawCommand {
     uint64_t TextureId = 0;
-    SDL_Texture* Handle = nullptr;               // the texture with that id; observed, owned by a cache
+    void* Handle = nullptr;                      // the front end's texture with that id; observed, owned by a cache
     float X = 0, Y = 0, W = 0, H = 0;            // destination before rotation, window pixels
     float Angle = 0;                             // degrees clockwise on screen, about the rect's centre
     uint8_t R = 255, G = 255, B = 255, A = 255;  // colour and alpha modulation

@@ -1,4 +1,4 @@
-#include "platform/desktop/sdl/ShapeRaster.h"
+#include "platform/render/ShapeRaster.h"
 
 #include <algorithm>
 #include <cmath>

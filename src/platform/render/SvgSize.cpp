@@ -1,4 +1,4 @@
-#include "platform/desktop/sdl/SvgSize.h"
+#include "platform/render/SvgSize.h"
 
 #include <cctype>
 #include <charconv>

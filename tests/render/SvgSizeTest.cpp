@@ -1,14 +1,13 @@
 // An SVG's size read from its root element must be the size the rasteriser gives it, or the
 // renderer would lay pictures out at the wrong aspect; where the text says nothing usable the
-// reader must decline, so the rasteriser is asked instead.
-#include <SDL_image.h>
+// reader must decline, so the rasteriser is asked instead. (The desktop's tests compare it with
+// SDL_image's rasteriser on every picture the game ships.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 
-#include "platform/desktop/sdl/SurfacePtr.h"
-#include "platform/desktop/sdl/SvgSize.h"
+#include "platform/render/SvgSize.h"
 
 namespace {
 
@@ -52,23 +51,6 @@ TEST(SvgSize, DeclinesWhatItCannotReadTheRasterisersWay)
         R"(<svg>)",
     };
     for (const char* text : cases) EXPECT_FALSE(SvgSizeFromText(text).has_value()) << text;
-}
-
-// Every picture the game ships: the size read here equals the rasteriser's natural size.
-TEST(SvgSize, AgreesWithTheRasteriserOnEveryShippedPicture)
-{
-    int checked = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(VELKARO_GAME_ASSETS)) {
-        if (entry.path().extension() != ".svg") continue;
-        const auto size = engine::SvgSizeOfFile(entry.path());
-        ASSERT_TRUE(size.has_value()) << entry.path();
-        engine::SurfacePtr raster(IMG_Load(entry.path().c_str()));
-        ASSERT_TRUE(raster) << entry.path() << ": " << IMG_GetError();
-        EXPECT_EQ(size->W, raster->w) << entry.path();
-        EXPECT_EQ(size->H, raster->h) << entry.path();
-        ++checked;
-    }
-    EXPECT_GT(checked, 10) << "the game's pictures were not found";
 }
 
 TEST(SvgSize, AFileThatCannotBeReadHasNoSize)

@@ -1,4 +1,4 @@
-#include "platform/desktop/sdl/DisplayList.h"
+#include "platform/render/DisplayList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/desktop/sdl/FramePacer.h"
 #include "platform/headless/ManualClock.h"
+#include "platform/render/FramePacer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/sdl/FramePacer.h"
+#include "platform/render/FramePacer.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/desktop/sdl/UrlMapping.h"
+#include "platform/policy/UrlMapping.h"
 
 namespace engine {
 
@@ -47,7 +47,7 @@ bool IsPackageName(std::string_view name)
     return partHasChars;  // no trailing dot
 }
 
-std::optional<std::string> MapUrlForDesktop(std::string_view url, std::string* reason)
+std::optional<std::string> MapUrlToOpen(std::string_view url, std::string* reason)
 {
     if (StartsWith(url, MarketPrefix)) {
         const std::string_view package = url.substr(MarketPrefix.size());

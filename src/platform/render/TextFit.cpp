@@ -1,4 +1,4 @@
-#include "platform/desktop/sdl/TextFit.h"
+#include "platform/render/TextFit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/desktop/sdl/DisplayList.h"
+#include "platform/render/DisplayList.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/desktop/sdl/DissolveMask.h"
-#include "platform/desktop/sdl/ShapeRaster.h"
+#include "platform/render/DissolveMask.h"
+#include "platform/render/ShapeRaster.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/sdl/DissolveMask.h"
+#include "platform/render/DissolveMask.h"
 
 #include <algorithm>
 #include <array>
