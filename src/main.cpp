@@ -82,7 +82,7 @@ int main(int argc, char** argv)
 
         // wait (until the next thing is due while nothing moves; see FramePacer.h)
         pacer.WaitForNextFrame(events.Hidden(), presented || !input.Keys.empty() || !input.Pointer.empty(),
-                               engine.SecondsUntilNextDue());
+                               engine.SecondsUntilDue());
     }
 
     // ---- shut-down -----------------------------------------------------------------------

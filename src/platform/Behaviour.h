@@ -2,7 +2,7 @@
 // listed in Node.h (the lifecycle contract); this header adds what only behaviours have:
 //  - OnStart: once, at the first frame boundary after the node is first active;
 //  - OnFrame: every frame while active (after OnStart), tree order (frame step 5). A still
-//    screen sleeps between frames (Engine::SecondsUntilNextDue): per-frame hooks run in the
+//    screen sleeps between frames (Engine::SecondsUntilDue): per-frame hooks run in the
 //    frames that input, a posted callback, a wait that ends or a moving animator bring, and in
 //    the frame after each of those. A hook that moves something by itself every frame (a
 //    spinner) returns true from MovesEveryFrame while it does, and keeps the frames coming;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <system_error>
 
 #include "platform/Animator.h"
 #include "platform/Log.h"
@@ -89,14 +90,27 @@ Node& Engine::Instantiate(const Template& source, Node& parent)
 
 void Engine::StartWorker(std::function<void()> work)
 {
-    std::lock_guard lock(workersMutex_);
-    workers_.emplace_back([w = std::move(work)] {
+    auto run = [](const std::function<void()>& w) {
         try {
             w();
         } catch (const std::exception& e) {
             Log::Error(std::string("A worker thread failed: ") + e.what());
         }
-    });
+    };
+    std::string failure;
+    {
+        std::lock_guard lock(workersMutex_);
+        try {
+            workers_.emplace_back([run, w = work] { run(w); });
+            return;
+        } catch (const std::system_error& e) {
+            failure = e.what();
+        }
+    }
+    // A platform without threads (the browser build): the work runs here and now. Its services
+    // answer at once there, so this never blocks a frame for long.
+    Log::Info("No worker thread could start (" + failure + "); the work runs on the main thread");
+    run(work);
 }
 
 namespace {
@@ -358,7 +372,7 @@ bool Engine::AdvanceEffects(float seconds)
 
 // ---- sleeping ------------------------------------------------------------------------------
 
-double Engine::SecondsUntilNextDue() const
+double Engine::SecondsUntilDue() const
 {
     if (busy_ || animating_ || queue_.PendingCount() > 0) return 0.0;
     for (const Behaviour* b : pendingStart_) {
@@ -369,7 +383,7 @@ double Engine::SecondsUntilNextDue() const
         if (a->GetNode().ActiveInHierarchy() && a->IsMoving()) return 0.0;
     for (const Dissolve* d : dissolves_)
         if (d->GetNode().ActiveInHierarchy() && d->IsPlaying()) return 0.0;
-    return std::max(0.0, std::min(scheduler_.SecondsUntilNextDue(), platform_.SecondsUntilDue()));
+    return std::max(0.0, std::min(scheduler_.SecondsUntilDue(), platform_.SecondsUntilDue()));
 }
 
 // ---- facades -------------------------------------------------------------------------------

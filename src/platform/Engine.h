@@ -101,7 +101,7 @@ public:
     // behaviour moves every frame). Else the nearest routine wait or repeating call, or the
     // platform's own next due time; infinity when nothing is due until input arrives or another
     // thread posts a callback (MainThreadQueue's waker ends the wait then).
-    double SecondsUntilNextDue() const;
+    double SecondsUntilDue() const;
 
     // ---- services ----------------------------------------------------------------------
     MainThreadQueue& MainThread() { return queue_; }
@@ -173,7 +173,7 @@ private:
     double frameTime_ = 0.0;
     double gameTime_ = 0.0;
     bool stepping_ = false;
-    bool busy_ = false;       // the last frame did something (see SecondsUntilNextDue)
+    bool busy_ = false;       // the last frame did something (see SecondsUntilDue)
     bool animating_ = false;  // a per-frame hook of the last frame moves every frame
 };
 

@@ -40,7 +40,7 @@ public:
     virtual bool QuitRequested() const = 0;
 
     // Seconds until the platform's own services have something due that the main loop must
-    // wake for (a notice to show, say); infinity for nothing. Engine::SecondsUntilNextDue
+    // wake for (a notice to show, say); infinity for nothing. Engine::SecondsUntilDue
     // includes it.
     virtual double SecondsUntilDue() const { return std::numeric_limits<double>::infinity(); }
 };

@@ -225,12 +225,12 @@ size_t Scheduler::RunDue()
     return ran;
 }
 
-double Scheduler::SecondsUntilNextDue() const
+double Scheduler::SecondsUntilDue() const
 {
     double due = std::numeric_limits<double>::infinity();
     for (const auto& task : tasks_) {
         const RoutineTask& t = *task;
-        if (t.Dead) continue;
+        if (t.Dead || t.Running) continue;
         const double at = !t.Repeating ? t.ResumeAt : t.Period > 0 ? t.NextAt : now_;
         due = std::min(due, at - now_);  // a frame that long finds it due (TimeEpsilon)
     }

@@ -62,8 +62,8 @@ public:
 
     size_t RunDue();  // resumes what is due, in start order; how many routines and calls ran
     // Seconds of game time from Now() until a routine or repeating call is due (0: the next
-    // frame); infinity when none is waiting.
-    double SecondsUntilNextDue() const;
+    // frame); infinity when none is waiting. For front ends that sleep while nothing is due.
+    double SecondsUntilDue() const;
     void Compact();  // forgets ended tasks; called between frames
     void Clear();    // ends everything at once (engine shut-down)
 

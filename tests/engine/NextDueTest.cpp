@@ -1,5 +1,5 @@
 // When the next frame has something to do: what a front end waits for before it runs another
-// frame (Engine::SecondsUntilNextDue). Every case starts from a quiet engine and checks the
+// frame (Engine::SecondsUntilDue). Every case starts from a quiet engine and checks the
 // answer after the frame that set something up and after a quiet one.
 #include <atomic>
 #include <limits>
@@ -61,7 +61,7 @@ protected:
         thing = &engine.LoadScene(std::move(node));
         run.StepFrames(2, Frame);
     }
-    double Due() const { return engine.SecondsUntilNextDue(); }
+    double Due() const { return engine.SecondsUntilDue(); }
     Node* thing = nullptr;
     Waits* waits = nullptr;
 };
@@ -217,7 +217,7 @@ TEST(NextDueOfThePlatform, ThePlatformsNextDueTimeIsIncluded)
     } cases[] = {{Never, 3.0 - Frame}, {1.5, 1.5}, {10.0, 3.0 - Frame}, {0.0, 0.0}, {-2.0, 0.0}};
     for (const auto& c : cases) {
         platform.Due = c.platform;
-        EXPECT_NEAR(engine.SecondsUntilNextDue(), c.expected, 1e-6) << "platform due " << c.platform;
+        EXPECT_NEAR(engine.SecondsUntilDue(), c.expected, 1e-6) << "platform due " << c.platform;
     }
 }
 

@@ -29,7 +29,7 @@ protected:
     {
         int frames = 0;
         for (double t = 0.0; t < seconds - 1e-9; ++frames) {
-            double wait = game.Engine().SecondsUntilNextDue();
+            double wait = game.Engine().SecondsUntilDue();
             wait = std::isinf(wait) ? idle : std::max(wait, FramePeriod);
             wait = std::min(wait, seconds - t);
             game.Step(wait);
@@ -62,13 +62,13 @@ TEST_F(StillScreen, TheMenuSleepsBetweenItsChecksAndTheStarTurnsOnceTheGiftIsRea
     const int still = RunSleeping(20.0);
     EXPECT_FALSE(game.Active(Star));
     EXPECT_LT(still, 20.0 / FramePeriod / 20) << "a twentieth of the frames of a 60-a-second loop";
-    EXPECT_GT(game.Engine().SecondsUntilNextDue(), FramePeriod) << "nothing on the menu moves yet";
+    EXPECT_GT(game.Engine().SecondsUntilDue(), FramePeriod) << "nothing on the menu moves yet";
 
     // Ready 2 s before the period ends; seen by the gift clock within its 5 s and by the menu
     // within its 2 s.
     RunSleeping(20.0);
     EXPECT_TRUE(game.Active(Star));
-    EXPECT_EQ(game.Engine().SecondsUntilNextDue(), 0.0) << "the star turns every frame";
+    EXPECT_EQ(game.Engine().SecondsUntilDue(), 0.0) << "the star turns every frame";
     const float before = game.N(Star).Rect.Rotation;
     EXPECT_NEAR(RunSleeping(1.0), 1.0 / FramePeriod, 1.0);
     EXPECT_NE(game.N(Star).Rect.Rotation, before);
@@ -84,7 +84,7 @@ TEST_F(StillScreen, ALevelWaitsForTheAssistsAnimationAndKeysAreTypedAsAtFullSpee
     game.Tap("SceneMenu/BtnPlay");
     RunSleeping(3.0);
     ASSERT_TRUE(game.Active("SceneGamePlay"));
-    const double due = game.Engine().SecondsUntilNextDue();
+    const double due = game.Engine().SecondsUntilDue();
     EXPECT_GT(due, 1.0) << "a laid-out level waits";
     EXPECT_LE(due, 35.0) << "at most until the assist buttons' next animation";
 
@@ -92,7 +92,7 @@ TEST_F(StillScreen, ALevelWaitsForTheAssistsAnimationAndKeysAreTypedAsAtFullSpee
     const std::string answer = GamePlayHandler::Instance->CurrentLevelRecord()->Question;
     game.TypeKey(Key::Letter(answer[0]));
     game.Step(FramePeriod);
-    EXPECT_EQ(game.Engine().SecondsUntilNextDue(), 0.0);
+    EXPECT_EQ(game.Engine().SecondsUntilDue(), 0.0);
     RunSleeping(2.0);
     engine::Node* first = GamePlayHandler::Instance->AnswerKeyNodes().at(0);
     EXPECT_EQ(first->GetInChildren<engine::TextLabel>()->Text, answer.substr(0, 1));

@@ -4,7 +4,7 @@
 // clocks and routines keep running, nothing is drawn.
 //
 // A still screen sleeps. When a frame presented nothing and had no input, and the engine has
-// nothing due within a frame (Engine::SecondsUntilNextDue), the pacer waits on the window's
+// nothing due within a frame (Engine::SecondsUntilDue), the pacer waits on the window's
 // events until the next thing is due, or without a time-out when nothing is. Any event (a key,
 // the pointer, an expose, a callback posted from another thread through the main-thread queue's
 // waker) ends the wait at once. The frame after such a wait is as long as the wait was, up to
