@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -36,6 +37,24 @@ inline std::string PngHeader(int width, int height)  // enough for the headless 
         for (int shift : {24, 16, 8, 0}) s += static_cast<char>((v >> shift) & 0xFF);
     s += std::string(13, '\0');  // the rest of the header and a CRC, not read
     return s;
+}
+
+inline std::string JpegHeader(int width, int height)  // start of image, then a baseline frame
+{
+    std::string s = "\xFF\xD8\xFF\xC0";
+    s += std::string("\0\x11\x08", 3);
+    for (int v : {height, width}) s += {static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)};
+    s += std::string(12, '\0');  // the components, not read
+    return s;
+}
+
+// The data folder's file names, sorted.
+inline std::vector<std::string> FilesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 struct App {
