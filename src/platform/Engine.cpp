@@ -50,8 +50,8 @@ Engine::~Engine()
     platform_.Http().CancelAll();  // workers waiting on the network end now, not at a time-out
     {
         std::lock_guard lock(workersMutex_);
-        for (auto& t : workers_)
-            if (t.joinable()) t.join();
+        for (Worker& w : workers_)
+            if (w.Thread.joinable()) w.Thread.join();
         workers_.clear();
     }
     scheduler_.Clear();  // coroutine frames go before the behaviours they belong to
@@ -84,13 +84,21 @@ Node& Engine::Instantiate(const Template& source, Node& parent)
 void Engine::StartWorker(std::function<void()> work)
 {
     std::lock_guard lock(workersMutex_);
-    workers_.emplace_back([w = std::move(work)] {
-        try {
-            w();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("A worker thread failed: ") + e.what());
-        }
+    std::erase_if(workers_, [](Worker& w) {
+        if (!w.Finished->load(std::memory_order_acquire)) return false;
+        w.Thread.join();  // at its very end already: returns at once
+        return true;
     });
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    workers_.push_back({std::thread([w = std::move(work), finished] {
+                            try {
+                                w();
+                            } catch (const std::exception& e) {
+                                Log::Error(std::string("A worker thread failed: ") + e.what());
+                            }
+                            finished->store(true, std::memory_order_release);
+                        }),
+                        finished});
 }
 
 namespace {

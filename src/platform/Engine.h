@@ -15,6 +15,7 @@
 // Design rule: an idle frame allocates nothing.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -78,7 +79,8 @@ public:
     MainThreadQueue& MainThread() { return queue_; }
     Scheduler& Routines() { return scheduler_; }
     Random& Rand() { return random_; }
-    // Runs `work` on a new thread; the engine joins every worker when it is destroyed.
+    // Runs `work` on a new thread; the engine joins every worker when it is destroyed, and
+    // those that have finished whenever another starts (so short jobs do not pile up threads).
     void StartWorker(std::function<void()> work);
 
     // ---- taps --------------------------------------------------------------------------
@@ -122,7 +124,11 @@ private:
     std::vector<Dissolve*> dissolves_;
     std::vector<std::unique_ptr<Node>> graveyard_;
     std::vector<Behaviour*> walk_;  // reused by the frame and GUI walks
-    std::vector<std::thread> workers_;
+    struct Worker {
+        std::thread Thread;
+        std::shared_ptr<std::atomic<bool>> Finished;
+    };
+    std::vector<Worker> workers_;
     std::mutex workersMutex_;
 
     Button* pressed_ = nullptr;

@@ -161,6 +161,16 @@ protected:
         Banner().SetActive(false);
         Banner().SetActive(true);
     }
+    // Runs frames until the banner's decode (on a worker) has come back to the main thread.
+    void SettleBanner()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (BannerBehaviour().DecodePending() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            game.Step();
+        }
+        ASSERT_FALSE(BannerBehaviour().DecodePending()) << "the banner's decode never came back";
+    }
     void TypeAnswer()
     {
         for (char c : GamePlayHandler::Instance->CurrentLevelRecord()->Question) {
