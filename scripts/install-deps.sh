@@ -10,7 +10,7 @@ packages=(
   libfontconfig-dev fonts-dejavu-core fonts-noto-core
   libnotify-dev xdg-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev libssl-dev
-  xvfb xdotool x11-utils imagemagick xauth sqlite3 libx11-dev python3
+  xvfb xfonts-base xdotool x11-utils imagemagick xauth sqlite3 libx11-dev python3
 )
 
 missing=()

@@ -38,7 +38,8 @@ public:
         std::filesystem::path AssetsFolder;               // the game's pictures (notice icons)
     };
     // Null, with `error` saying why for the player, when the data folder cannot be made or
-    // another running copy of the game holds it.
+    // written, another running copy of the game holds it, or another program holds the settings
+    // file locked (which is then left untouched).
     static std::unique_ptr<DesktopPlatform> Create(Options options, std::string& error);
     ~DesktopPlatform() override;  // saves the settings
 
@@ -60,7 +61,8 @@ public:
     void Update();  // once a frame, after Step: due notices, finished URL openers, the sound device
 
 private:
-    DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock, Options& options);
+    DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock,
+                    std::shared_ptr<FileLogSink> logSink, std::unique_ptr<SettingsStore> settings, Options& options);
     static std::filesystem::path IconFolder(const Options& options);
 
     std::filesystem::path folder_;

@@ -17,6 +17,9 @@ public:
     // What main needs of SDL besides the window, so that only this folder includes SDL.
     static bool SetClipboard(const std::string& text);  // true when the text is on the clipboard
     static bool WaitForEvent(double seconds);           // true when an event arrived before then
+    // A message box for a player who started the game from a menu and sees no terminal; waits
+    // until it is closed. Does nothing where no box can be shown (no display).
+    static void ShowError(const std::string& title, const std::string& message);
 
 private:
     bool ok_ = false;
