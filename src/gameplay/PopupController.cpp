@@ -3,6 +3,7 @@
 #include "gameplay/GamePlayHandler.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/Saturating.h"
 #include "state/Globals.h"
 
 namespace velkaro {
@@ -41,7 +42,7 @@ void PopupController::Show(const engine::Picture& picture, const Wording& wordin
 void PopupController::YesBtnClicked()
 {
     if (Globals::PopupType == PopupTypes::Solve) {
-        Globals::SetTotalCoins(Globals::TotalCoins() - Globals::CoinsForSolve);
+        Globals::SetTotalCoins(engine::SaturatingAdd(Globals::TotalCoins(), -Globals::CoinsForSolve));
         GamePlayHandler* gameplay = SceneGamePlay ? SceneGamePlay->Get<GamePlayHandler>() : nullptr;
         if (gameplay)
             gameplay->Solve();
