@@ -7,7 +7,9 @@ For each of --runs rounds, interleaving the two programs so that a noisy machine
     frame to VELKARO_FRAME_LOG, stamped with CLOCK_MONOTONIC, the clock Python's time.monotonic
     reads), then peak memory (VmHWM) once the game shows the gameplay screen (Return on the menu
     presses Play; the data folder is seeded with a chosen spelling so Play leads straight there);
-  - still: CPU of the game on the gameplay screen, where nothing moves, over --seconds;
+  - libraries: the shared libraries each program has mapped as its first frame is presented;
+  - still: CPU and wake-ups of the game on the menu with nothing moving (its gift period has just
+    begun, so the star is hidden) and on the gameplay screen, over --seconds each;
   - spinner: CPU of the game on the menu, whose star turns, over --seconds, and of the baseline
     presenting a new frame every frame for as long;
   - drawn frames: the draw time of every frame the game presented in all of the above.
@@ -47,6 +49,39 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime, stime
 
 
+def wakeups(pid):
+    """Context switches of every thread of a process so far: each is the thread going to sleep
+    or being put off the core, so their growth is how often the process woke."""
+    total = 0
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except FileNotFoundError:
+        return 0
+    for tid in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return total
+
+
+def mapped_libraries(pid):
+    """The distinct shared libraries mapped into a process now."""
+    libraries = set()
+    try:
+        with open(f"/proc/{pid}/maps") as f:
+            for line in f:
+                parts = line.split(None, 5)
+                if len(parts) == 6 and ".so" in os.path.basename(parts[5].strip()):
+                    libraries.add(parts[5].strip())
+    except FileNotFoundError:
+        pass
+    return sorted(libraries)
+
+
 def vm_hwm_kib(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -73,11 +108,12 @@ def read_frames(path):
 
 
 def wait_first_frame(path, proc, timeout=20.0):
+    """The first frame's stamp and the libraries mapped as it was found (within a millisecond)."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         frames = read_frames(path)
         if frames:
-            return frames[0][0]
+            return frames[0][0], mapped_libraries(proc.pid)
         if proc.poll() is not None:
             raise RuntimeError(f"{proc.args[0]} exited ({proc.returncode}) before its first frame")
         time.sleep(0.001)
@@ -86,10 +122,16 @@ def wait_first_frame(path, proc, timeout=20.0):
 
 def cpu_share_over(proc, seconds):
     """Percent of one core the process used over the next `seconds` of wall time."""
-    c0, t0 = cpu_seconds(proc.pid), time.monotonic()
+    cpu, _, t0, t1 = cpu_and_wakeups_over(proc, seconds)
+    return cpu, t0, t1
+
+
+def cpu_and_wakeups_over(proc, seconds):
+    """As cpu_share_over, and the process's wake-ups per second over the same time."""
+    c0, w0, t0 = cpu_seconds(proc.pid), wakeups(proc.pid), time.monotonic()
     time.sleep(seconds)
-    c1, t1 = cpu_seconds(proc.pid), time.monotonic()
-    return 100.0 * (c1 - c0) / (t1 - t0), t0, t1
+    c1, w1, t1 = cpu_seconds(proc.pid), wakeups(proc.pid), time.monotonic()
+    return 100.0 * (c1 - c0) / (t1 - t0), (w1 - w0) / (t1 - t0), t0, t1
 
 
 def stop(proc, timeout=10.0):
@@ -128,6 +170,7 @@ class Bench:
         self.game, self.baseline, self.work, self.shots, self.env = game, baseline, work, shots, env
         self.serial = 0
         self.drawn = []  # draw ms of every frame the game presented
+        self.libraries = {}  # program -> the libraries it mapped by its first frame (last round)
 
     def launch(self, argv, data_home=None, cache_home=None):
         self.serial += 1
@@ -140,19 +183,22 @@ class Bench:
         err = open(os.path.join(self.work, f"stderr-{self.serial}.log"), "w")
         t0 = time.monotonic()
         proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=err, stdin=subprocess.DEVNULL)
-        first = wait_first_frame(log, proc)
+        first, libraries = wait_first_frame(log, proc)
+        self.libraries[os.path.basename(argv[0])] = libraries
         return proc, log, first - t0
 
-    def seeded_data_home(self):
+    def seeded_data_home(self, gift_ready=True):
         """A data folder whose player has chosen American spelling (Play leads to the level) and
-        whose gift period began long ago (the gift is ready: the menu's star turns)."""
+        whose gift period began long ago (the gift is ready: the menu's star turns), or, with
+        gift_ready False, has just begun (nothing on the menu moves)."""
+        gift_time = "01-01-2020 00:00:00" if gift_ready else time.strftime("%d-%m-%Y %H:%M:%S")
         home = tempfile.mkdtemp(prefix="data-", dir=self.work)
         os.makedirs(os.path.join(home, "velkaro"))
         db = sqlite3.connect(os.path.join(home, "velkaro", "settings.db"))
         db.execute("PRAGMA journal_mode=WAL")
         db.execute("CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)")
         db.execute("INSERT INTO settings VALUES('selectedLanguage', 1)")
-        db.execute("INSERT INTO settings VALUES('lastGiftTime', '01-01-2020 00:00:00')")
+        db.execute("INSERT INTO settings VALUES('lastGiftTime', ?)", (gift_time,))
         db.commit()
         db.close()
         return home
@@ -194,12 +240,16 @@ class Bench:
     def start_and_still(self, seconds, shoot):
         cold = self.cold_start()
         base, base_log, base_ttff = self.launch([self.baseline, "--still", "--seconds", "60"])
+        base_libraries = len(self.libraries[os.path.basename(self.baseline)])
         time.sleep(1.0)
         base_hwm = vm_hwm_kib(base.pid)
         stop(base)
 
+        menu_still = self.menu_still(seconds, shoot)
+
         home = self.seeded_data_home()
         game, log, ttff = self.launch([self.game], home)
+        game_libraries = len(self.libraries[os.path.basename(self.game)])
         time.sleep(1.0)
         if shoot:
             self.shot("menu")
@@ -208,13 +258,29 @@ class Bench:
         if shoot:
             self.shot("gameplay")
         hwm = vm_hwm_kib(game.pid)
-        still_cpu, t0, t1 = cpu_share_over(game, seconds)
+        still_cpu, still_wakeups, t0, t1 = cpu_and_wakeups_over(game, seconds)
         stop(game)  # the log is complete once the game has quit
         still_presented = len(self.frames_between(log, t0, t1))
         self.drawn += [ms for _, ms in read_frames(log)]
-        return {"baseline_ttff_ms": base_ttff * 1000, "game_ttff_ms": ttff * 1000, "game_cold_ttff_ms": cold * 1000,
-                "baseline_hwm_kib": base_hwm, "game_hwm_kib": hwm,
-                "game_still_cpu": still_cpu, "game_still_presented": still_presented}
+        out = {"baseline_ttff_ms": base_ttff * 1000, "game_ttff_ms": ttff * 1000, "game_cold_ttff_ms": cold * 1000,
+               "baseline_libraries": base_libraries, "game_libraries": game_libraries,
+               "baseline_hwm_kib": base_hwm, "game_hwm_kib": hwm,
+               "game_still_cpu": still_cpu, "game_still_wakeups": still_wakeups,
+               "game_still_presented": still_presented}
+        out.update(menu_still)
+        return out
+
+    # The menu of a player whose gift period has just begun: nothing on it moves.
+    def menu_still(self, seconds, shoot):
+        game, log, _ = self.launch([self.game], self.seeded_data_home(gift_ready=False))
+        time.sleep(2.0)
+        if shoot:
+            self.shot("menu-still")
+        cpu, woke, t0, t1 = cpu_and_wakeups_over(game, seconds)
+        stop(game)
+        presented = len(self.frames_between(log, t0, t1))
+        self.drawn += [ms for _, ms in read_frames(log)]
+        return {"game_menu_cpu": cpu, "game_menu_wakeups": woke, "game_menu_presented": presented}
 
     # One round of the spinner: the game on its menu, then the baseline presenting every frame.
     # Until the menu's star turns (it shows only while a gift waits), the daily gift screen's
@@ -261,7 +327,7 @@ class Bench:
                      "click", "1")
 
 
-def summarise(rounds, drawn):
+def summarise(rounds, drawn, libraries):
     def med(key):
         return statistics.median(r[key] for r in rounds)
 
@@ -276,6 +342,7 @@ def summarise(rounds, drawn):
     out["drawn_p99_ms"] = percentile(drawn, 0.99)
     out["drawn_max_ms"] = max(drawn) if drawn else float("nan")
     out["rounds"] = len(rounds)
+    out["libraries"] = libraries
     return out
 
 
@@ -306,12 +373,12 @@ def main():
                   file=sys.stderr, flush=True)
     finally:
         display.close()
-    figures = summarise(rounds, bench.drawn)
+    figures = summarise(rounds, bench.drawn, bench.libraries)
     figures["per_round"] = rounds
     if args.json:
         with open(args.json, "w") as f:
             json.dump(figures, f, indent=2)
-    print(json.dumps({k: v for k, v in figures.items() if k != "per_round"}, indent=2))
+    print(json.dumps({k: v for k, v in figures.items() if k not in ("per_round", "libraries")}, indent=2))
     if not os.environ.get("VELKARO_MEASURE_KEEP"):
         subprocess.run(["rm", "-rf", work], check=False)
     else:

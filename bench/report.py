@@ -95,8 +95,16 @@ def main():
         row("peak memory VmHWM on the gameplay screen (baseline)",
             f"{hwm_mb:.1f} MB ({f['baseline_hwm_kib'] / 1024:.1f} MB): {f['hwm_ratio']:.2f} ×",
             "≤ 2 × baseline, < 55 MB", f["hwm_ratio"] <= 2 and hwm_mb < 55)
+        if "game_libraries" in f:
+            row("shared libraries mapped at the first presented frame (baseline)",
+                f"{f['game_libraries']:.0f} ({f['baseline_libraries']:.0f})", "reported", None)
+        if "game_menu_cpu" in f:
+            row("CPU, menu screen where nothing moves, 20 s (wake-ups a second)",
+                f"{f['game_menu_cpu']:.3f} % of a core ({f['game_menu_wakeups']:.1f} wake-ups/s, "
+                f"{f['game_menu_presented']:.0f} frames presented)", "≤ 0.05 %", f["game_menu_cpu"] <= 0.05)
+        woke = f"{f['game_still_wakeups']:.1f} wake-ups/s, " if "game_still_wakeups" in f else ""
         row("CPU, gameplay screen where nothing moves, 20 s",
-            f"{f['game_still_cpu']:.2f} % of a core ({f['game_still_presented']:.0f} frames presented)",
+            f"{f['game_still_cpu']:.3f} % of a core ({woke}{f['game_still_presented']:.0f} frames presented)",
             "≤ 1 %", f["game_still_cpu"] <= 1)
         row(f"CPU, spinner turning on the {f['spinner_screen']} screen (baseline presenting every frame)",
             f"{f['game_spinner_cpu']:.2f} % at {f['game_spinner_fps']:.0f} fps ({f['baseline_spinner_cpu']:.2f} % at "

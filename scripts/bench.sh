@@ -21,7 +21,7 @@ for arg in "$@"; do
 done
 
 ./scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${VELKARO_JOBS:-$(nproc 2>/dev/null || echo 2)}  # VELKARO_JOBS caps it on a shared machine
 build=build-bench
 results="$build/results"
 

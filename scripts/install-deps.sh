@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev librsvg2-common
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev librsvg2-common
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   libfontconfig-dev fonts-dejavu-core fonts-noto-core
-  libnotify-dev xdg-utils
+  libnotify4 xdg-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev libssl-dev
   xvfb xfonts-base xdotool x11-utils imagemagick xauth sqlite3 libx11-dev python3
+  dpkg-dev file librsvg2-bin desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -10,27 +10,40 @@
 #include "platform/desktop/sdl/DesktopPlatform.h"
 #include "platform/desktop/sdl/EventPump.h"
 #include "platform/desktop/sdl/FrameLog.h"
-#include "platform/desktop/sdl/FramePacer.h"
 #include "platform/desktop/sdl/GameWindow.h"
 #include "platform/desktop/sdl/QuitSignals.h"
 #include "platform/desktop/sdl/RasterCache.h"
 #include "platform/desktop/sdl/SceneRenderer.h"
 #include "platform/desktop/sdl/SdlRuntime.h"
+#include "platform/desktop/services/LibnotifyPresenter.h"
+#include "platform/desktop/services/NoticeDelivery.h"
+#include "platform/desktop/store/AssetsFolder.h"
+#include "platform/render/FramePacer.h"
 #include "scene/LaunchState.h"
 #include "scene/Scene.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    // A notice's timer starts the game as `velkaro --deliver-notice ID`: show it, no window.
+    if (engine::NoticeDelivery::Requested(argc, argv)) {
+        const auto assets = engine::FindAssetsFolder(VELKARO_ASSETS_SEARCH);  // for the notice's icon
+        engine::LocalWallClock wall;
+        engine::LibnotifyPresenter presenter("Velkaro", engine::DesktopPlatform::IconFolder(assets.value_or("")));
+        return engine::NoticeDelivery::Run(argc, argv, wall, presenter);
+    }
+
     // ---- set-up --------------------------------------------------------------------------
     velkaro::ResetLaunchState();
     engine::QuitSignals::Install();
-    engine::SdlRuntime sdl;
+    engine::SdlRuntime sdl(VELKARO_APP_ID);
     if (!sdl.Ok()) return 1;
+    const auto assets = engine::FindAssetsFolder(VELKARO_ASSETS_SEARCH);  // logs the folders it looked in
+    if (!assets) return 2;
 
     std::string error;
     engine::DesktopPlatform::Options options;
     options.Clipboard = engine::SdlRuntime::SetClipboard;
-    options.AssetsFolder = VELKARO_ASSETS_DIR;
+    options.AssetsFolder = *assets;
     auto platform = engine::DesktopPlatform::Create(std::move(options), error);
     if (!platform) {
         std::fprintf(stderr, "velkaro: %s\n", error.c_str());
@@ -41,7 +54,7 @@ int main()
     if (!window) return 1;
 
     engine::Engine engine(*platform);
-    engine::SceneRenderer renderer(*window, VELKARO_ASSETS_DIR, engine::RasterCache::DefaultFolder());
+    engine::SceneRenderer renderer(*window, *assets, engine::RasterCache::DefaultFolder());
     engine::EventPump events(*window);
     engine::FramePacer pacer(platform->Monotonic(), engine::SdlRuntime::WaitForEvent);
     engine::FrameInput input;

@@ -23,6 +23,15 @@ void AnswerKeyHandler::OnActivate()
     UpdateFace();
 }
 
+// Deactivation ends RevertToNormal for good: end the flash here so the letter is not left red
+// and the next wrong answer flashes again.
+void AnswerKeyHandler::OnDeactivate()
+{
+    if (!isAnimating) return;
+    isAnimating = false;
+    if (TextComponent) TextComponent->TextColor = origColor;
+}
+
 void AnswerKeyHandler::OnStart()
 {
     // Nine-letter words need smaller slots; the others keep the template's size.

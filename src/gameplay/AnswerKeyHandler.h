@@ -7,6 +7,7 @@
 // It also flashes its letter red for one second after a wrong complete answer (polling
 // Globals::IsWrongAnswer, which the first slot to finish clears for all), and reports a tap to
 // the controller. The slot keeps no answer state: the controller's AnswerKey record is the truth.
+// Leaving the screen mid-flash ends the flash routine; the letter gets its colour back at once.
 #pragma once
 
 #include <string>
@@ -39,6 +40,7 @@ public:
 
 protected:
     void OnActivate() override;
+    void OnDeactivate() override;
     void OnStart() override;
     void OnFrame() override;
 

@@ -48,6 +48,7 @@ bool IsRevealable(const AnswerKey& key)
 void GamePlayHandler::OnCreate()
 {
     Instance = this;
+    HandleMessage(AdsManager::GrantRewardMessage, &GamePlayHandler::GrantRewardedVideo);
 }
 
 void GamePlayHandler::OnDestroy()
@@ -68,6 +69,7 @@ engine::Routine GamePlayHandler::InitNextFrame()
 
 void GamePlayHandler::Init()
 {
+    isLaidOut = true;
     listObjectAnswerKeys.clear();
     listAnswerKeys.clear();
     listRevealedPositions.clear();
@@ -75,12 +77,22 @@ void GamePlayHandler::Init()
     InvokeRepeating([this] { AnimateButtons(); }, 35.0, 35.0);
 }
 
-// A level in progress is shown as it was left: activation rebuilds nothing.
+// A level in progress is shown as it was left: activation rebuilds nothing. A screen left in the
+// frame between its start and its first layout lost the routine that lays it out (deactivation
+// ends routines): it is laid out one frame after this activation instead.
 void GamePlayHandler::OnActivate()
 {
     SetActive(Sidebar, false);
     PlayState(BtnHint, "ButtonNormalState");
     PlayState(BtnSolve, "ButtonNormalState");
+    if (HasStarted() && !isLaidOut) StartRoutine(InitNextFrame());
+}
+
+// Leaving the screen ends the slots' flash routines; the flash is over, so no slot of a later
+// answer is kept from flashing by a flag nobody will clear.
+void GamePlayHandler::OnDeactivate()
+{
+    Globals::IsWrongAnswer = false;
 }
 
 // ===== level set-up ============================================================================
@@ -159,6 +171,8 @@ void GamePlayHandler::CleanUpAndInit()
     SetActive(ApproxAnswer, false);
     answerKeyOverallIndex = 0;
     wasSolveUsed = false;
+    isLevelFinished = false;
+    isRewardWaiting = false;
     showApproxToast = true;
     isHintTaken = false;
     stopwatch = engine::Stopwatch();
@@ -245,6 +259,7 @@ void GamePlayHandler::SendText(int pos, const std::string& text)
 
 void GamePlayHandler::KeyPressed(const std::string& text)
 {
+    if (isLevelFinished) return;
     SoundManager::PlayClickSound();
     for (size_t pos = 0; pos < listAnswerKeys.size(); ++pos) {
         if (!listAnswerKeys[pos].EnteredLetter.empty()) continue;
@@ -257,6 +272,7 @@ void GamePlayHandler::KeyPressed(const std::string& text)
 
 void GamePlayHandler::BackspacePressed()
 {
+    if (isLevelFinished) return;
     for (int pos = static_cast<int>(listAnswerKeys.size()) - 1; pos >= 0; --pos) {
         velkaro::AnswerKey& key = listAnswerKeys[pos];
         if (key.IsRevealed || key.EnteredLetter.empty()) continue;
@@ -269,6 +285,7 @@ void GamePlayHandler::BackspacePressed()
 
 void GamePlayHandler::RemoveEnteredLetterAtPos(int pos)
 {
+    if (isLevelFinished) return;
     if (pos < 0 || pos >= static_cast<int>(listAnswerKeys.size())) return;
     velkaro::AnswerKey& key = listAnswerKeys[pos];
     if (key.IsRevealed) return;
@@ -278,6 +295,7 @@ void GamePlayHandler::RemoveEnteredLetterAtPos(int pos)
 
 void GamePlayHandler::ResetAnswer()
 {
+    if (isLevelFinished) return;
     SoundManager::PlayClickSound();
     for (size_t pos = 0; pos < listAnswerKeys.size(); ++pos) {
         velkaro::AnswerKey& key = listAnswerKeys[pos];
@@ -289,8 +307,26 @@ void GamePlayHandler::ResetAnswer()
 
 // ===== verdict =================================================================================
 
+// Right when every slot holds its letter, or when the slots spell the word's other spelling
+// and that uses exactly the letters shown (CENTRE for CENTER; never COLOURS for COLORS).
+bool GamePlayHandler::IsAnsweredRight(int correct) const
+{
+    if (correct == static_cast<int>(listAnswerKeys.size())) return true;
+    if (!level) return false;
+    const std::string other = Levels::OtherSpelling(level->Question);
+    if (other.size() != listAnswerKeys.size() ||
+        !std::is_permutation(other.begin(), other.end(), level->Question.begin()))
+        return false;
+    for (size_t pos = 0; pos < listAnswerKeys.size(); ++pos)
+        if (listAnswerKeys[pos].EnteredLetter != std::string(1, other[pos])) return false;
+    return true;
+}
+
+// The first right answer finishes the level: nothing after it is judged, so the bonus, the
+// milestone and the sound come once. A newer verdict takes the "Almost there..." toast away.
 void GamePlayHandler::ValidateAnswer()
 {
+    if (isLevelFinished) return;
     const int size = static_cast<int>(listAnswerKeys.size());
     int filled = 0, correct = 0;
     for (const velkaro::AnswerKey& key : listAnswerKeys) {
@@ -298,9 +334,12 @@ void GamePlayHandler::ValidateAnswer()
         if (key.EnteredLetter == key.CorrectLetter) ++correct;
     }
     const int current = Globals::CurrentLevel();
-    if (correct == size) {
+    if (IsAnsweredRight(correct)) {
+        isLevelFinished = true;
+        SetActive(TopToast, false);
         // Wider than int: a stored bonus level near INT_MAX must not wrap round.
         if (current >= int64_t{Globals::BonusGivenOnLevel()} + 25 || current == Globals::MilestoneRewardLevel) {
+            isRewardWaiting = true;
             Globals::SetBonusGivenOnLevel(current - current % 25);
             if (!Globals::HasRated()) SetActive(PopupRateUs, true);
             SetActive(PopupReward, true);
@@ -328,6 +367,7 @@ void GamePlayHandler::ValidateAnswer()
     } else {
         SetActive(ApproxAnswer, false);
         if (filled == size) {
+            SetActive(TopToast, false);
             Globals::IsWrongAnswer = true;
             SoundManager::PlaySfx(SndWrongAnswer);
         }
@@ -346,10 +386,11 @@ void GamePlayHandler::OnFrame()
         SetActive(Sidebar, true);
 }
 
-// Letters act on release, whatever the shift state; the key's name is its upper-case letter.
+// Letters act on release, whatever the shift state; the key's name is its upper-case letter. A
+// letter typed with Ctrl, Alt or Super is a shortcut (Ctrl+D), not part of the answer.
 void GamePlayHandler::OnGuiEvent(const engine::GuiEvent& event)
 {
-    if (event.Type != engine::GuiEvent::Kind::KeyUp) return;
+    if (event.Type != engine::GuiEvent::Kind::KeyUp || event.Shortcut) return;
     if (event.KeyCode < 97 || event.KeyCode > 122) return;
     KeyPressed(event.KeyName);
 }
@@ -378,8 +419,11 @@ void GamePlayHandler::HandleNextButtonClick()
     ShowNextQuestion();
 }
 
+// Only for a level answered at a milestone, and once: the popup's control pays for that answer.
 void GamePlayHandler::GiveRewardAndShowNextLevel()
 {
+    if (!isRewardWaiting) return;
+    isRewardWaiting = false;
     SendLevelCompleteEvent(false, false);
     Globals::SetCurrentLevel(Globals::CurrentLevel() + 1);
     Globals::SetTotalCoins(engine::SaturatingAdd(Globals::TotalCoins(), Globals::CoinsReward));
@@ -389,7 +433,8 @@ void GamePlayHandler::GiveRewardAndShowNextLevel()
 
 // ===== assists =================================================================================
 // Each assist changes the stored state at once. Short of coins, nothing is charged or changed and
-// the confirmation popup says so (its yes leads to the shop).
+// the confirmation popup says so (its yes leads to the shop). On a finished level every assist,
+// and what a popup or a video's close would call, does nothing and charges nothing.
 
 void GamePlayHandler::ShowPopup(const std::string& type)
 {
@@ -407,6 +452,7 @@ void GamePlayHandler::UpdateContinueForVideoCount(bool isVideo)
 
 void GamePlayHandler::AskToShowHint()
 {
+    if (isLevelFinished) return;
     SoundManager::PlayClickSound();
     if (isHintTaken) {
         if (HintText) PlayState(&HintText->GetNode(), "HintText");  // already bought: only a reminder
@@ -440,18 +486,28 @@ void GamePlayHandler::ShowVideoFor(int purpose)
 
 void GamePlayHandler::ShowHintForCoins()
 {
+    if (isLevelFinished) return;
     if (PayForAssist(Globals::CoinsForHint)) ShowHint();
 }
 
 void GamePlayHandler::ShowHintForVideo()
 {
+    if (isLevelFinished) return;
     ShowVideoFor(Globals::REWARD_AD_HINT);
 }
 
 // The level number is stored, so the clue stays shown for this level after a restart.
+void GamePlayHandler::GrantRewardedVideo(int purpose)
+{
+    if (purpose == Globals::REWARD_AD_HINT)
+        ShowHint();
+    else if (purpose == Globals::REWARD_AD_SKIP)
+        SkipLevel();
+}
+
 void GamePlayHandler::ShowHint()
 {
-    if (!level) return;
+    if (!level || isLevelFinished) return;
     Globals::SetHintTakenForLevel(Globals::CurrentLevel());
     if (HintText) {
         HintText->Text = level->Hint;
@@ -464,17 +520,20 @@ void GamePlayHandler::ShowHint()
 
 void GamePlayHandler::AskToSkip()
 {
+    if (isLevelFinished) return;
     SoundManager::PlayClickSound();
     SetActive(PopupSkip, true);
 }
 
 void GamePlayHandler::SkipLevelForCoins()
 {
+    if (isLevelFinished) return;
     if (PayForAssist(Globals::CoinsForSkip)) SkipLevel();
 }
 
 void GamePlayHandler::SkipLevelForVideo()
 {
+    if (isLevelFinished) return;
     ShowVideoFor(Globals::REWARD_AD_SKIP);
 }
 
@@ -482,6 +541,7 @@ void GamePlayHandler::SkipLevelForVideo()
 // nothing; past the last level the next set-up shows the ending.
 void GamePlayHandler::SkipLevel()
 {
+    if (isLevelFinished) return;
     SendLevelCompleteEvent(false, true);
     Globals::SetCurrentLevel(Globals::CurrentLevel() + 1);
     Globals::SetRevealedPositions("");
@@ -493,6 +553,7 @@ void GamePlayHandler::SkipLevel()
 // The price is taken by the confirmation popup's yes, just before it calls Solve.
 void GamePlayHandler::AskToSolve()
 {
+    if (isLevelFinished) return;
     SoundManager::PlayClickSound();
     const bool affordable = Globals::TotalCoins() >= Globals::CoinsForSolve;
     ShowPopup(std::string(affordable ? PopupTypes::Solve : PopupTypes::NotEnoughCoins));
@@ -502,6 +563,9 @@ void GamePlayHandler::AskToSolve()
 // next-level button, which sends no second report after a solve. No coins, no completion sound.
 void GamePlayHandler::Solve()
 {
+    if (isLevelFinished) return;
+    isLevelFinished = true;
+    SetActive(TopToast, false);
     SendLevelCompleteEvent(true, false);
     for (size_t pos = 0; pos < listObjectAnswerKeys.size() && pos < listAnswerKeys.size(); ++pos)
         SendText(static_cast<int>(pos), listAnswerKeys[pos].CorrectLetter);
@@ -516,6 +580,7 @@ void GamePlayHandler::Solve()
 // a reveal does nothing and costs nothing: there is no letter to give for the coins.
 void GamePlayHandler::Reveal()
 {
+    if (isLevelFinished) return;
     if (revealCount >= Globals::NumRevealsAllowed) return;
     const int n = static_cast<int>(listAnswerKeys.size());
     if (std::none_of(listAnswerKeys.begin(), listAnswerKeys.end(), IsRevealable)) return;
@@ -551,6 +616,7 @@ void GamePlayHandler::Reveal()
 // The new order differs from the answer, though it may repeat the order shown before.
 void GamePlayHandler::ShuffleButton()
 {
+    if (isLevelFinished) return;
     if (Globals::TotalCoins() <= 0) {
         ShowPopup(std::string(PopupTypes::NotEnoughCoins));
         return;

@@ -9,6 +9,11 @@
 // There is one instance, GamePlayHandler::Instance; its node bears the tag "TagGameController",
 // by which slots and keys find it at press time.
 //
+// A level that is answered or solved is finished until the next one is laid out: answer entry
+// (keys, slot taps) and the assists do nothing and charge nothing, so its bonus, its milestone
+// and its level-complete report each happen once. The answer is also taken in the word's other
+// spelling (CENTRE for CENTER) when that uses exactly the letters shown.
+//
 // Sections: wiring · lifecycle · level set-up · answer entry · verdict · moving on · assists
 #pragma once
 
@@ -97,12 +102,14 @@ public:
     int RevealCount() const { return revealCount; }
     bool IsHintTaken() const { return isHintTaken; }
     bool WasSolveUsed() const { return wasSolveUsed; }
+    bool IsLevelFinished() const { return isLevelFinished; }  // answered or solved, not moved on yet
     const Level* CurrentLevelRecord() const { return level; }
 
 protected:
     void OnCreate() override;
     void OnStart() override;
     void OnActivate() override;
+    void OnDeactivate() override;
     void OnDestroy() override;
     void OnFrame() override;
     void OnGuiEvent(const engine::GuiEvent& event) override;
@@ -119,9 +126,11 @@ private:
     void ToggleKeyboardVisibility(bool show);
     void AnimateButtons();
     void ValidateAnswer();
+    bool IsAnsweredRight(int correct) const;
     void SendText(int pos, const std::string& text);
     void SendLevelCompleteEvent(bool isAutoSolve, bool isSkipped);
     bool PayForAssist(int price);
+    void GrantRewardedVideo(int purpose);  // a clue or skip video has closed (AdsManager's message)
     void ShowVideoFor(int purpose);
 
     std::vector<engine::Node*> listObjectAnswerKeys;
@@ -131,6 +140,9 @@ private:
     int answerKeyOverallIndex = 0;
     Level* level = nullptr;  // a record of the catalogue, which owns it
     bool wasSolveUsed = false;
+    bool isLevelFinished = false;  // answered or solved: entry and assists are over
+    bool isRewardWaiting = false;  // answered at a milestone: the reward popup pays once
+    bool isLaidOut = false;        // the first level has been laid out (one frame after start)
     bool showApproxToast = true;
     bool isHintTaken = false;
     engine::Stopwatch stopwatch;

@@ -13,9 +13,15 @@ void KeyboardCreator::OnStart()
     StartRoutine(BuildNextFrame());
 }
 
+void KeyboardCreator::OnActivate()
+{
+    if (HasStarted() && !isBuilt) StartRoutine(BuildNextFrame());
+}
+
 engine::Routine KeyboardCreator::BuildNextFrame()
 {
     co_await engine::NextFrame();
+    isBuilt = true;
     CreateKeyboard();
 }
 

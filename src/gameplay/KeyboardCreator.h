@@ -2,7 +2,8 @@
 // first shown. It measures the first row, works out one key width so that ten keys and eleven
 // gaps fill it exactly, publishes it in Globals::KeyboardKeyWidth, and copies the key template
 // once per character of the three row strings, centring each row. Keys live as long as the
-// screen; levels come and go without rebuilding them.
+// screen; levels come and go without rebuilding them. A screen left in the frame before the
+// build lost the routine (deactivation ends routines): the next activation builds one frame later.
 #pragma once
 
 #include <string>
@@ -31,6 +32,7 @@ public:
 
 protected:
     void OnStart() override;
+    void OnActivate() override;
 
 private:
     engine::Routine BuildNextFrame();
@@ -39,6 +41,7 @@ private:
     int GetInitialXCordinateForRow(int numLetters) const;
 
     int totalWidth = 0;
+    bool isBuilt = false;
 };
 
 }  // namespace velkaro

@@ -38,16 +38,18 @@ void PopupController::Show(const engine::Picture& picture, const Wording& wordin
     SetText(NoText, wording.No);
 }
 
-// The balance was tested when the popup opened.
+// The balance was tested when the popup opened. A level that is already finished is not solved
+// again, and nothing is charged for it.
 void PopupController::YesBtnClicked()
 {
     if (Globals::PopupType == PopupTypes::Solve) {
-        Globals::SetTotalCoins(engine::SaturatingAdd(Globals::TotalCoins(), -Globals::CoinsForSolve));
         GamePlayHandler* gameplay = SceneGamePlay ? SceneGamePlay->Get<GamePlayHandler>() : nullptr;
-        if (gameplay)
-            gameplay->Solve();
-        else
+        if (!gameplay) {
             engine::Log::Error("The solve popup has no gameplay screen to solve");
+        } else if (!gameplay->IsLevelFinished()) {
+            Globals::SetTotalCoins(engine::SaturatingAdd(Globals::TotalCoins(), -Globals::CoinsForSolve));
+            gameplay->Solve();
+        }
     } else if (Globals::PopupType == PopupTypes::NotEnoughCoins) {
         SetActive(SceneGamePlay, false);
         SetActive(SceneShop, true);

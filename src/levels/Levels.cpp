@@ -41,7 +41,23 @@ std::string Convert(const std::array<SpellingPair, N>& table, const std::string&
     return text;
 }
 
+template <std::size_t N>
+std::string Partner(const std::array<SpellingPair, N>& table, const std::string& word)
+{
+    for (const SpellingPair& pair : table) {
+        if (word == pair.Stored) return std::string(pair.Shown);
+        if (word == pair.Shown) return std::string(pair.Stored);
+    }
+    return "";
+}
+
 }  // namespace
+
+std::string Levels::OtherSpelling(const std::string& word)
+{
+    std::string other = Partner(kBritish, word);
+    return other.empty() ? Partner(kAmerican, word) : other;
+}
 
 Levels::~Levels()
 {

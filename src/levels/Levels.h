@@ -27,6 +27,9 @@ public:
     // outside 0..141.
     Level& GetLevel(int levelNumber);
     const std::vector<Level>& AllLevels() const { return allLevels; }  // the stored rows, in order
+    // `word` in the other spelling ("CENTRE" for "CENTER", "CENTER" for "CENTRE"), or "" for a
+    // word that is spelt one way only.
+    static std::string OtherSpelling(const std::string& word);
 
     static void ResetLaunchState();  // sIsInited false, Instance null
 

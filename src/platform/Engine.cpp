@@ -11,6 +11,12 @@ namespace engine {
 namespace {
 Engine* current = nullptr;
 
+bool BlocksTaps(const Node& node)  // an overlay: taps and keys stop here
+{
+    const Image* img = node.Get<Image>();
+    return img && img->Enabled && img->BlocksTaps;
+}
+
 template <class T>
 void EraseValue(std::vector<T*>& v, const void* p)
 {
@@ -169,13 +175,17 @@ void Engine::Step(double frameSeconds, const FrameInput& input)
     frameTime_ = frameSeconds;
     gameTime_ += frameSeconds;
     scheduler_.SetClock(frame_, gameTime_);
-    input_.BeginFrame(input);
+    input_.BeginFrame(input, input.Keys.empty() ? nullptr : TopOverlay());
+    input_.ViewFor(&noKeys_, noKeys_);  // a scope no key ever has
+    topKeysValid_ = false;
     queue_.RunPending();
     RunDueStarts();
     ProcessTaps(input.Pointer);
+    if (input_.AnyKeys()) navigation_.Run(*this, KeysOf(TopOverlay()));
     RunFrameHooks();
     scheduler_.RunDue();
     RunGuiHooks();
+    navigation_.KeepFocusReachable(*this);
     AdvanceEffects(static_cast<float>(frameSeconds));
     root_->ApplyFill();
     FreeDestroyed();
@@ -243,7 +253,7 @@ namespace {
 void ReachWalk(const Node& node, std::vector<Button*>& out)
 {
     if (!node.ActiveInHierarchy()) return;
-    if (const Image* img = node.Get<Image>(); img && img->Enabled && img->BlocksTaps) out.clear();
+    if (BlocksTaps(node)) out.clear();
     if (Button* b = node.Get<Button>(); b && b->Interactable) out.push_back(b);
     for (const auto& child : node.Children()) ReachWalk(*child, out);
 }
@@ -262,34 +272,72 @@ Node* Engine::HitTest(Vec2 canvasPoint) const
     return const_cast<Node*>(hit);
 }
 
-void Engine::CollectActiveBehaviours(Node& node, std::vector<Behaviour*>& out) const
+namespace {
+void TopWalk(const Node& node, const Node*& top)
+{
+    if (!node.ActiveInHierarchy()) return;
+    if (BlocksTaps(node)) top = &node;
+    for (const auto& child : node.Children()) TopWalk(*child, top);
+}
+}  // namespace
+
+const Node* Engine::TopOverlay() const
+{
+    const Node* top = nullptr;
+    TopWalk(*root_, top);
+    return top;
+}
+
+void Engine::CollectActiveBehaviours(Node& node, std::vector<Behaviour*>& out, KeyScope& scope) const
 {
     if (!node.activeInHierarchy_) return;
+    if (BlocksTaps(node)) scope = {out.size(), &node};
     for (Behaviour* b : node.behaviours_)
         if (b->started_) out.push_back(b);
-    for (auto& child : node.children_) CollectActiveBehaviours(*child, out);
+    for (auto& child : node.children_) CollectActiveBehaviours(*child, out, scope);
+}
+
+const InputState& Engine::KeysOf(const Node* top)
+{
+    if (!topKeysValid_ || topKeysOf_ != top) {
+        input_.ViewFor(top, topKeys_);
+        topKeysOf_ = top;
+        topKeysValid_ = true;
+    }
+    return topKeys_;
 }
 
 void Engine::RunFrameHooks()
 {
     walk_.clear();
-    CollectActiveBehaviours(*root_, walk_);
-    for (Behaviour* b : walk_) {
+    KeyScope scope;
+    CollectActiveBehaviours(*root_, walk_, scope);
+    const InputState& keys = KeysOf(scope.Top);
+    for (size_t i = 0; i < walk_.size(); ++i) {
+        Behaviour* b = walk_[i];
         if (!b->wantsFrame_ || !b->GetNode().ActiveInHierarchy()) continue;
+        view_ = i >= scope.Floor ? &keys : &noKeys_;
         Guard("per-frame hook", [b] { b->OnFrame(); });
     }
+    view_ = &input_;
 }
 
 void Engine::RunGuiHooks()
 {
-    for (const GuiEvent& e : input_.GuiEvents()) {
+    const std::vector<GuiEvent>& events = input_.GuiEvents();
+    for (size_t e = 0; e < events.size(); ++e) {
         walk_.clear();
-        CollectActiveBehaviours(*root_, walk_);
-        for (Behaviour* b : walk_) {
+        KeyScope scope;
+        CollectActiveBehaviours(*root_, walk_, scope);
+        if (input_.ScopeOfEvent(e) != scope.Top) continue;  // pressed under another overlay
+        view_ = &KeysOf(scope.Top);
+        for (size_t i = scope.Floor; i < walk_.size(); ++i) {
+            Behaviour* b = walk_[i];
             if (!b->wantsGui_ || !b->GetNode().ActiveInHierarchy()) continue;
-            Guard("GUI hook", [b, &e] { b->OnGuiEvent(e); });
+            Guard("GUI hook", [b, &events, e] { b->OnGuiEvent(events[e]); });
         }
     }
+    view_ = &input_;
 }
 
 void Engine::AdvanceEffects(float seconds)
@@ -312,7 +360,7 @@ double GameTime()
 }
 const InputState& Input()
 {
-    return Engine::Current().Input();
+    return Engine::Current().InputForHook();
 }
 SettingsStore& Settings()
 {

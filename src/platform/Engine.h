@@ -6,13 +6,24 @@
 //  2. run callbacks posted to the main thread from other threads, in arrival order;
 //  3. start hooks that are due, in creation order;
 //  4. taps: the topmost active button under the pointer runs its operation; an image that
-//     blocks taps stops a tap from reaching anything beneath it;
+//     blocks taps stops a tap from reaching anything beneath it; then the keyboard's own keys
+//     (Tab, Enter, Space, Escape) act on the buttons a tap could reach (KeyboardNavigation.h);
 //  5. per-frame hooks, tree order;
 //  6. timed routines and repeating calls whose wait is over, in the order they started;
 //  7. GUI hooks, once per keyboard event;
 //  8. animators and dissolve effects advance; nodes destroyed in this frame are freed;
 //  9. (desktop only) draw, by the platform's main loop after Step returns.
 // Design rule: an idle frame allocates nothing.
+//
+// Keys follow the same rule as taps. The topmost tap blocker (a popup's backdrop, the side
+// menu, a platform sheet: an overlay) owns the keyboard: the behaviours on its node, below it
+// and after it in tree order (what a tap could reach) see the keys; the behaviours beneath it
+// still run their per-frame hooks but read no key through the Input facade and get no GUI
+// events. A key belongs to the overlay it went down under (or to "no overlay"): its holding and
+// its release are seen only while that overlay is the topmost, so typing under a popup never
+// reaches the screen, and a key held while a popup opens or closes never acts on the other side.
+// The topmost overlay is taken when the frame's keys arrive, before the per-frame hooks, and
+// again for each GUI event.
 #pragma once
 
 #include <atomic>
@@ -28,8 +39,10 @@
 #include "platform/AudioSource.h"
 #include "platform/Behaviour.h"
 #include "platform/Input.h"
+#include "platform/KeyboardNavigation.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Node.h"
+#include "platform/OverlayStyle.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
@@ -62,6 +75,9 @@ public:
     Node& Root() { return *root_; }        // live and active, the size of the canvas
     Node& SceneRoot() { return *scene_; }  // the game's screens go here
     Node& Overlay() { return *overlay_; }  // drawn and tapped above the scene (platform sheets)
+    // The colours of the platform's overlays: the defaults until the scene sets the game's.
+    const OverlayStyle& GetOverlayStyle() const { return overlayStyle_; }
+    void SetOverlayStyle(const OverlayStyle& style) { overlayStyle_ = style; }
     // Attaches a built scene under SceneRoot: creation hooks for all of it, then activation.
     Node& LoadScene(std::unique_ptr<Node> scene);
     Node& Instantiate(const Template& source, Node& parent);
@@ -69,10 +85,14 @@ public:
 
     // ---- frames ------------------------------------------------------------------------
     void Step(double frameSeconds, const FrameInput& input);
-    double FrameTime() const { return frameTime_; }  // seconds since the previous frame
-    double GameTime() const { return gameTime_; }    // seconds of frame time since start
-    uint64_t FrameCount() const { return frame_; }   // frames run so far
-    const InputState& Input() const { return input_; }
+    double FrameTime() const { return frameTime_; }     // seconds since the previous frame
+    double GameTime() const { return gameTime_; }       // seconds of frame time since start
+    uint64_t FrameCount() const { return frame_; }      // frames run so far
+    const InputState& Input() const { return input_; }  // every key of the frame, whoever owns it
+    // What the behaviour whose hook is running may read: the keys of the topmost overlay, or
+    // none for a behaviour beneath it; outside the hook walks, every key.
+    const InputState& InputForHook() const { return *view_; }
+    const Node* TopOverlay() const;  // the node of the topmost active tap blocker, or null
     bool IsStepping() const { return stepping_; }
 
     // ---- services ----------------------------------------------------------------------
@@ -102,7 +122,13 @@ public:
 private:
     void RunDueStarts();
     void ProcessTaps(const std::vector<PointerEvent>& events);
-    void CollectActiveBehaviours(Node& node, std::vector<Behaviour*>& out) const;
+    // Where the walk met the topmost tap blocker: behaviours from `Floor` on are at or above it.
+    struct KeyScope {
+        size_t Floor = 0;
+        const Node* Top = nullptr;
+    };
+    void CollectActiveBehaviours(Node& node, std::vector<Behaviour*>& out, KeyScope& scope) const;
+    const InputState& KeysOf(const Node* top);  // input_ as `top` sees it (rebuilt when it changes)
     void RunFrameHooks();
     void RunGuiHooks();
     void AdvanceEffects(float seconds);
@@ -114,10 +140,17 @@ private:
     Scheduler scheduler_;  // destroyed after the tree (declared before it): see ~Engine
     MainThreadQueue queue_;
     InputState input_;
+    InputState topKeys_;  // input_ as the topmost overlay sees it
+    const Node* topKeysOf_ = nullptr;
+    bool topKeysValid_ = false;
+    InputState noKeys_;  // what a behaviour beneath the topmost overlay sees: the pointer only
+    const InputState* view_ = &input_;
+    KeyboardNavigation navigation_;
     Random random_;
     std::unique_ptr<Node> root_;
     Node* scene_ = nullptr;    // owned by root_
     Node* overlay_ = nullptr;  // owned by root_
+    OverlayStyle overlayStyle_;
 
     std::vector<Behaviour*> pendingStart_;  // creation order
     std::vector<Animator*> animators_;
@@ -154,7 +187,7 @@ void Engine::Guard(const char* what, F&& hook)
 // ---- facades for game code (valid while an engine exists) -------------------------------
 double FrameTime();                                   // seconds since the previous frame
 double GameTime();                                    // seconds of frame time since the start
-const InputState& Input();                            // this frame's keys and events
+const InputState& Input();                            // the keys this hook may read, and the pointer
 SettingsStore& Settings();                            // the stored settings
 LocalDateTime Now();                                  // the local wall clock
 int64_t TickMilliseconds();                           // the monotonic clock in milliseconds

@@ -1,8 +1,14 @@
 // Input of one frame: hardware key state, GUI keyboard events and pointer (mouse or touch)
 // events in canvas units. The platform fills a FrameInput; Engine::Step turns it into the state
 // that behaviours read through the Input facade.
+//
+// Keys belong to the overlay they were pressed under (Engine.h, "keys"): every key that goes
+// down is given the scope that was topmost at that moment, and a view for one scope shows only
+// the keys that scope pressed, so a key held while a popup opens or closes never acts on the
+// other side of it.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <string>
 #include <vector>
@@ -21,12 +27,19 @@ inline constexpr int Space = 32;
 inline constexpr int Delete = 127;
 inline constexpr int LeftShift = 200;
 inline constexpr int RightShift = 201;
+inline constexpr int LeftCtrl = 202;
+inline constexpr int RightCtrl = 203;
+inline constexpr int LeftAlt = 204;
+inline constexpr int RightAlt = 205;
+inline constexpr int LeftSuper = 206;  // the Windows or Command key
+inline constexpr int RightSuper = 207;
 inline constexpr int Count = 256;
 constexpr int Letter(char upper)
 {
     return upper - 'A' + 'a';
 }  // Key::Letter('Q') == 113
 bool IsLetter(int code);
+bool IsCommandModifier(int code);  // Ctrl, Alt or Super (not Shift)
 // "A".."Z" for letters, else a readable name ("Backspace", "Escape", ...), "" for unknown codes.
 std::string NameOf(int code);
 }  // namespace Key
@@ -57,6 +70,9 @@ struct GuiEvent {
     Kind Type = Kind::KeyDown;
     int KeyCode = 0;
     std::string KeyName;  // Key::NameOf(KeyCode)
+    // Ctrl, Alt or Super was held when the key went down or when it came up: a shortcut
+    // (Ctrl+D), not typing.
+    bool Shortcut = false;
 };
 
 class InputState {
@@ -67,12 +83,24 @@ public:
     const std::vector<GuiEvent>& GuiEvents() const { return gui_; }
     Vec2 PointerPosition() const { return pointer_; }
 
-    void BeginFrame(const FrameInput& input);  // called by the engine at the start of a frame
+    // Called by the engine at the start of a frame. Keys going down are given `scope` (an
+    // opaque identity: the topmost overlay, or null for none); keys coming up keep the scope of
+    // their press.
+    void BeginFrame(const FrameInput& input, const void* scope = nullptr);
+    // Fills `out` with this frame as `scope` sees it: the keys it pressed (held, down, up) and
+    // their events, and the pointer. Allocates nothing once `out` has held a frame's events.
+    void ViewFor(const void* scope, InputState& out) const;
+    bool AnyKeys() const { return held_.any() || up_.any() || !gui_.empty(); }
+    const void* ScopeOfEvent(size_t index) const { return guiScope_[index]; }  // of GuiEvents()[index]
 
 private:
     static bool Valid(int code) { return code >= 0 && code < Key::Count; }
+    bool CommandHeld() const;
     std::bitset<Key::Count> held_, down_, up_;
+    std::bitset<Key::Count> commandAtDown_;        // a command modifier was held at the press
+    std::array<const void*, Key::Count> scope_{};  // the scope each key was pressed under
     std::vector<GuiEvent> gui_;
+    std::vector<const void*> guiScope_;  // the scope of each event of gui_
     Vec2 pointer_;
 };
 

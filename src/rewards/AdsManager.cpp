@@ -1,8 +1,8 @@
 #include "rewards/AdsManager.h"
 
-#include "gameplay/GamePlayHandler.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Message.h"
 #include "platform/Saturating.h"
 #include "rewards/AdmobIds.h"
 #include "services/Analytics.h"
@@ -122,15 +122,14 @@ void AdsManager::HandleRewardedAdClosed()
 {
     isRewardedAdAvailable = false;
     std::string type = "coins";
+    const int purpose = Globals::RewardAdType;
     if (Globals::IsRewardAdPending) {
-        GamePlayHandler* gameplay = GamePlayHandler::Instance;
-        if (!gameplay) {
+        const bool granted = GameController && engine::SendMessage(*GameController, GrantRewardMessage, purpose) > 0;
+        if (!granted) {
             engine::Log::Error("A rewarded video closed with its reward pending, but there is no gameplay screen");
-        } else if (Globals::RewardAdType == Globals::REWARD_AD_HINT) {
-            gameplay->ShowHint();
+        } else if (purpose == Globals::REWARD_AD_HINT) {
             type = "hint";
-        } else if (Globals::RewardAdType == Globals::REWARD_AD_SKIP) {
-            gameplay->SkipLevel();
+        } else if (purpose == Globals::REWARD_AD_SKIP) {
             type = "skip";
         }
     }

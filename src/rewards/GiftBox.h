@@ -3,8 +3,9 @@
 // the open box and its star when one does, the closed box when none does.
 //
 // It also carries the phone's back-button rule of the menu: while its node is active, holding
-// Escape down quits the game. Other screens act on Escape's release (KeyboardShortcuts), so a
-// key held there has been released before the menu appears and never carries on to quit.
+// Escape down quits the game. Other screens act on Escape's release (KeyboardNavigation.h in
+// the engine), so a key held there has been released before the menu appears and never carries
+// on to quit.
 #pragma once
 
 #include "platform/Behaviour.h"

@@ -160,34 +160,44 @@ Node& BuildRateUsPopup(Node& screen)
     Picture(icon, assets::IconRate);
     CardTitle(*card, "Enjoying Velkaro?", -290);
     CardBody(*card, "A quick rating helps other word lovers find the game.", -390);
-    TextButton(*card, "BtnRate", anchor::Bottom, 0, 200, 560, 130, style::Accent, style::OnDark, "Rate now",
-               assets::IconStar, [&handler] { handler.OpenRateUsPage(); });
-    TextButton(*card, "BtnLater", anchor::Bottom, 0, 50, 560, 120, style::PaperShade, style::Ink, "Maybe later",
-               nullptr, [&handler] { handler.ClosePopup(); });
+    Node& rate = TextButton(*card, "BtnRate", anchor::Bottom, 0, 200, 560, 130, style::Accent, style::OnDark,
+                            "Rate now", assets::IconStar, [&handler] { handler.OpenRateUsPage(); });
+    rate.Get<engine::Button>()->IsDefault = true;
+    Node& later = TextButton(*card, "BtnLater", anchor::Bottom, 0, 50, 560, 120, style::PaperShade, style::Ink,
+                             "Maybe later", nullptr, [&handler] { handler.ClosePopup(); });
+    later.Get<engine::Button>()->IsCancel = true;
     return popup;
 }
 
-// An offer popup: pay for an assist with a video or with coins (only one is offered at a time).
+// An offer popup: pay for an assist with a video or with coins. Only one choice is offered at a
+// time, so both stand in the one place under the words and the card is sized for one.
 Node& BuildOfferPopup(Node& screen, const char* name, std::string_view type, std::string title, std::string body,
                       std::string coinsText)
 {
     Node* card = nullptr;
-    Node& popup = PopupShell(screen, name, 760, &card);
+    Node& popup = PopupShell(screen, name, 560, &card);
     auto& handler = popup.Add<PopupVideohandler>();
     handler.PopupType = std::string(type);
-    CardTitle(*card, std::move(title), -70);
-    CardBody(*card, std::move(body), -180);
-    Node& video = Add(*card, "ContainerContinueForVideo", anchor::Bottom, 0, 70, 620, 150);
-    TextButton(video, "BtnVideo", anchor::Center, 0, 0, 620, 140, style::Secondary, style::OnDark, "Watch a video",
-               assets::IconVideo, [&handler] { handler.ContinueForVideo(); });
-    Node& coins = Add(*card, "ContainerContinueForCoins", anchor::Bottom, 0, 70, 620, 150);
-    TextButton(coins, "BtnCoins", anchor::Center, 0, 0, 620, 140, style::Accent, style::OnDark, std::move(coinsText),
-               assets::IconCoin, [&handler] { handler.ContinueForCoins(); });
-    handler.ContainerContinueForVideo = &video;
-    handler.ContainerContinueForCoins = &coins;
-    IconButton(*card, "BtnClose", anchor::TopRight, -24, -24, 88, style::PaperShade, assets::IconClose,
-               [&handler] { handler.ClosePopup(); });
-    card->FindChild("BtnClose")->FindChild("Icon")->Get<engine::Image>()->Tint = style::Ink;
+    CardTitle(*card, std::move(title), -60);
+    CardBody(*card, std::move(body), -170);
+    auto choice = [&card](const char* container, const char* button, Color fill, std::string text, const char* icon,
+                          std::function<void()> action) -> Node& {
+        Node& holder = Add(*card, container, anchor::Bottom, 0, 60, 620, 150);
+        Node& pick = TextButton(holder, button, anchor::Center, 0, 0, 620, 140, fill, style::OnDark, std::move(text),
+                                icon, std::move(action));
+        pick.Get<engine::Button>()->IsDefault = true;  // Enter takes the choice on offer
+        return holder;
+    };
+    handler.ContainerContinueForVideo =
+        &choice("ContainerContinueForVideo", "BtnVideo", style::Secondary, "Watch a video", assets::IconVideo,
+                [&handler] { handler.ContinueForVideo(); });
+    handler.ContainerContinueForCoins =
+        &choice("ContainerContinueForCoins", "BtnCoins", style::Accent, std::move(coinsText), assets::IconCoin,
+                [&handler] { handler.ContinueForCoins(); });
+    Node& close = IconButton(*card, "BtnClose", anchor::TopRight, -24, -24, 88, style::PaperShade, assets::IconClose,
+                             [&handler] { handler.ClosePopup(); });
+    close.FindChild("Icon")->Get<engine::Image>()->Tint = style::Ink;
+    close.Get<engine::Button>()->IsCancel = true;
     return popup;
 }
 
@@ -212,6 +222,8 @@ Node& BuildConfirmPopup(Node& screen, Node& shop)
                            nullptr, [&controller] { controller.YesBtnClicked(); });
     Node& no = TextButton(*card, "BtnNo", anchor::BottomRight, -60, 60, 350, 140, style::PaperShade, style::Ink, "No",
                           nullptr, [&controller] { controller.NoBtnClicked(); });
+    yes.Get<engine::Button>()->IsDefault = true;
+    no.Get<engine::Button>()->IsCancel = true;
     controller.YesText = yes.GetInChildren<engine::TextLabel>();
     controller.NoText = no.GetInChildren<engine::TextLabel>();
     controller.WordingSolve = {"Solve this word for " + std::to_string(Globals::CoinsForSolve) + " coins?", "Solve it",
@@ -260,7 +272,10 @@ Node& BuildSidebar(Node& screen, SidebarMenu& menu, SceneContext& c)
     Picture(logo, assets::PictureLogo);
     Node& title = Add(panel, "Title", anchor::Top, 0, -330, 600, 110);
     Label(title, "Velkaro", style::TitleSize, style::Ink, true);
-    SidebarItem(panel, "ItemResume", -520, assets::IconBack, "Resume", [&menu] { menu.HideSidebar(); });
+    // Enter or a new press of Escape closes it (the press that held it open belongs to the screen).
+    Node& resume = SidebarItem(panel, "ItemResume", -520, assets::IconBack, "Resume", [&menu] { menu.HideSidebar(); });
+    resume.Get<engine::Button>()->IsDefault = true;
+    resume.Get<engine::Button>()->IsCancel = true;
     SidebarItem(panel, "ItemMenu", -664, assets::IconMenu, "Main menu", [&buttons] { buttons.ShowMenu(); });
     SidebarItem(panel, "ItemHelp", -808, assets::IconHelp, "How to play", [&buttons] { buttons.ShowHelp(); });
     Node& share = SidebarItem(panel, "ItemShareOnWhatsapp", -952, assets::IconShare, "Share the game",

@@ -1,17 +1,18 @@
 #include "scene/Scene.h"
 
 #include "levels/Levels.h"
+#include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "rewards/AdsManager.h"
 #include "scene/Assets.h"
 #include "scene/GamePlayScene.h"
 #include "scene/Screens.h"
 #include "scene/Sounds.h"
+#include "scene/Style.h"
 #include "scene/Toasts.h"
 #include "scene/Widgets.h"
 #include "screens/BtnSound.h"
 #include "screens/ButtonsController.h"
-#include "screens/KeyboardShortcuts.h"
 #include "screens/SoundManager.h"
 #include "screens/ThemeHandler.h"
 #include "services/SelfAds.h"
@@ -21,6 +22,8 @@ namespace velkaro::scene {
 
 std::unique_ptr<Node> BuildScene()
 {
+    // The platform's overlays look like the game.
+    if (engine::Engine* running = engine::Engine::CurrentOrNull()) running->SetOverlayStyle(style::Overlays);
     auto world = MakeNode("World", 1080, 1920);
 
     // One background behind every screen, so the theme reaches them all at once.
@@ -32,11 +35,10 @@ std::unique_ptr<Node> BuildScene()
     // Objects that live for the whole run.
     Node& systems = world->AddChild(std::make_unique<Node>("Systems"));
     systems.Add<Globals>();
-    systems.Add<Levels>();      // fills the catalogue as the scene loads
-    systems.Add<AdsManager>();  // starts loading a rewarded video as the scene loads
+    systems.Add<Levels>();                  // fills the catalogue as the scene loads
+    auto& ads = systems.Add<AdsManager>();  // starts loading a rewarded video as the scene loads
     systems.Add<SoundManager>().ClickSound = sounds::Click();
     auto& buttons = systems.Add<ButtonsController>();
-    systems.Add<KeyboardShortcuts>();
     systems.Add<SelfAds>();  // loads the saved promotion list, fetches a new one when due
 
     // The stored sound choice reaches the master volume at launch through a sound switch that
@@ -51,6 +53,7 @@ std::unique_ptr<Node> BuildScene()
     buttons.SceneShop = &BuildShopScreen(*world, context);
     buttons.SceneAllLevelsCompleted = &BuildAllLevelsCompletedScreen(*world, context);
     buttons.SceneGamePlay = &BuildGamePlayScreen(*world, *buttons.SceneAllLevelsCompleted, context);
+    ads.GameController = buttons.SceneGamePlay;  // grants the clue and the skip a video earned
     buttons.SceneHelp = &BuildHelpScreen(*world, context, systems);
     buttons.SceneSelectLanguage = &BuildSelectLanguageScreen(*world, context);
     buttons.SceneFacebook = &BuildFacebookScreen(*world, context);

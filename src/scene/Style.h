@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/OverlayStyle.h"
 
 namespace velkaro::style {
 
@@ -38,6 +39,19 @@ inline constexpr Color KeyEdge = Color::FromRGBA8(196, 186, 214);
 // Theme tints of the background picture (fixed by the game's rules).
 inline constexpr Color LightThemeTint = Color::FromRGBA8(255, 255, 255);
 inline constexpr Color DarkThemeTint = Color::FromRGBA8(77, 21, 73);
+
+// The platform's own overlays (share sheet, sponsored card) in the same palette; the scene hands
+// it to the engine as it is built.
+inline constexpr engine::OverlayStyle Overlays{
+    .Card = Paper,
+    .CardShade = PaperShade,
+    .Ink = Ink,
+    .InkSoft = InkSoft,
+    .Primary = Accent,
+    .Quiet = Secondary,
+    .OnColour = OnDark,
+    .Scrim = Backdrop,
+};
 
 // ---- type scale (layout units) -------------------------------------------------------------
 inline constexpr float TitleSize = 96.0f;

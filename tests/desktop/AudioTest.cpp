@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "TestTone.h"
 #include "platform/Log.h"
@@ -108,6 +109,30 @@ TEST_F(MixerAudioTest, ChannelsPlayLoopAndStopOnARealMixer)
     audio->SetMasterVolume(0.5f);
     EXPECT_FLOAT_EQ(audio->MasterVolume(), 0.5f);
     EXPECT_FALSE(log_->Contains(LogLevel::Error, ""));
+}
+
+TEST_F(MixerAudioTest, AChannelBeyondTheFixedSetIsSilentButKeepsTime)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto audio = MixerAudio::Open(clock_);
+    ASSERT_EQ(dynamic_cast<SilentAudio*>(audio.get()), nullptr) << "the dummy device should open";
+    std::vector<std::unique_ptr<AudioChannel>> channels;
+    for (int i = 0; i < MixerAudio::ReservedVoices + 2; ++i) channels.push_back(audio->CreateChannel());
+    EXPECT_EQ(log_->Lines().size(), 1u);  // one line, not one per channel
+    EXPECT_TRUE(log_->Contains(LogLevel::Error, "channel is taken"));
+    AudioChannel& extra = *channels.back();
+    extra.SetClip(Tone("Win", 0.5));
+    extra.Play();
+    EXPECT_TRUE(extra.IsPlaying());
+    clock_.Advance(0.6);
+    EXPECT_FALSE(extra.IsPlaying());
+    // A channel given back frees its voice for the next one.
+    channels.front().reset();
+    auto next = audio->CreateChannel();
+    next->SetClip(Tone("Click", 0.05));
+    next->Play();
+    EXPECT_TRUE(next->IsPlaying());
+    EXPECT_TRUE(Eventually([&] { return !next->IsPlaying(); }));  // heard to its end on the device
 }
 
 TEST_F(MixerAudioTest, AnEmptyClipIsNotPlayed)

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "TypingBeneath.h"
 #include "platform/Engine.h"
 #include "platform/desktop/sdl/HouseAdClient.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -29,6 +30,7 @@ protected:
         Node& button = world->AddChild(std::make_unique<Node>("BtnBeneath"));
         button.Rect.Size = {1080, 1920};
         button.Add<Button>([this] { ++beneathTaps; });
+        beneath = &world->Add<TypingBeneath>();
         engine_.LoadScene(std::move(world));
         runner_.Step();
     }
@@ -96,6 +98,7 @@ protected:
     std::thread::id mainThread = std::this_thread::get_id();
     bool offMainThread = false;
     int beneathTaps = 0;
+    TypingBeneath* beneath = nullptr;  // the game under the card
 };
 
 // ---- loading --------------------------------------------------------------------------------------
@@ -205,6 +208,35 @@ TEST_F(HouseAdTest, TheCardKeepsTapsOffTheGameBeneath)
     TapCard("Panel/BtnClose");
     runner_.Tap(*engine_.SceneRoot().Find("World/BtnBeneath"));
     EXPECT_EQ(beneathTaps, 1);
+}
+
+// The card owns the keyboard as it owns taps: letters and a held Escape never reach the game
+// beneath (a skip video's card over a level, say), Escape released closes the card and Enter
+// presses Continue once the reward is earned.
+TEST_F(HouseAdTest, TheCardKeepsKeysOffTheGameBeneathAndAnswersEscapeAndEnter)
+{
+    LoadAndWait();
+    ad->Show();
+    runner_.TypeKey(Key::Return);  // Continue is not there yet
+    runner_.Step();
+    EXPECT_NE(Card(), nullptr);
+    TypeAndEscape(runner_, *beneath, "BANANA");
+    EXPECT_EQ(Card(), nullptr) << "closed by Escape";
+    runner_.Step();
+    EXPECT_EQ(events, std::vector<std::string>{"closed"}) << "before the countdown: nothing earned";
+
+    events.clear();
+    ad.reset();
+    LoadAndWait();
+    ad->Show();
+    runner_.StepSeconds(5.5);
+    ASSERT_EQ(events, std::vector<std::string>{"earned"});
+    runner_.TypeKey(Key::Return);
+    runner_.StepFrames(2);
+    EXPECT_EQ(Card(), nullptr) << "Enter pressed Continue";
+    EXPECT_EQ(events, (std::vector<std::string>{"earned", "closed"}));
+    TypeLetters(runner_, "OK");
+    EXPECT_EQ(beneath->Typed, "OK") << "the card gone, keys reach the game again";
 }
 
 TEST_F(HouseAdTest, ShowingFailsWhenNotLoadedOrAlreadyShown)

@@ -96,6 +96,25 @@ TEST_F(RendererTest, ShapesAreDrawnParentFirstInTheirTint)
     EXPECT_NE(PixelAt({30, 30}), 0xFF0000u);     // nothing outside
 }
 
+// The keyboard focus is a ring just outside the button: the button itself, its face and what is
+// on it, is drawn as it was.
+TEST_F(RendererTest, TheFocusRingSurroundsTheButtonAndLeavesItReadable)
+{
+    Panel(Add(*world_, "Back", 0, 0, 1080, 1920), Color::FromRGBA8(240, 240, 240));
+    Node& button = Add(*world_, "Button", 0, 0, 400, 200);
+    Panel(button, Color::FromRGBA8(0, 0, 255));
+    Button& b = button.Add<Button>([] {});
+    Panel(Add(button, "Mark", 0, 0, 60, 60), Color::FromRGBA8(0, 200, 0));
+    ASSERT_TRUE(Draw());
+    const uint32_t face = PixelAt({540 + 120, 960}), mark = PixelAt({540, 960});
+    engine_.SetFocusedButton(&b);
+    ASSERT_TRUE(Draw());
+    EXPECT_EQ(PixelAt({540 + 120, 960}), face) << "the button's face";
+    EXPECT_EQ(PixelAt({540, 960}), mark) << "what is on the button";
+    EXPECT_NE(PixelAt({540, 960 + 100 + 6}), 0xF0F0F0u) << "the ring above the button";
+    EXPECT_EQ(PixelAt({540, 960 + 100 + 30}), 0xF0F0F0u) << "and nothing beyond it";
+}
+
 TEST_F(RendererTest, AnUnchangedFrameDrawsAndPresentsNothing)
 {
     Panel(Add(*world_, "Panel", 0, 0, 400, 400), Color::FromRGBA8(0, 128, 0));
@@ -192,7 +211,7 @@ TEST_F(RendererTest, PicturesAreRasterisedAtTheirShownSizeAndKeepTheirAspect)
     EXPECT_NEAR(c.W, 200 * s, 1.0f);  // fitted by height, square
     EXPECT_NEAR(c.H, 200 * s, 1.0f);
     int w = 0, h = 0;
-    SDL_QueryTexture(c.Handle, nullptr, nullptr, &w, &h);
+    SDL_QueryTexture(static_cast<SDL_Texture*>(c.Handle), nullptr, nullptr, &w, &h);
     EXPECT_EQ(w, static_cast<int>(c.W));  // drawn one texel to one pixel: crisp
     EXPECT_EQ(h, static_cast<int>(c.H));
 }

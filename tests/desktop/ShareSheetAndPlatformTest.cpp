@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "TypingBeneath.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PictureHeader.h"
@@ -30,7 +31,9 @@ protected:
         Node& button = world->AddChild(std::make_unique<Node>("BtnBeneath"));
         button.Rect.Size = {1080, 1920};
         button.Add<Button>([this] { ++beneathTaps; });
+        beneath = &world->Add<TypingBeneath>();
         engine_.LoadScene(std::move(world));
+        runner_.Step();
     }
     Node* Sheet() { return engine_.Overlay().FindChild(InGameShareSheet::NodeName); }
     void TapAt(const char* path)
@@ -49,6 +52,7 @@ protected:
         return true;
     }};
     int beneathTaps = 0;
+    TypingBeneath* beneath = nullptr;  // the screen under the sheet
 };
 
 TEST_F(ShareSheetTest, ShowsTheTitleAndTextOverTheScreen)
@@ -73,6 +77,21 @@ TEST_F(ShareSheetTest, CopyPutsTheTextOnTheClipboardAndCloseRemovesTheSheet)
     EXPECT_EQ(Sheet(), nullptr);
     runner_.Tap(*engine_.SceneRoot().Find("World/BtnBeneath"));
     EXPECT_EQ(beneathTaps, 1);
+}
+
+TEST_F(ShareSheetTest, KeysReachOnlyTheSheetEnterCopiesAndEscapeCloses)
+{
+    sheet_.Share("Velkaro", "Play with me");
+    runner_.Step();
+    TypeAndEscape(runner_, *beneath, "HELLO");
+    EXPECT_EQ(Sheet(), nullptr) << "Escape closed it";
+    EXPECT_TRUE(clipboard.empty());
+
+    sheet_.Share("Velkaro", "Play with me");
+    runner_.TypeKey(Key::Return);
+    runner_.Step();
+    EXPECT_EQ(clipboard, std::vector<std::string>{"Play with me"}) << "Enter pressed Copy";
+    EXPECT_NE(Sheet(), nullptr);
 }
 
 TEST_F(ShareSheetTest, SharingAgainReplacesTheOpenSheet)

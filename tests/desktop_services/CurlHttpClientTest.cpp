@@ -175,6 +175,42 @@ TEST_F(HttpGet, EveryFailureThrowsAndLeavesNoFileAndAnEarlierFileUntouched)
     }
 }
 
+// Where libcurl is not installed (or is some other library) the game is offline: every request
+// fails at once, nothing is written, and the log says why once, however many requests follow.
+TEST_F(HttpGet, WithoutLibcurlEveryRequestFailsAsOfflineWithOneLogLine)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        const char* because;  // in the log line
+    } cases[] = {
+        {"not installed", {"libvelkaro-no-such-curl.so.4"}, "libvelkaro-no-such-curl.so.4"},
+        {"a library without curl's functions", {"libm.so.6"}, "lacks curl_global_init"},
+        {"none named", {}, "no library name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log->Clear();
+        CurlHttpClient offline(Limits(), c.names);
+        for (int i = 0; i < 3; ++i) {
+            try {
+                offline.GetToFile(Url("/ok"), Target());
+                ADD_FAILURE() << "no error";
+            } catch (const HttpError& e) {
+                EXPECT_NE(std::string(e.what()).find("offline"), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_TRUE(FolderContents().empty());
+        ASSERT_EQ(log->Lines().size(), 1u);
+        EXPECT_TRUE(log->Contains(LogLevel::Info, "the game stays offline"));
+        EXPECT_TRUE(log->Contains(LogLevel::Info, c.because));
+    }
+    // The next name that does open is the one used.
+    CurlHttpClient fallback(Limits(), {"libvelkaro-no-such-curl.so.4", "libcurl.so.4"});
+    fallback.GetToFile(Url("/ok"), Target());
+    EXPECT_EQ(ReadFile(Target()), Body(100000));
+}
+
 TEST_F(HttpGet, UpperCaseSchemesAreStillHttp)
 {
     client.GetToFile("HTTP://127.0.0.1:" + std::to_string(server.Port()) + "/ok", Target());

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "RecordingPresenter.h"
 #include "TempFolder.h"
 #include "platform/desktop/services/LibnotifyPresenter.h"
 #include "platform/desktop/services/SqliteNotificationScheduler.h"
@@ -19,32 +20,6 @@ namespace {
 
 using namespace engine;
 namespace fs = std::filesystem;
-
-// What the presenter was asked to show, readable after the scheduler (its owner) is gone.
-struct Shown {
-    std::mutex Mutex;
-    std::vector<Notification> Notices;
-    std::vector<std::thread::id> Threads;
-    std::vector<Notification> Take()
-    {
-        std::lock_guard lock(Mutex);
-        return std::exchange(Notices, {});
-    }
-};
-
-class RecordingPresenter : public NoticePresenter {
-public:
-    explicit RecordingPresenter(std::shared_ptr<Shown> shown) : shown_(std::move(shown)) {}
-    void Show(const Notification& notice) override
-    {
-        std::lock_guard lock(shown_->Mutex);
-        shown_->Notices.push_back(notice);
-        shown_->Threads.push_back(std::this_thread::get_id());
-    }
-
-private:
-    std::shared_ptr<Shown> shown_;
-};
 
 Notification Teaser(int id, double delay, std::string message)
 {
@@ -280,6 +255,38 @@ TEST_F(Notices, WithoutANotificationServiceDeliveryIsLoggedAndNothingFails)
     EXPECT_TRUE(log->Contains(LogLevel::Info, "Velkaro: Level 12: It starts with CA***"));
     EXPECT_TRUE(log->Contains(LogLevel::Info, "Velkaro: Your FREE gift is ready."));
     EXPECT_EQ(scheduler->PendingCount(), 0u);
+}
+
+TEST_F(Notices, WithoutTheNotificationLibraryNoticesAreOnlyLoggedWithOneLineSayingWhy)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        const char* because;
+    } cases[] = {
+        {"not installed", {"libvelkaro-no-such-notify.so.4"}, "libvelkaro-no-such-notify.so.4"},
+        {"a library without libnotify's functions", {"libm.so.6"}, "lacks notify_init"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log->Clear();
+        {
+            auto scheduler = std::make_unique<SqliteNotificationScheduler>(
+                folder / (std::string(c.what) + ".db"), clock,
+                std::make_unique<LibnotifyPresenter>("Velkaro", folder, c.names));
+            scheduler->Schedule(Teaser(1, 0, "Level 12: It starts with CA***"));
+            scheduler->Schedule(Teaser(2, 0, "Your FREE gift is ready."));
+            scheduler->Poll();
+            scheduler->WaitForDeliveries();
+            EXPECT_EQ(scheduler->PendingCount(), 0u);
+        }
+        EXPECT_EQ(log->Count(LogLevel::Info, "No notification library"), 1);
+        EXPECT_TRUE(log->Contains(LogLevel::Info, c.because));
+        EXPECT_TRUE(log->Contains(LogLevel::Info, "notices are only logged"));
+        EXPECT_TRUE(
+            log->Contains(LogLevel::Info, "Notification not shown (no notification library): \"Velkaro: Level 12"));
+        EXPECT_TRUE(log->Contains(LogLevel::Info, "Velkaro: Your FREE gift is ready."));
+    }
 }
 
 }  // namespace

@@ -31,6 +31,18 @@ export SDL_VIDEODRIVER=x11
 export XDG_CACHE_HOME="$work/cache"  # the game keeps its picture and font cache here, not in the real home
 unset WAYLAND_DISPLAY SDL_AUDIODRIVER
 
+# ---- systemd of our own ----------------------------------------------------------------------
+# The game asks systemd for a user timer per notice; these stand-ins record every call (one
+# argument a line, "--end--" after each) in $work/systemd/calls, so no run ever leaves a timer
+# in the real user session.
+mkdir -p "$work/systemd/bin"
+for tool in systemd-run systemctl; do
+  printf '#!/bin/sh\n{ echo %s; for a in "$@"; do printf "%%s\\n" "$a"; done; echo --end--; } >>"%s"\n' \
+    "$tool" "$work/systemd/calls" >"$work/systemd/bin/$tool"
+  chmod +x "$work/systemd/bin/$tool"
+done
+export PATH="$work/systemd/bin:$PATH"
+
 # ---- the cross-promotion folder on 127.0.0.1 -----------------------------------------------
 # The game fetches its promotion index and banners at its first start: it gets a folder of our
 # own (one other app with a banner drawn here), so no run ever reaches past this machine.

@@ -5,8 +5,9 @@
 # run that starts past the last level and shows the ending, and a third that opens a gift that
 # has waited for days. On the way back to the puzzle the assists: a clue and a skip paid with
 # the house ad's sponsored card, then (two videos in a row use up the offer) a clue bought with
-# coins, a letter revealed and the solve confirmation. Screenshots of every screen go to --out
-# as PNG files.
+# coins by Enter in the dark theme (letters typed under the offer go nowhere), a letter revealed
+# and the solve confirmation. The keyboard's focus ring is taken in both themes. Screenshots of
+# every screen go to --out as PNG files.
 #
 #   run_game_e2e.sh --game BIN --close X11_CLOSE_BIN --promo PROMO_SERVER_BIN --out DIR
 set -uo pipefail
@@ -30,7 +31,7 @@ LANG_AMERICAN="290 1040" TUTORIAL_NEXT="540 1765"
 GAME_MENU="104 92" GAME_NEXT="540 1655" SIDE_RESUME="360 582" SIDE_MENU="360 726" SIDE_THEME="360 1302"
 ENDING_MENU="540 1700" GIFT_BOX="540 690"
 GAME_HINT="128 1016" GAME_REVEAL="334 1016" GAME_SKIP="746 1016" GAME_SOLVE="952 1016"
-OFFER_CHOICE="540 1195" CONFIRM_NO="735 1330" AD_CONTINUE="540 1570"
+OFFER_CHOICE="540 1105" CONFIRM_NO="735 1330" AD_CONTINUE="540 1570"
 
 # ---- a new player ----------------------------------------------------------------------------
 check "a promotion folder on 127.0.0.1" start_promo_server "$promo"
@@ -45,6 +46,8 @@ check "back to the light theme" equals "$(setting themeMode)" "0"
 
 tap $MENU_PLAY
 check "screenshot: the spelling choice" shot select-language
+keys Tab Tab
+check "screenshot: the keyboard focus on the American card, light" shot focus-ring-light
 tap $LANG_AMERICAN
 check "screenshot: the tutorial, page 1" shot help-page-1
 tap $TUTORIAL_NEXT
@@ -75,6 +78,8 @@ tap $SIDE_RESUME
 sleep 0.4
 check "the side menu's theme switch stored dark" equals "$(setting themeMode)" "1"
 check "screenshot: the gameplay screen, dark" shot gameplay-dark
+keys Tab Tab Tab Tab Tab Tab Tab
+check "screenshot: the keyboard focus on the clue button, dark" shot focus-ring-dark
 tap $GAME_MENU
 sleep 0.4
 tap $SIDE_MENU
@@ -113,17 +118,30 @@ check "the clue video showed the clue on level 2" equals "$(setting hintTakenFor
 check "screenshot: the clue shown" shot gameplay-clue
 sleep 1.2  # the next video loads
 tap $GAME_SKIP
+check "screenshot: the skip offered for a video" shot offer-skip-video
 tap $OFFER_CHOICE
 sleep 5.6
 tap $AD_CONTINUE
 sleep 0.4
 check "the skip video moved on to level 3" equals "$(setting currentLevel)" "3"
 check "videos cost no coins" equals "$(setting coins)" ""
+tap $GAME_MENU
+sleep 0.4
+tap $SIDE_THEME
+tap $SIDE_RESUME
+sleep 0.4
 tap $GAME_HINT
-check "screenshot: after two videos the clue is offered for coins" shot offer-clue-coins
-tap $OFFER_CHOICE
+check "screenshot: after two videos the clue is offered for coins, dark" shot offer-clue-coins-dark
+keys b a n a n a BackSpace
+keys Return
 sleep 0.3
-check "the clue bought with 5 coins" equals "$(setting hintTakenForLevel)/$(setting coins)" "3/25"
+check "Enter on the offer bought the clue with 5 coins" equals "$(setting hintTakenForLevel)/$(setting coins)" "3/25"
+tap $GAME_MENU
+sleep 0.4
+tap $SIDE_THEME
+tap $SIDE_RESUME
+sleep 0.4
+check "light again from the side menu" equals "$(setting themeMode)" "0"
 tap $GAME_REVEAL
 sleep 0.3
 check "a letter revealed for 2 coins" equals "$(setting coins)" "23"
@@ -143,6 +161,21 @@ check "the progress survives the quit" equals "$(setting currentLevel)/$(setting
 check "the completed fetch is stored" equals "$(setting isSelfReady)/$(setting failedCount)" "1/"
 check "the game logged no error" bash -c "! grep -q '\[error\]' '$XDG_DATA_HOME/velkaro/velkaro.log'"
 check "analytics were written" test -s "$XDG_DATA_HOME/velkaro/analytics/events.jsonl"
+
+# ---- the teaser's timer, run with the game closed ----------------------------------------------
+# The stand-in systemd-run (lib.sh) got the last teaser's timer; its delivery run, started as the
+# timer would start it (no display, no notification service), takes the teaser out of the table.
+teaser=$(setting levelNotificationId)
+data="$XDG_DATA_HOME/velkaro"
+check "the last teaser got its timer" grep -qx -- "--unit=velkaro-notice-$teaser" "$work/systemd/calls"
+check "its service runs this game to deliver it" grep -qx -- "$(realpath "$game")" "$work/systemd/calls"
+sqlite3 "$data/settings.db" "UPDATE notifications SET due = 0 WHERE id = $teaser"
+env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" \
+  "$game" --deliver-notice "$teaser" --data-folder "$data" >"$work/deliver.out" 2>"$work/deliver.err"
+check "the delivery run ends with 0, with no display to open a window on" equals "$?" "0"
+check "it took the teaser out of the table" \
+  equals "$(sqlite3 "$data/settings.db" "SELECT count(*) FROM notifications WHERE id = $teaser")" "0"
+check "it tried to show the teaser" grep -q "Notification.*Level 3: It starts with" "$data/velkaro.log"
 
 # ---- a player past the last level ------------------------------------------------------------
 mkdir -p "$work/done-data/velkaro"

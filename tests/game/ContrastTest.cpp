@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "game/GameplayFixture.h"
+#include "platform/OverlayStyle.h"
 #include "scene/Style.h"
 
 namespace velkaro::testing {
@@ -104,6 +105,27 @@ TEST_F(GameplayTest, EveryLabelReadsAgainstWhatItStandsOnInBothThemes)
     walk(game.N("World"), "");
     EXPECT_GT(checked, 200);
     EXPECT_THAT(failures, ::testing::IsEmpty());
+}
+
+// The platform's overlays (share sheet, sponsored card) are drawn in the palette the scene hands
+// over as it loads; every text of theirs reads on what it stands on, as do the plain defaults
+// they fall back to without a scene.
+TEST_F(GameplayTest, TheOverlaysUseTheGamesPaletteAndTheirTextsRead)
+{
+    LaunchAt(1);
+    const engine::OverlayStyle& handed = game.Engine().GetOverlayStyle();
+    EXPECT_EQ(handed, style::Overlays);
+    for (const engine::OverlayStyle& look : {handed, engine::OverlayStyle{}}) {
+        const struct {
+            const char* What;
+            Color Text, On;
+        } pairs[] = {
+            {"title on the card", look.Ink, look.Card},         {"body on the card", look.InkSoft, look.Card},
+            {"pill on the card", look.InkSoft, look.CardShade}, {"main action", look.OnColour, look.Primary},
+            {"other actions", look.OnColour, look.Quiet},
+        };
+        for (const auto& pair : pairs) EXPECT_GE(Contrast(pair.Text, pair.On), 4.5) << pair.What;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Answer entry and the verdict: typing, deleting, taps on slots, the on-screen keys, hardware
 // keys, and what each kind of complete answer leads to.
 #include "game/GameplayFixture.h"
+#include "levels/LevelTable.h"
+#include "screens/ButtonsController.h"
 #include "screens/SoundManager.h"
 
 namespace velkaro::testing {
@@ -127,6 +129,21 @@ TEST_F(GameplayTest, TheOnScreenKeysTypeDeleteAndReset)
     EXPECT_THAT(SlotTexts(), ElementsAre("", "", "", "", "L"));
 }
 
+TEST_F(GameplayTest, LettersTypedWithCtrlAltOrSuperAreShortcutsNotLetters)
+{
+    LaunchAt(1);
+    for (int modifier : {Key::LeftCtrl, Key::RightCtrl, Key::LeftAlt, Key::RightAlt, Key::LeftSuper}) {
+        game.PressKey(modifier);
+        game.TypeKey(Key::Letter('D'));
+        game.Step();
+        game.ReleaseKey(modifier);
+        game.Step();
+        EXPECT_THAT(SlotTexts(), ElementsAre("", "", "", "", "")) << Key::NameOf(modifier) << "+D";
+    }
+    Type("D");
+    EXPECT_THAT(SlotTexts(), ElementsAre("D", "", "", "", "")) << "D alone is a letter";
+}
+
 // ---- the verdict ---------------------------------------------------------------------------
 
 TEST_F(GameplayTest, ACorrectAnswerOnAnOrdinaryLevelShowsTheBannerAndTheNextButton)
@@ -227,6 +244,64 @@ TEST_F(GameplayTest, CollectingTheRewardPaysTwentyAdvancesAndClearsTheReveals)
     EXPECT_EQ(Controller().RevealCount(), 0);
 }
 
+// A player who spells the other way types the other spelling; where it uses exactly the letters
+// shown, it answers the level as the stored spelling would. Levels are found by their word.
+struct Spelling {
+    const char* Stored;  // the word as the level table has it
+    int Language;
+    const char* Typed;
+    bool Accepted;
+    friend void PrintTo(const Spelling& c, std::ostream* os)
+    {
+        *os << c.Typed << (c.Language == Globals::LangBritish ? " (British)" : " (American)");
+    }
+};
+
+class OtherSpelling : public GameplayTest, public ::testing::WithParamInterface<Spelling> {};
+
+TEST_P(OtherSpelling, IsTakenWhenItUsesTheLettersShown)
+{
+    const Spelling& c = GetParam();
+    int level = 0;
+    for (int i = 1; i <= Globals::NumTotalLevels; ++i)
+        if (LevelTable()[i].Question == c.Stored) level = i;
+    ASSERT_NE(level, 0) << c.Stored;
+    game.Settings().SetInt("bonusGivenOnLevel", level - level % 25);  // no milestone in the way
+    LaunchAt(level, c.Language);
+    ASSERT_NE(Answer(), c.Typed) << "the other spelling is typed";
+    Type(c.Typed);
+    EXPECT_EQ(Controller().IsLevelFinished(), c.Accepted);
+    EXPECT_EQ(game.Active("SceneGamePlay/BtnNextQuestion"), c.Accepted);
+    EXPECT_EQ(ClipPlays(Controller().SndLevelCompleted), c.Accepted ? 1 : 0);
+    EXPECT_EQ(game.Active("SceneGamePlay/AnswerKeyArea/ApproxAnswer"), !c.Accepted) << "one letter off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Gameplay, OtherSpelling,
+                         ::testing::Values(Spelling{"CENTER", Globals::LangBritish, "CENTER", true},
+                                           Spelling{"CENTER", Globals::LangAmerican, "CENTRE", true},
+                                           Spelling{"LITERS", Globals::LangBritish, "LITERS", true},
+                                           Spelling{"LITERS", Globals::LangAmerican, "LITRES", true},
+                                           Spelling{"KILOMETER", Globals::LangBritish, "KILOMETER", true},
+                                           Spelling{"KILOMETER", Globals::LangAmerican, "KILOMETRE", true},
+                                           Spelling{"SYMBOLISE", Globals::LangAmerican, "SYMBOLISE", false},
+                                           Spelling{"CENTER", Globals::LangAmerican, "CENTEE", false}));
+
+TEST_F(GameplayTest, ANewerVerdictTakesTheNearlyRightToastAway)
+{
+    for (const char* last : {"L", "Q"}) {  // right, then (on a fresh level) wrong
+        Globals::ToastMessage = "";
+        if (std::string(last) == "L")
+            LaunchAt(1);
+        else
+            Controller().ShowNextQuestion();
+        Type("ZAMEL");  // one letter off
+        ASSERT_TRUE(game.Active("SceneGamePlay/TopToast"));
+        Controller().ResetAnswer();
+        Type(std::string(last) == "L" ? "CAMEL" : "QQQQQ");
+        EXPECT_FALSE(game.Active("SceneGamePlay/TopToast")) << "after " << last;
+    }
+}
+
 TEST_F(GameplayTest, NearlyRightAnswersShowTheIndicatorAndTheToastOnlyOnce)
 {
     LaunchAt(1);
@@ -285,6 +360,58 @@ TEST_F(GameplayTest, AWrongAnswerFlashesEverySlotRedForOneSecond)
     for (int pos = 0; pos < 5; ++pos) EXPECT_EQ(SlotLabel(pos).TextColor, before) << "no second flash";
 }
 
+// Leaving the screen ends the flash routine: the letters get their colour back at once, the flag
+// is cleared, and back on the level the next wrong answer flashes again.
+TEST_F(GameplayTest, LeavingTheScreenMidFlashRestoresTheLettersAndTheNextWrongAnswerFlashes)
+{
+    LaunchAt(1);
+    const engine::Color before = SlotLabel(0).TextColor;
+    Type("ZZZZY");
+    game.Step();
+    ASSERT_EQ(SlotLabel(0).TextColor, AnswerKeyHandler::FlashColor);
+    game.Tap("SceneGamePlay/BtnMenu");
+    game.Tap("SceneGamePlay/Sidebar/Panel/ItemMenu");
+    ASSERT_FALSE(game.Active("SceneGamePlay"));
+    for (int pos = 0; pos < 5; ++pos) EXPECT_EQ(SlotLabel(pos).TextColor, before) << pos;
+    EXPECT_FALSE(Globals::IsWrongAnswer);
+
+    game.Tap("SceneMenu/BtnPlay");
+    game.StepFrames(2);
+    for (int pos = 0; pos < 5; ++pos) EXPECT_EQ(SlotLabel(pos).TextColor, before) << "no flash left over";
+    game.TypeKey(Key::Backspace);
+    game.Step();
+    Type("Q");
+    game.Step();
+    for (int pos = 0; pos < 5; ++pos) EXPECT_EQ(SlotLabel(pos).TextColor, AnswerKeyHandler::FlashColor) << pos;
+    game.StepSeconds(1.0);
+    EXPECT_EQ(SlotLabel(0).TextColor, before);
+}
+
+// The screen starts, and one frame later lays out its level and builds its keyboard; leaving in
+// between ends those routines, so the next visit does both one frame after it begins.
+TEST_F(GameplayTest, LeavingBeforeTheFirstLayoutLaysOutOnTheNextVisit)
+{
+    game.Settings().SetInt("selectedLanguage", Globals::LangAmerican);
+    game.Launch();
+    game.Step();
+    game.Tap("SceneMenu/BtnPlay");  // active from this frame
+    game.Step();                    // its start hooks run and wait one frame
+    game.N("Systems").Get<ButtonsController>()->ShowMenu();
+    game.StepFrames(3);
+    ASSERT_EQ(Controller().CurrentLevelRecord(), nullptr);
+
+    game.Tap("SceneMenu/BtnPlay");
+    game.StepFrames(3);
+    ASSERT_NE(Controller().CurrentLevelRecord(), nullptr);
+    EXPECT_EQ(Answer(), "CAMEL");
+    EXPECT_EQ(Controller().AnswerKeyNodes().size(), 5u);
+    EXPECT_EQ(game.N("SceneGamePlay/KeyboardArea/Row1").ChildCount(), 10u);
+    Type("CAMEL");
+    EXPECT_TRUE(game.Active("SceneGamePlay/BtnNextQuestion"));
+    game.StepFrames(3);
+    EXPECT_EQ(Controller().AnswerKeyNodes().size(), 5u) << "laid out once";
+}
+
 TEST_F(GameplayTest, NewSlotsFlashOnceWhenTheFlagIsStillUp)
 {
     LaunchAt(1);
@@ -295,16 +422,6 @@ TEST_F(GameplayTest, NewSlotsFlashOnceWhenTheFlagIsStillUp)
     EXPECT_EQ(SlotLabel(0).TextColor, AnswerKeyHandler::FlashColor);
     game.StepSeconds(1.1);
     EXPECT_FALSE(Globals::IsWrongAnswer);
-}
-
-TEST_F(GameplayTest, EnteringIsNotLockedAfterAnAnswerAndIsJudgedAgain)
-{
-    LaunchAt(12);
-    Type(Answer());
-    game.Runner().Tap(Slot(0));
-    Type("Z");
-    EXPECT_TRUE(game.Active("SceneGamePlay/AnswerKeyArea/ApproxAnswer"));
-    EXPECT_TRUE(game.Active("SceneGamePlay/BtnNextQuestion")) << "the outcome is not taken back";
 }
 
 // ---- moving on -----------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 // The whole level table against the rules its content must keep, so that editing a word or a
 // clue can never break them unnoticed: how many words of each length, where the first
 // nine-letter word comes, the rows that are fixed, no repeats, letters only, clues that do not
-// give the answer away, and difficulty that grows through the game.
+// give the answer away, and difficulty that grows through the game: longer words and rarer ones
+// (by the rank table that scripts/level-ranks.js writes beside this file), band by band.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -19,6 +21,7 @@ namespace velkaro {
 namespace {
 
 constexpr int LastPlayable = 140;
+constexpr int Band = 20;  // levels judged together when difficulty is compared
 
 std::string Upper(std::string_view text)
 {
@@ -38,6 +41,76 @@ std::vector<std::string> ShownForms(std::string_view stored)
     std::vector<std::string> forms{std::string(stored)};
     if (auto it = other.find(stored); it != other.end()) forms.emplace_back(it->second);
     return forms;
+}
+
+// The rank of every answer in the spoken-English frequency list (1 = most common), as the
+// script wrote it; anything in the file that is not a comment or a "WORD<tab>rank" line is
+// reported as a problem rather than skipped.
+struct Ranks {
+    std::map<std::string, long, std::less<>> Of;
+    std::vector<std::string> Problems;
+};
+
+Ranks ReadRanks(const std::string& path)
+{
+    Ranks ranks;
+    std::ifstream in(path);
+    if (!in) {
+        ranks.Problems.push_back("cannot read " + path);
+        return ranks;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string word;
+        long rank = 0;
+        std::string rest;
+        if (!std::getline(fields, word, '\t') || !(fields >> rank) || (fields >> rest) || rank < 1) {
+            ranks.Problems.push_back("line " + std::to_string(number) + " is not WORD<tab>rank: " + line);
+            continue;
+        }
+        if (!ranks.Of.emplace(word, rank).second) ranks.Problems.push_back(word + " is ranked twice");
+    }
+    return ranks;
+}
+
+const Ranks& WordRanks()
+{
+    static const Ranks ranks = ReadRanks(VELKARO_LEVEL_RANKS);
+    return ranks;
+}
+
+double Median(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+// One figure for each run of `width` levels from level 1: the mean word length and the median
+// rank of the answers.
+struct BandFigures {
+    std::vector<double> MeanLength;
+    std::vector<double> MedianRank;
+};
+
+BandFigures FiguresByBand(int width)
+{
+    BandFigures figures;
+    for (int first = 1; first + width - 1 <= LastPlayable; first += width) {
+        double letters = 0.0;
+        std::vector<double> ranks;
+        for (int n = first; n < first + width; ++n) {
+            const std::string_view word = LevelTable()[static_cast<size_t>(n)].Question;
+            letters += static_cast<double>(word.size());
+            const auto it = WordRanks().Of.find(word);
+            ranks.push_back(it == WordRanks().Of.end() ? 0.0 : static_cast<double>(it->second));
+        }
+        figures.MeanLength.push_back(letters / width);
+        figures.MedianRank.push_back(Median(std::move(ranks)));
+    }
+    return figures;
 }
 
 TEST(LevelTable, HoldsThePlaceholderThePlayableLevelsAndOneSpareRow)
@@ -126,14 +199,14 @@ TEST(LevelTable, HoldsTheWordsOfBothSpellingStyles)
     }
 }
 
-TEST(LevelTable, NoClueGivesAwayItsAnswerOrAFiveLetterPieceOfIt)
+TEST(LevelTable, NoClueGivesAwayItsAnswerOrAFourLetterPieceOfIt)
 {
     for (size_t i = 0; i < LevelTable().size(); ++i) {
         const std::string clue = Upper(LevelTable()[i].Hint);
         EXPECT_FALSE(clue.empty()) << "row " << i;
         for (const std::string& word : ShownForms(LevelTable()[i].Question))
-            for (size_t at = 0; at + 5 <= word.size(); ++at) {
-                const std::string piece = word.substr(at, 5);
+            for (size_t at = 0; at + 4 <= word.size(); ++at) {
+                const std::string piece = word.substr(at, 4);
                 EXPECT_EQ(clue.find(piece), std::string::npos)
                     << "row " << i << ": the clue \"" << LevelTable()[i].Hint << "\" holds " << piece << " of " << word;
             }
@@ -151,18 +224,42 @@ TEST(LevelTable, CluesAreShort)
     }
 }
 
-TEST(LevelTable, WordsGrowLongerThroughTheGame)
+TEST(LevelTable, EveryAnswerHasARankAndEveryRankAnAnswer)
 {
-    // The mean length of each quarter of the game never falls below the quarter before it.
-    double previous = 0.0;
-    for (int quarter = 0; quarter < 4; ++quarter) {
-        double total = 0.0;
-        for (int n = 1 + quarter * 35; n <= (quarter + 1) * 35; ++n)
-            total += static_cast<double>(LevelTable()[static_cast<size_t>(n)].Question.size());
-        const double mean = total / 35.0;
-        EXPECT_GE(mean, previous) << "quarter " << quarter + 1;
-        previous = mean;
+    // A word changed without running scripts/level-ranks.js again shows up here.
+    for (const std::string& problem : WordRanks().Problems) ADD_FAILURE() << problem;
+    std::set<std::string_view> answers;
+    for (const LevelRow& row : LevelTable()) {
+        answers.insert(row.Question);
+        EXPECT_TRUE(WordRanks().Of.contains(row.Question)) << row.Question << " has no rank";
     }
+    for (const auto& [word, rank] : WordRanks().Of)
+        EXPECT_TRUE(answers.contains(word)) << word << " is ranked but is no answer";
+}
+
+TEST(LevelTable, WordsGrowLongerBandByBand)
+{
+    // Bands of 20 levels, and quarters of the game.
+    for (const int width : {Band, LastPlayable / 4}) {
+        const std::vector<double> means = FiguresByBand(width).MeanLength;
+        ASSERT_EQ(means.size(), static_cast<size_t>(LastPlayable / width));
+        for (size_t b = 1; b < means.size(); ++b)
+            EXPECT_GE(means[b], means[b - 1]) << "levels " << 1 + b * width << " to " << (b + 1) * width
+                                              << " are shorter on average than the " << width << " before";
+    }
+}
+
+TEST(LevelTable, WordsGrowRarerBandByBand)
+{
+    ASSERT_TRUE(WordRanks().Problems.empty()) << WordRanks().Problems.front();
+    ASSERT_TRUE(std::ranges::all_of(LevelTable(), [](const LevelRow& row) {
+        return WordRanks().Of.contains(row.Question);
+    })) << "an answer has no rank: run scripts/level-ranks.js";
+    const std::vector<double> medians = FiguresByBand(Band).MedianRank;
+    ASSERT_EQ(medians.size(), static_cast<size_t>(LastPlayable / Band));
+    for (size_t b = 1; b < medians.size(); ++b)
+        EXPECT_GE(medians[b], medians[b - 1]) << "levels " << 1 + b * Band << " to " << (b + 1) * Band
+                                              << " are more common words than the " << Band << " before";
 }
 
 }  // namespace

@@ -25,7 +25,10 @@ public:
     UrlOpener& Urls() override { return urls_; }
     ShareSheet& Share() override { return share_; }
     AnalyticsService& Analytics() override { return analytics_; }
-    NotificationScheduler& Notifications() override { return notifications_; }
+    NotificationScheduler& Notifications() override
+    {
+        return otherNotifications_ ? *otherNotifications_ : notifications_;
+    }
     RewardedAdClient& Ads() override { return ads_; }
     HttpClient& Http() override { return http_; }
     const std::filesystem::path& DataDirectory() const override { return dataDirectory_; }
@@ -42,6 +45,11 @@ public:
     ScriptedRewardedAdClient& ScriptedAds() { return ads_; }
     OfflineHttpClient& OfflineHttp() { return http_; }
     void UseImageDecoder(std::unique_ptr<ImageDecoder> decoder) { images_ = std::move(decoder); }
+    // A real scheduler in place of the recording one (RecordedNotifications() then sees nothing).
+    void UseNotifications(std::unique_ptr<NotificationScheduler> scheduler)
+    {
+        otherNotifications_ = std::move(scheduler);
+    }
     void ReplaceSettings(std::unique_ptr<SettingsStore> settings) { settings_ = std::move(settings); }
 
 private:
@@ -54,6 +62,7 @@ private:
     RecordingShareSheet share_;
     RecordingAnalytics analytics_;
     RecordingNotifications notifications_{clock_};
+    std::unique_ptr<NotificationScheduler> otherNotifications_;
     ScriptedRewardedAdClient ads_;
     OfflineHttpClient http_;
     bool quitRequested_ = false;

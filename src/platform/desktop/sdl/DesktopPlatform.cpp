@@ -5,6 +5,7 @@
 #include "platform/desktop/sdl/MixerAudio.h"
 #include "platform/desktop/sdl/SilentAudio.h"
 #include "platform/desktop/services/LibnotifyPresenter.h"
+#include "platform/desktop/store/AssetsFolder.h"
 #include "platform/desktop/store/DataFolder.h"
 #include "platform/desktop/store/FileLogSink.h"
 #include "platform/desktop/store/SqliteSettingsStore.h"
@@ -73,15 +74,16 @@ DesktopPlatform::DesktopPlatform(std::filesystem::path folder, std::unique_ptr<D
         audio_ = std::make_unique<SilentAudio>(monotonic_);
     }
     analytics_ = std::make_unique<JsonLinesAnalytics>(folder_, wall_);
+    auto timers = std::make_unique<SystemdNoticeTimers>(SystemdNoticeTimers::Options{ExecutablePath(), folder_});
     notifications_ = std::make_unique<SqliteNotificationScheduler>(
-        folder_ / "settings.db", wall_, std::make_unique<LibnotifyPresenter>("Velkaro", IconFolder(options)));
+        folder_ / "settings.db", wall_,
+        std::make_unique<LibnotifyPresenter>("Velkaro", IconFolder(options.AssetsFolder)), std::move(timers));
     http_ = std::make_unique<CurlHttpClient>();
 }
 
-// The large notice icon ("app_icon") is looked up in the game's pictures.
-std::filesystem::path DesktopPlatform::IconFolder(const Options& options)
+std::filesystem::path DesktopPlatform::IconFolder(const std::filesystem::path& assetsFolder)
 {
-    return options.AssetsFolder.empty() ? std::filesystem::path{} : options.AssetsFolder / "pictures";
+    return assetsFolder.empty() ? std::filesystem::path{} : assetsFolder / "pictures";
 }
 
 DesktopPlatform::~DesktopPlatform()

@@ -4,7 +4,8 @@
 // in-game share sheet.
 //
 // It also owns the desktop's outside services: the JSON-lines analytics writer, the notification
-// scheduler (kept in the settings file, shown through libnotify), the libcurl HTTP client and
+// scheduler (kept in the settings file, shown through libnotify, with a systemd user timer per
+// notice so it comes also while the game is closed), the libcurl HTTP client and
 // the house-ad client that stands for a rewarded-video network.
 #pragma once
 
@@ -60,10 +61,12 @@ public:
 
     void Update();  // once a frame, after Step: due notices, finished URL openers, the sound device
 
+    // Where the notices' large icon ("app_icon") is looked up: the game's pictures.
+    static std::filesystem::path IconFolder(const std::filesystem::path& assetsFolder);
+
 private:
     DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock,
                     std::shared_ptr<FileLogSink> logSink, std::unique_ptr<SettingsStore> settings, Options& options);
-    static std::filesystem::path IconFolder(const Options& options);
 
     std::filesystem::path folder_;
     std::unique_ptr<DataFolderLock> lock_;

@@ -18,7 +18,7 @@
 #include "platform/Geometry.h"
 #include "platform/Widgets.h"
 #include "platform/desktop/sdl/SurfacePtr.h"
-#include "platform/desktop/sdl/TextFit.h"
+#include "platform/render/TextFit.h"
 
 typedef struct _TTF_Font TTF_Font;
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/Geometry.h"
-#include "platform/desktop/sdl/Letterbox.h"
+#include "platform/render/Letterbox.h"
 
 namespace engine {
 

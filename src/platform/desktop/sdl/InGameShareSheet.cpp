@@ -6,7 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Widgets.h"
 #include "platform/desktop/sdl/OverlayKit.h"
-#include "platform/desktop/sdl/TextFit.h"
+#include "platform/render/TextFit.h"
 
 namespace engine {
 
@@ -14,10 +14,8 @@ namespace {
 
 using namespace overlay;
 
-// The sheet's own look, close to the game's palette (the platform cannot see the scene's).
-constexpr Color Scrim = Color::FromRGBA8(20, 12, 32, 170);
-
-Node& AddButton(Node& parent, const char* name, float x, const char* caption, Color face, std::function<void()> onClick)
+Node& AddButton(Node& parent, const char* name, float x, const char* caption, Color face, Color ink,
+                std::function<void()> onClick)
 {
     Node& button = AddNode(parent, name, x, -290.0f, 380.0f, 128.0f);
     Image& image = button.Add<Image>();
@@ -26,7 +24,7 @@ Node& AddButton(Node& parent, const char* name, float x, const char* caption, Co
     image.Tint = face;
     button.Add<Button>(std::move(onClick));
     Node& label = AddNode(button, "Label", 0.0f, 0.0f, 340.0f, 100.0f);
-    AddLabel(label, caption, 48.0f, true, OnColour);
+    AddLabel(label, caption, 48.0f, true, ink);
     return button;
 }
 }  // namespace
@@ -46,31 +44,35 @@ void InGameShareSheet::Share(const std::string& title, const std::string& text)
     }
     if (Node* open = OpenSheet()) open->Destroy();
 
+    const OverlayStyle look = CurrentStyle();
     auto sheet = std::make_unique<Node>(NodeName);
     sheet->Rect.Size = {CanvasWidth, CanvasHeight};
     Image& scrim = sheet->Add<Image>();
-    scrim.Tint = Scrim;
+    scrim.Tint = look.Scrim;
     scrim.BlocksTaps = true;
 
     Node& card = AddNode(*sheet, "Panel", 0.0f, 0.0f, 940.0f, 820.0f);
     Image& face = card.Add<Image>();
     face.Shape = ImageShape::RoundedRect;
     face.CornerRadius = 40.0f;
-    face.Tint = Card;
-    AddLabel(AddNode(card, "Title", 0.0f, 310.0f, 860.0f, 96.0f), title, 56.0f, true, Ink);
+    face.Tint = look.Card;
+    AddLabel(AddNode(card, "Title", 0.0f, 310.0f, 860.0f, 96.0f), title, 56.0f, true, look.Ink);
     TextLabel& body =
-        AddLabel(AddNode(card, "Text", 0.0f, 20.0f, 860.0f, 440.0f), WrapWords(text, 34), 40.0f, false, InkSoft);
+        AddLabel(AddNode(card, "Text", 0.0f, 20.0f, 860.0f, 440.0f), WrapWords(text, 34), 40.0f, false, look.InkSoft);
     body.VerticalAlign = VAlign::Top;
 
     Node* sheetNode = sheet.get();
-    Node& copyButton = AddButton(card, "BtnCopy", -210.0f, "Copy", Primary, {});
+    Node& copyButton = AddButton(card, "BtnCopy", -210.0f, "Copy", look.Primary, look.OnColour, {});
     TextLabel* copyCaption = copyButton.Find("Label")->Get<TextLabel>();
     copyButton.Get<Button>()->OnClick = [copy = copy_, text, copyCaption] {
         const bool copied = copy && copy(text);
         if (!copied) Log::Error("The shared text could not be put on the clipboard");
         copyCaption->Text = copied ? "Copied" : "Copy";
     };
-    AddButton(card, "BtnClose", 210.0f, "Close", Quiet, [sheetNode] { sheetNode->Destroy(); });
+    copyButton.Get<Button>()->IsDefault = true;  // Enter copies, releasing Escape closes
+    AddButton(card, "BtnClose", 210.0f, "Close", look.Quiet, look.OnColour, [sheetNode] { sheetNode->Destroy(); })
+        .Get<Button>()
+        ->IsCancel = true;
 
     engine->Overlay().AddChild(std::move(sheet));
 }

@@ -30,6 +30,18 @@ int EngineKeyFromSdl(int32_t sym)
             return Key::LeftShift;
         case SDLK_RSHIFT:
             return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftCtrl;
+        case SDLK_RCTRL:
+            return Key::RightCtrl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        case SDLK_LGUI:
+            return Key::LeftSuper;
+        case SDLK_RGUI:
+            return Key::RightSuper;
         default:
             return 0;
     }

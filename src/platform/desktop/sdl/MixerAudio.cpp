@@ -1,15 +1,15 @@
 #include "platform/desktop/sdl/MixerAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/Log.h"
-#include "platform/desktop/sdl/SilentAudio.h"
 
 namespace engine {
 
@@ -39,62 +39,43 @@ private:
     int saved_ = -1;
 };
 
-int ToMixVolume(float v)
-{
-    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-}
-
 class MixerChannel : public AudioChannel {
 public:
-    explicit MixerChannel(MixerAudio& device) : device_(device), channel_(device.ClaimChannel()) {}
-    ~MixerChannel() override
-    {
-        Mix_HaltChannel(channel_);
-        device_.ReleaseChannel(channel_);
-    }
+    MixerChannel(MixerAudio& device, int voice) : device_(device), voice_(voice) {}
+    ~MixerChannel() override { device_.Mixer().Release(voice_); }
     void SetVolume(float volume) override
     {
         volume_ = std::clamp(volume, 0.0f, 1.0f);
-        Mix_Volume(channel_, ToMixVolume(volume_));  // a clip that plays follows at once
+        device_.Mixer().SetGain(voice_, volume_);  // a clip that plays follows at once
     }
     float Volume() const override { return volume_; }
     void SetLoop(bool loop) override { loop_ = loop; }
     bool Loop() const override { return loop_; }
     void SetClip(SoundClip clip) override
     {
-        Mix_HaltChannel(channel_);
+        device_.Mixer().Stop(voice_);
         clip_ = std::move(clip);
     }
     const SoundClip& Clip() const override { return clip_; }
     void Play() override
     {
-        Mix_Chunk* chunk = device_.ChunkFor(clip_);
-        if (!chunk) return;
-        Mix_Volume(channel_, ToMixVolume(volume_));
-        if (Mix_PlayChannel(channel_, chunk, loop_ ? -1 : 0) < 0)
-            Log::Error(std::string("A sound could not play: ") + Mix_GetError());
+        if (VoiceMixer::Frames frames = device_.FramesFor(clip_)) device_.Mixer().Play(voice_, frames, loop_, volume_);
     }
-    void Stop() override { Mix_HaltChannel(channel_); }
-    bool IsPlaying() const override { return clip_ && Mix_Playing(channel_) != 0; }
+    void Stop() override { device_.Mixer().Stop(voice_); }
+    bool IsPlaying() const override { return clip_ && device_.Mixer().IsPlaying(voice_); }
     void PlayOneShot(const SoundClip& clip, float volumeScale) override
     {
-        Mix_Chunk* chunk = device_.ChunkFor(clip);
-        if (!chunk) return;
-        const int ch = device_.OneShotChannel();
-        if (ch < 0) return;
-        Mix_Volume(ch, ToMixVolume(volume_ * volumeScale));
-        if (Mix_PlayChannel(ch, chunk, 0) < 0) Log::Error(std::string("A sound could not play: ") + Mix_GetError());
+        if (VoiceMixer::Frames frames = device_.FramesFor(clip))
+            device_.Mixer().PlayOneShot(frames, volume_ * std::clamp(volumeScale, 0.0f, 1.0f));
     }
 
 private:
     MixerAudio& device_;
-    int channel_;
+    int voice_;
     float volume_ = 1.0f;
     bool loop_ = false;
     SoundClip clip_;
 };
-
-constexpr int OneShotGroup = 1;
 }  // namespace
 
 // ---- opening and closing -------------------------------------------------------------------
@@ -102,128 +83,107 @@ constexpr int OneShotGroup = 1;
 std::unique_ptr<AudioDevice> MixerAudio::Open(const MonotonicClock& clock)
 {
     std::string failure;
+    std::unique_ptr<MixerAudio> audio;
     {
         QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             failure = SDL_GetError();
-        } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            failure = Mix_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            audio.reset(new MixerAudio(clock));  // from here on its destructor quits the subsystem
+            // Exactly this format: SDL converts to the hardware's, so the mixer's frames never change.
+            SDL_AudioSpec want{};
+            want.freq = Rate;
+            want.format = AUDIO_F32SYS;
+            want.channels = VoiceMixer::OutputChannels;
+            want.samples = 1024;
+            want.callback = &MixerAudio::Fill;
+            want.userdata = audio.get();
+            SDL_AudioSpec have{};
+            audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (audio->device_ == 0) {
+                failure = SDL_GetError();
+                audio.reset();
+            }
         }
     }
-    if (!failure.empty()) {
+    if (!audio) {
         Log::Info("No sound device (" + failure + "); the game plays silently");
         return std::make_unique<SilentAudio>(clock);
     }
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    return std::unique_ptr<AudioDevice>(new MixerAudio(frequency, format, channels));
+    SDL_PauseAudioDevice(audio->device_, 0);
+    return audio;
 }
 
-MixerAudio::MixerAudio(int frequency, uint16_t format, int channels)
-    : frequency_(frequency), format_(format), outputChannels_(channels)
-{
-    Layout();
-}
+MixerAudio::MixerAudio(const MonotonicClock& clock) : overflow_(clock) {}
 
 MixerAudio::~MixerAudio()
 {
     QuietStderr quiet;
-    Mix_HaltChannel(-1);
-    for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.Chunk);
-    chunks_.clear();
-    Mix_CloseAudio();
+    if (device_ != 0) SDL_CloseAudioDevice(device_);  // the callback has returned for good after this
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerAudio::Fill(void* self, uint8_t* stream, int bytes)
+{
+    const size_t frames = static_cast<size_t>(bytes) / (sizeof(float) * VoiceMixer::OutputChannels);
+    static_cast<MixerAudio*>(self)->mixer_.Mix(reinterpret_cast<float*>(stream), frames);
 }
 
 // ---- channels ------------------------------------------------------------------------------
 
-void MixerAudio::Layout()
-{
-    const int reserved = static_cast<int>(claimed_.size());
-    Mix_AllocateChannels(reserved + PoolSize);
-    Mix_ReserveChannels(reserved);
-    Mix_GroupChannels(0, reserved - 1, -1);
-    Mix_GroupChannels(reserved, reserved + PoolSize - 1, OneShotGroup);
-}
-
 std::unique_ptr<AudioChannel> MixerAudio::CreateChannel()
 {
-    return std::make_unique<MixerChannel>(*this);
-}
-
-int MixerAudio::ClaimChannel()
-{
-    for (size_t i = 0; i < claimed_.size(); ++i) {
-        if (!claimed_[i]) {
-            claimed_[i] = true;
-            return static_cast<int>(i);
-        }
+    const int voice = mixer_.Claim();
+    if (voice >= 0) return std::make_unique<MixerChannel>(*this, voice);
+    if (!overflowLogged_) {
+        Log::Error("Every sound channel is taken (" + std::to_string(ReservedVoices) + "); a new one stays silent");
+        overflowLogged_ = true;
     }
-    // A new reserved channel takes the first pooled one; a one-shot playing there just ends.
-    claimed_.push_back(true);
-    const int channel = static_cast<int>(claimed_.size()) - 1;
-    Mix_HaltChannel(channel);
-    Layout();
-    return channel;
-}
-
-void MixerAudio::ReleaseChannel(int channel)
-{
-    if (channel >= 0 && channel < static_cast<int>(claimed_.size())) claimed_[static_cast<size_t>(channel)] = false;
-}
-
-int MixerAudio::OneShotChannel()
-{
-    int ch = Mix_GroupAvailable(OneShotGroup);
-    if (ch < 0) {
-        ch = Mix_GroupOldest(OneShotGroup);
-        if (ch >= 0) Mix_HaltChannel(ch);
-    }
-    return ch;
+    return overflow_.CreateChannel();
 }
 
 void MixerAudio::SetMasterVolume(float volume)
 {
     master_ = std::clamp(volume, 0.0f, 1.0f);
-    Mix_MasterVolume(ToMixVolume(master_));
+    mixer_.SetMaster(master_);
 }
 
 // ---- clips ---------------------------------------------------------------------------------
 
-Mix_Chunk* MixerAudio::ChunkFor(const SoundClip& clip)
+VoiceMixer::Frames MixerAudio::DeviceFrames(const AudioClip& clip, int rate, std::string& error)
 {
-    if (!clip || clip->Samples.empty() || clip->SampleRate <= 0) return nullptr;
-    if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.Chunk;
-
-    // Mono float samples to the device's own format, rate and channel count.
+    if (clip.Samples.empty() || clip.SampleRate <= 0) return nullptr;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->SampleRate, format_, static_cast<Uint8>(outputChannels_),
-                          frequency_) < 0) {
-        Log::Error("The sound \"" + clip->Name + "\" cannot be converted: " + SDL_GetError());
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.SampleRate, AUDIO_F32SYS, VoiceMixer::OutputChannels, rate) < 0) {
+        error = SDL_GetError();
         return nullptr;
     }
-    const size_t bytes = clip->Samples.size() * sizeof(float);
-    Converted c;
-    c.Clip = clip;
-    c.Buffer.resize(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(c.Buffer.data(), clip->Samples.data(), bytes);
-    cvt.buf = c.Buffer.data();
+    const size_t bytes = clip.Samples.size() * sizeof(float);
+    std::vector<float> buffer(clip.Samples.size() * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(buffer.data(), clip.Samples.data(), bytes);
+    cvt.buf = reinterpret_cast<Uint8*>(buffer.data());
     cvt.len = static_cast<int>(bytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-        Log::Error("The sound \"" + clip->Name + "\" cannot be converted: " + SDL_GetError());
+        error = SDL_GetError();
         return nullptr;
     }
-    const int length = cvt.needed ? cvt.len_cvt : cvt.len;
-    c.Chunk = Mix_QuickLoad_RAW(c.Buffer.data(), static_cast<Uint32>(length));
-    if (!c.Chunk) {
-        Log::Error("The sound \"" + clip->Name + "\" cannot be loaded: " + Mix_GetError());
+    const size_t converted = static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(float);
+    buffer.resize(converted - converted % VoiceMixer::OutputChannels);
+    return std::make_shared<const std::vector<float>>(std::move(buffer));
+}
+
+VoiceMixer::Frames MixerAudio::FramesFor(const SoundClip& clip)
+{
+    if (!clip) return nullptr;
+    if (auto it = frames_.find(clip.get()); it != frames_.end()) return it->second.Frames;
+    std::string error;
+    VoiceMixer::Frames frames = DeviceFrames(*clip, Rate, error);
+    if (!frames) {
+        if (!error.empty()) Log::Error("The sound \"" + clip->Name + "\" cannot be converted: " + error);
         return nullptr;
     }
-    Mix_Chunk* chunk = c.Chunk;
-    chunks_.emplace(clip.get(), std::move(c));
-    return chunk;
+    frames_.emplace(clip.get(), Converted{clip, frames});
+    return frames;
 }
 
 }  // namespace engine

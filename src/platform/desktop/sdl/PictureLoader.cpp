@@ -7,7 +7,7 @@
 
 #include "platform/Log.h"
 #include "platform/desktop/sdl/SdlImageDecoder.h"
-#include "platform/desktop/sdl/SvgSize.h"
+#include "platform/render/SvgSize.h"
 
 namespace engine {
 

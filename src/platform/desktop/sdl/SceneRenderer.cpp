@@ -7,8 +7,8 @@
 
 #include "platform/Animator.h"
 #include "platform/Log.h"
-#include "platform/desktop/sdl/DissolveMask.h"
-#include "platform/desktop/sdl/ShapeRaster.h"
+#include "platform/render/DissolveMask.h"
+#include "platform/render/ShapeRaster.h"
 
 namespace engine {
 
@@ -195,24 +195,44 @@ void SceneRenderer::WalkNode(const Node& node, const Walk& parent)
     if (&node == focusedNode_) EmitFocusRing(node, at);
 }
 
-// A ring around the focused button, in the accent colour, following the button's own shape.
+// A ring around the focused button, following the button's own shape and leaving the button as
+// it is: an accent ring, and inside it a thin light one, so that it reads on a light background
+// and on the dark theme's plum alike.
 void SceneRenderer::EmitFocusRing(const Node& node, const Walk& at)
 {
-    constexpr float Gap = 10.0f, Width = 7.0f;
+    struct Ring {
+        float Gap, Width;  // layout units outside the button's edge: the ring's outer edge, its width
+        Color Colour;
+    };
+    static constexpr Ring Rings[2] = {{14.0f, 8.0f, Color::FromRGBA8(204, 66, 20)},
+                                      {6.0f, 4.0f, Color::FromRGBA8(255, 253, 248)}};
     const float rsx = ScaleX(at.Rest), rsy = ScaleY(at.Rest);
-    const float w = node.Rect.Size.X + 2 * Gap, h = node.Rect.Size.Y + 2 * Gap;
     const Image* image = node.Get<Image>();
     const bool ellipse = image && image->Shape == ImageShape::Circle;
-    const float radius = (image && image->Shape == ImageShape::RoundedRect ? image->CornerRadius : 0.0f) + Gap;
-    const ShapeSpec shapeSpec{
-        std::max(1, ToPixels(w, rsx)), std::max(1, ToPixels(h, rsy)), ellipse, radius * rsy, Colors::Clear, Width * rsy,
-        Color::FromRGBA8(204, 66, 20)};
-    const std::string key = "F|" + std::to_string(shapeSpec.W) + "x" + std::to_string(shapeSpec.H) + "|" +
-                            (ellipse ? "e" : "r") + std::to_string(shapeSpec.Radius);
-    TextureRef ring =
-        Cached(key, [shapeSpec] { return SurfaceFromWords(RasterizeShape(shapeSpec), shapeSpec.W, shapeSpec.H); });
+    const float corner = image && image->Shape == ImageShape::RoundedRect ? image->CornerRadius : 0.0f;
+    const int w = ToPixels(node.Rect.Size.X, rsx), h = ToPixels(node.Rect.Size.Y, rsy);
+    FocusRing& made = focusRing_;
+    if (!made.Rings[0] || made.W != w || made.H != h || made.Ellipse != ellipse || made.Corner != corner * rsy) {
+        made = {w, h, ellipse, corner * rsy, {}};
+        for (int i = 0; i < 2; ++i) {
+            const Ring& r = Rings[i];
+            const ShapeSpec spec{std::max(1, ToPixels(node.Rect.Size.X + 2 * r.Gap, rsx)),
+                                 std::max(1, ToPixels(node.Rect.Size.Y + 2 * r.Gap, rsy)),
+                                 ellipse,
+                                 (corner + r.Gap) * rsy,
+                                 Colors::Clear,
+                                 r.Width * rsy,
+                                 r.Colour};
+            made.Rings[i] =
+                Texture::FromSurface(window_.Renderer(), SurfaceFromWords(RasterizeShape(spec), spec.W, spec.H).get());
+        }
+    }
     const Vec2 min = node.RectMin();
-    Emit(ring, min.X - Gap, min.Y - Gap, w, h, at, Colors::White, 1.0f);
+    for (int i = 0; i < 2; ++i) {
+        const float gap = Rings[i].Gap;
+        Emit(made.Rings[i], min.X - gap, min.Y - gap, node.Rect.Size.X + 2 * gap, node.Rect.Size.Y + 2 * gap, at,
+             Colors::White, 1.0f);
+    }
 }
 
 // ---- images --------------------------------------------------------------------------------
@@ -527,15 +547,16 @@ void SceneRenderer::Paint(const std::vector<PixelRect>& rects)
         }
         for (const DrawCommand& c : current_) {
             if (!Intersects(c.Bounds, rect)) continue;
-            SDL_SetTextureColorMod(c.Handle, c.R, c.G, c.B);
-            SDL_SetTextureAlphaMod(c.Handle, c.A);
+            SDL_Texture* texture = static_cast<SDL_Texture*>(c.Handle);  // set by Emit from a TextureRef
+            SDL_SetTextureColorMod(texture, c.R, c.G, c.B);
+            SDL_SetTextureAlphaMod(texture, c.A);
             const SDL_Rect src{c.Source.X, c.Source.Y, c.Source.W, c.Source.H};
             const SDL_FRect dst{c.X, c.Y, c.W, c.H};
             const SDL_Rect* from = c.Source.Empty() ? nullptr : &src;
             if (c.Angle == 0.0f)
-                SDL_RenderCopyF(r, c.Handle, from, &dst);
+                SDL_RenderCopyF(r, texture, from, &dst);
             else
-                SDL_RenderCopyExF(r, c.Handle, from, &dst, c.Angle, nullptr, SDL_FLIP_NONE);
+                SDL_RenderCopyExF(r, texture, from, &dst, c.Angle, nullptr, SDL_FLIP_NONE);
         }
     }
     SDL_RenderSetClipRect(r, nullptr);

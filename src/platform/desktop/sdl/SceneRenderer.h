@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "platform/Engine.h"
-#include "platform/desktop/sdl/DisplayList.h"
 #include "platform/desktop/sdl/FontLibrary.h"
 #include "platform/desktop/sdl/GameWindow.h"
 #include "platform/desktop/sdl/PictureLoader.h"
 #include "platform/desktop/sdl/SurfacePtr.h"
+#include "platform/render/DisplayList.h"
 
 namespace engine {
 
@@ -93,6 +93,13 @@ private:
 
     const Node* pressedNode_ = nullptr;  // this frame's held button, drawn pressed
     const Node* focusedNode_ = nullptr;  // the keyboard focus, drawn with a ring
+    struct FocusRing {                   // the ring's last textures: a still focus allocates nothing
+        int W = 0, H = 0;                // the button in pixels
+        bool Ellipse = false;
+        float Corner = 0.0f;
+        TextureRef Rings[2];
+    };
+    FocusRing focusRing_;
     Stats stats_;
 };
 

@@ -4,14 +4,18 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/Log.h"
 
 namespace engine {
 
-SdlRuntime::SdlRuntime()
+SdlRuntime::SdlRuntime(const std::string& windowClass)
 {
+    // SDL reads the class from its environment when the video starts, not from a hint; set here,
+    // before any thread of ours exists.
+    if (!windowClass.empty()) ::setenv("SDL_VIDEO_X11_WMCLASS", windowClass.c_str(), 1);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Velkaro");
     if (SDL_Init(0) != 0) {

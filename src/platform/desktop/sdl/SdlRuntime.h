@@ -8,7 +8,9 @@ namespace engine {
 
 class SdlRuntime {
 public:
-    SdlRuntime();
+    // `windowClass`: the X11 class (and Wayland app id) of every window, which the desktop matches
+    // with the desktop entry's StartupWMClass; empty leaves SDL's own choice.
+    explicit SdlRuntime(const std::string& windowClass = "");
     ~SdlRuntime();
     SdlRuntime(const SdlRuntime&) = delete;
     SdlRuntime& operator=(const SdlRuntime&) = delete;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/Log.h"
-#include "platform/desktop/sdl/UrlMapping.h"
+#include "platform/policy/UrlMapping.h"
 
 extern char** environ;
 
@@ -21,9 +21,9 @@ XdgUrlOpener::~XdgUrlOpener()
 void XdgUrlOpener::Open(std::string_view url)
 {
     std::string reason;
-    const std::optional<std::string> target = MapUrlForDesktop(url, &reason);
+    const std::optional<std::string> target = MapUrlToOpen(url, &reason);
     if (!target) {
-        Log::Error("Refused to open \"" + std::string(url) + "\": " + reason);
+        Log::Error("Refused to open " + Log::Quote(url) + ": " + reason);  // the address may come from the network
         return;
     }
     std::string program = program_;

@@ -1,6 +1,5 @@
 #include "platform/desktop/services/CurlHttpClient.h"
 
-#include <curl/curl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,22 +11,14 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/Log.h"
+#include "platform/desktop/services/CurlLibrary.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Once per process, at the first request rather than at start-up: initialising curl starts its
-// TLS library, which costs milliseconds and megabytes that a game that never fetches (or
-// fetches later, on the promotion worker) should not pay before its first frame. The once-flag
-// keeps two first requests from racing; this curl (7.84 and later) allows the global set-up
-// from any thread.
-void InitialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool StartsWithNoCase(const std::string& text, std::string_view prefix)
 {
@@ -71,7 +62,8 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
 }
 
 struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    const CurlLibrary* Curl;
+    void operator()(CURL* c) const { Curl->EasyCleanup(c); }
 };
 
 // The temporary file beside the destination; removed unless Keep() renamed it into place.
@@ -126,7 +118,25 @@ private:
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(std::move(limits)) {}
+CurlHttpClient::CurlHttpClient(HttpLimits limits) : CurlHttpClient(std::move(limits), CurlLibrary::DefaultNames()) {}
+
+CurlHttpClient::CurlHttpClient(HttpLimits limits, std::vector<std::string> libraryNames)
+    : limits_(std::move(limits)), libraryNames_(std::move(libraryNames))
+{
+}
+
+CurlHttpClient::~CurlHttpClient() = default;
+
+const CurlLibrary& CurlHttpClient::Curl()
+{
+    std::call_once(loadOnce_, [this] {
+        std::string error;
+        curl_ = CurlLibrary::Load(libraryNames_, error);
+        if (!curl_) Log::Info("No HTTP library (" + error + "); the game stays offline");
+    });
+    if (!curl_) throw HttpError("offline: libcurl is not available");
+    return *curl_;
+}
 
 namespace {
 // curl asks this about once a second and whenever data moves; non-zero aborts the transfer.
@@ -140,46 +150,46 @@ void CurlHttpClient::GetToFile(const std::string& url, const fs::path& destinati
 {
     if (cancelled_.load()) throw HttpError("GET " + url + ": the game is shutting down");
     CheckUrl(url);
-    InitialiseCurlOnce();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const CurlLibrary& api = Curl();
+    std::unique_ptr<CURL, CurlDeleter> curl(api.EasyInit(), CurlDeleter{&api});
     if (!curl) throw HttpError("cannot start an HTTP request");
     PartFile part(destination);
     Download d{part.File(), 0, limits_.MaxBytes};
     char error[CURL_ERROR_SIZE] = {};
 
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    api.EasySetopt(c, CURLOPT_URL, url.c_str());
     // Refuse to go on without the scheme limits rather than fetch a file:// or gopher:// one.
-    if (curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK ||
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK)
+    if (api.EasySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK ||
+        api.EasySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK)
         throw HttpError("this libcurl cannot limit the schemes it follows");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, limits_.MaxRedirects);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!limits_.CaBundle.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, limits_.CaBundle.c_str());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits_.ConnectTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, limits_.TotalTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.MaxBytes));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM for time-outs: we run on worker threads
-    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Velkaro/1.0");
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &d);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &cancelled_);
+    api.EasySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    api.EasySetopt(c, CURLOPT_MAXREDIRS, limits_.MaxRedirects);
+    api.EasySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.EasySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!limits_.CaBundle.empty()) api.EasySetopt(c, CURLOPT_CAINFO, limits_.CaBundle.c_str());
+    api.EasySetopt(c, CURLOPT_CONNECTTIMEOUT, limits_.ConnectTimeoutSeconds);
+    api.EasySetopt(c, CURLOPT_TIMEOUT, limits_.TotalTimeoutSeconds);
+    api.EasySetopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.MaxBytes));
+    api.EasySetopt(c, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM for time-outs: we run on worker threads
+    api.EasySetopt(c, CURLOPT_FAILONERROR, 1L);
+    api.EasySetopt(c, CURLOPT_USERAGENT, "Velkaro/1.0");
+    api.EasySetopt(c, CURLOPT_ERRORBUFFER, error);
+    api.EasySetopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+    api.EasySetopt(c, CURLOPT_WRITEDATA, &d);
+    api.EasySetopt(c, CURLOPT_NOPROGRESS, 0L);
+    api.EasySetopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api.EasySetopt(c, CURLOPT_XFERINFODATA, &cancelled_);
 
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = api.EasyPerform(c);
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    api.EasyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (d.overCap || rc == CURLE_FILESIZE_EXCEEDED)
         throw HttpError("GET " + url + ": the body is larger than " + std::to_string(limits_.MaxBytes) + " bytes");
     if (d.writeFailed) throw HttpError("GET " + url + ": cannot write the body: " + std::strerror(errno));
     if (rc == CURLE_ABORTED_BY_CALLBACK) throw HttpError("GET " + url + ": cancelled, the game is shutting down");
     if (rc != CURLE_OK)
-        throw HttpError("GET " + url + " failed: " + (error[0] ? std::string(error) : curl_easy_strerror(rc)));
+        throw HttpError("GET " + url + " failed: " + (error[0] ? std::string(error) : api.EasyStrerror(rc)));
     if (status < 200 || status > 299) throw HttpError("GET " + url + ": HTTP status " + std::to_string(status));
     part.Keep(destination);
 }

@@ -8,16 +8,24 @@
 //    (including a status other than 2xx) throws HttpError, removes the temporary file and
 //    leaves an earlier file at `destination` as it was.
 // Thread-safe: each call has its own curl handle; calls may run on any thread at once.
+//
+// libcurl itself is loaded at the first request (see CurlLibrary.h). Where it is missing the
+// game is offline: one log line, then every request throws HttpError at once.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/services/HttpClient.h"
 
 namespace engine {
+
+struct CurlLibrary;
 
 struct HttpLimits {
     long ConnectTimeoutSeconds = 10;
@@ -29,12 +37,19 @@ struct HttpLimits {
 
 class CurlHttpClient : public HttpClient {
 public:
-    explicit CurlHttpClient(HttpLimits limits = {});
+    explicit CurlHttpClient(HttpLimits limits = {});  // libcurl by its usual names
+    CurlHttpClient(HttpLimits limits, std::vector<std::string> libraryNames);
+    ~CurlHttpClient() override;
     void GetToFile(const std::string& url, const std::filesystem::path& destination) override;
     void CancelAll() override { cancelled_.store(true); }
 
 private:
+    const CurlLibrary& Curl();  // loaded at the first call; throws HttpError when it cannot be
+
     HttpLimits limits_;
+    std::vector<std::string> libraryNames_;
+    std::once_flag loadOnce_;
+    std::unique_ptr<const CurlLibrary> curl_;  // null after a failed load
     std::atomic<bool> cancelled_{false};
 };
 

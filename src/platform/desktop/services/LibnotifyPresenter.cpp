@@ -1,21 +1,86 @@
 #include "platform/desktop/services/LibnotifyPresenter.h"
 
-#include <libnotify/notify.h>
+#include <cstdint>
 
 #include "platform/Log.h"
+#include "platform/desktop/services/SharedLibrary.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
-LibnotifyPresenter::LibnotifyPresenter(std::string appName, fs::path iconFolder)
-    : appName_(std::move(appName)), iconFolder_(std::move(iconFolder))
+// ---- the library ---------------------------------------------------------------------------
+
+// The few functions of libnotify (and of the GLib it brings) that a notice needs, with their
+// types as their C API documents them; no header of either is needed to build the game.
+struct LibnotifyPresenter::Library {
+    using Boolean = int;  // gboolean
+    struct Notification;  // NotifyNotification, opaque
+    struct Variant;       // GVariant, opaque
+    struct Error {        // GError, whose fields are public
+        uint32_t Domain;
+        int Code;
+        char* Message;
+    };
+    Boolean (*Init)(const char* appName) = nullptr;
+    void (*Uninit)() = nullptr;
+    Notification* (*NewNotification)(const char* summary, const char* body, const char* icon) = nullptr;
+    void (*SetHint)(Notification*, const char* key, Variant* value) = nullptr;
+    Boolean (*ShowNotification)(Notification*, Error** error) = nullptr;
+    Variant* (*NewBoolean)(Boolean value) = nullptr;
+    Variant* (*NewString)(const char* value) = nullptr;
+    void (*FreeError)(Error*) = nullptr;
+    void (*Unref)(void* object) = nullptr;
+
+    static std::unique_ptr<Library> Load(const std::vector<std::string>& names, std::string& error)
+    {
+        std::optional<SharedLibrary> library = SharedLibrary::Open(names, error);
+        if (!library) return nullptr;
+        auto api = std::make_unique<Library>();
+        std::string missing;
+        library->Bind(api->Init, "notify_init", missing);
+        library->Bind(api->Uninit, "notify_uninit", missing);
+        library->Bind(api->NewNotification, "notify_notification_new", missing);
+        library->Bind(api->SetHint, "notify_notification_set_hint", missing);
+        library->Bind(api->ShowNotification, "notify_notification_show", missing);
+        library->Bind(api->NewBoolean, "g_variant_new_boolean", missing);  // GLib's, found through libnotify
+        library->Bind(api->NewString, "g_variant_new_string", missing);
+        library->Bind(api->FreeError, "g_error_free", missing);
+        library->Bind(api->Unref, "g_object_unref", missing);
+        if (missing.empty()) return api;
+        error = library->Name() + " lacks " + missing;
+        return nullptr;
+    }
+};
+
+// ---- the presenter -------------------------------------------------------------------------
+
+LibnotifyPresenter::LibnotifyPresenter(std::string appName, fs::path iconFolder, std::vector<std::string> libraryNames)
+    : appName_(std::move(appName)), iconFolder_(std::move(iconFolder)), libraryNames_(std::move(libraryNames))
 {
 }
 
 LibnotifyPresenter::~LibnotifyPresenter()
 {
-    if (initialised_) notify_uninit();
+    if (initialised_) notify_->Uninit();
+}
+
+const std::vector<std::string>& LibnotifyPresenter::DefaultLibraries()
+{
+    static const std::vector<std::string> names{"libnotify.so.4"};
+    return names;
+}
+
+bool LibnotifyPresenter::Start()
+{
+    if (!triedLoading_) {
+        triedLoading_ = true;
+        std::string error;
+        notify_ = Library::Load(libraryNames_, error);
+        if (!notify_) Log::Info("No notification library (" + error + "); notices are only logged");
+    }
+    if (notify_ && !initialised_) initialised_ = notify_->Init(appName_.c_str()) != 0;
+    return initialised_;
 }
 
 const char* LibnotifyPresenter::IconName(SmallIcon icon)
@@ -40,17 +105,21 @@ const char* LibnotifyPresenter::IconName(SmallIcon icon)
 void LibnotifyPresenter::Show(const Notification& notice)
 {
     const std::string what = "\"" + notice.Title + ": " + notice.Message + "\"";
-    if (!initialised_) initialised_ = notify_init(appName_.c_str());
-    if (!initialised_) {
-        Log::Info("Notification not shown (the notification library did not start): " + what);
+    if (!Start()) {
+        Log::Info(std::string("Notification not shown (") +
+                  (notify_ ? "the notification library did not start" : "no notification library") + "): " + what);
         return;
     }
-    NotifyNotification* n =
-        notify_notification_new(notice.Title.c_str(), notice.Message.c_str(), IconName(notice.Icon));
+    const Library& api = *notify_;
+    Library::Notification* n = api.NewNotification(notice.Title.c_str(), notice.Message.c_str(), IconName(notice.Icon));
+    if (!n) {
+        Log::Info("Notification not shown (the notification library made none): " + what);
+        return;
+    }
     if (!notice.Sound)
-        notify_notification_set_hint(n, "suppress-sound", g_variant_new_boolean(TRUE));
+        api.SetHint(n, "suppress-sound", api.NewBoolean(1));
     else
-        notify_notification_set_hint(n, "sound-name", g_variant_new_string("message-new-instant"));
+        api.SetHint(n, "sound-name", api.NewString("message-new-instant"));
     // A plain resource name only: the notice may come back from disk, and it must not point
     // the service at a file outside the icon folder.
     const bool plainName =
@@ -60,18 +129,18 @@ void LibnotifyPresenter::Show(const Notification& notice)
             const fs::path picture = iconFolder_ / (notice.LargeIcon + extension);
             std::error_code ec;
             if (!fs::is_regular_file(picture, ec)) continue;
-            notify_notification_set_hint(n, "image-path", g_variant_new_string(picture.c_str()));
+            api.SetHint(n, "image-path", api.NewString(picture.c_str()));
             break;
         }
     }
-    GError* error = nullptr;
-    if (notify_notification_show(n, &error))
+    Library::Error* error = nullptr;
+    if (api.ShowNotification(n, &error))
         Log::Info("Notification shown: " + what);
     else
         Log::Info("Notification not shown (no desktop notification service: " +
-                  std::string(error ? error->message : "unknown reason") + "): " + what);
-    if (error) g_error_free(error);
-    g_object_unref(n);
+                  std::string(error ? error->Message : "unknown reason") + "): " + what);
+    if (error) api.FreeError(error);
+    api.Unref(n);
 }
 
 }  // namespace engine

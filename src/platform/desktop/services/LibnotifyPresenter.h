@@ -4,12 +4,15 @@
 // Sound off asks the service to stay silent. Vibration, the light, the ticker text and the icon
 // colour have no desktop counterpart and are not sent.
 //
-// Without a notification service (no session bus, as in CI, or no server on it) nothing is
-// shown: the notice is logged and play goes on.
+// libnotify is loaded at the first notice (it brings GLib, GIO and D-Bus, which the first frame
+// has no use for). Without it (one log line), or without a notification service (no session
+// bus, as in CI, or no server on it), nothing is shown: the notice is logged and play goes on.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/services/NoticePresenter.h"
 
@@ -17,16 +20,25 @@ namespace engine {
 
 class LibnotifyPresenter : public NoticePresenter {
 public:
-    // `appName`: how the service names the sender; `iconFolder` may be empty (no large icons).
-    LibnotifyPresenter(std::string appName, std::filesystem::path iconFolder);
+    // `appName`: how the service names the sender; `iconFolder` may be empty (no large icons);
+    // `libraryNames`: the sonames tried for libnotify, in order.
+    LibnotifyPresenter(std::string appName, std::filesystem::path iconFolder,
+                       std::vector<std::string> libraryNames = DefaultLibraries());
     ~LibnotifyPresenter() override;  // after the delivery thread has ended
     void Show(const Notification& notice) override;
 
     static const char* IconName(SmallIcon icon);  // a freedesktop icon-theme name
+    static const std::vector<std::string>& DefaultLibraries();
 
 private:
+    struct Library;
+    bool Start();  // loads the library and starts it, once; false when either failed
+
     std::string appName_;
     std::filesystem::path iconFolder_;
+    std::vector<std::string> libraryNames_;
+    bool triedLoading_ = false;
+    std::unique_ptr<Library> notify_;  // null until loaded, and for good when it cannot be
     bool initialised_ = false;
 };
 

@@ -14,7 +14,7 @@
 
 namespace engine {
 
-std::optional<std::filesystem::path> ResolveDataFolder()
+std::filesystem::path DataFolderPath()
 {
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
@@ -23,7 +23,12 @@ std::optional<std::filesystem::path> ResolveDataFolder()
         base = std::filesystem::path(home) / ".local" / "share";
     else
         base = std::filesystem::temp_directory_path();
-    std::filesystem::path folder = base / "velkaro";
+    return base / "velkaro";
+}
+
+std::optional<std::filesystem::path> ResolveDataFolder()
+{
+    const std::filesystem::path folder = DataFolderPath();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder)) {

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+// Where the folder is, without making it.
+std::filesystem::path DataFolderPath();
 // The folder, created if missing; nullopt (logged) when it cannot be made.
 std::optional<std::filesystem::path> ResolveDataFolder();
 

@@ -1,0 +1,103 @@
+#include "platform/desktop/services/SystemdNoticeTimers.h"
+
+#include <ctime>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/desktop/services/RunProgram.h"
+
+namespace engine {
+
+namespace {
+
+// The service manager expands "$NAME" in a command's arguments; "$$" stands for one "$".
+std::string Literal(const std::string& argument)
+{
+    std::string out;
+    for (char c : argument) {
+        out += c;
+        if (c == '$') out += '$';
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string SystemdNoticeTimers::UnitName(int id)
+{
+    return "velkaro-notice-" + std::to_string(id);
+}
+
+std::optional<std::string> SystemdNoticeTimers::CalendarTime(LocalDateTime due)
+{
+    std::tm local{};
+    local.tm_year = due.Year() - 1900;
+    local.tm_mon = due.Month() - 1;
+    local.tm_mday = due.Day();
+    local.tm_hour = due.Hour();
+    local.tm_min = due.Minute();
+    local.tm_sec = due.Second() + (due.Microsecond() > 0 ? 1 : 0);
+    local.tm_isdst = -1;  // whichever applies at that time
+    const std::time_t instant = std::mktime(&local);
+    std::tm utc{};
+    if (instant == static_cast<std::time_t>(-1) || !gmtime_r(&instant, &utc)) return std::nullopt;
+    char text[40];
+    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc) == 0) return std::nullopt;
+    return std::string(text);
+}
+
+// ---- any thread -------------------------------------------------------------------------
+
+void SystemdNoticeTimers::Arm(int id, LocalDateTime due, bool replacing)
+{
+    worker_.Post([this, id, due, replacing] { RunArm(id, due, replacing); });
+}
+
+void SystemdNoticeTimers::Disarm(int id)
+{
+    worker_.Post([this, id] { RunDisarm(id); });
+}
+
+// ---- worker thread ----------------------------------------------------------------------
+
+void SystemdNoticeTimers::RunArm(int id, LocalDateTime due, bool replacing)
+{
+    if (unavailable_) return;
+    if (options_.Program.empty()) return GiveUp("the game's own program cannot be found");
+    const std::optional<std::string> when = CalendarTime(due);
+    if (!when) {
+        Log::Error("Notice " + std::to_string(id) + " has a time with no timer: " + due.Format(StoredDateTimePattern));
+        return;
+    }
+    const std::string unit = UnitName(id);
+    if (replacing)  // usually nothing was left
+        RunProgram({"systemctl", "--user", "stop", unit + ".timer"}, options_.CommandTimeoutSeconds);
+
+    const ProgramResult result =
+        RunProgram({"systemd-run", "--user", "--quiet", "--collect", "--unit=" + unit, "--description=Velkaro notice",
+                    "--on-calendar=" + *when, "--timer-property=AccuracySec=1s",
+                    "--timer-property=RemainAfterElapse=no", "--", Literal(options_.Program.string()),
+                    "--deliver-notice", std::to_string(id), "--data-folder", Literal(options_.DataFolder.string())},
+                   options_.CommandTimeoutSeconds);
+    if (!result.Succeeded()) return GiveUp("systemd-run " + result.Describe());
+    if (!announced_) Log::Info("Notices come at their time also while the game is closed (systemd user timers)");
+    announced_ = true;
+}
+
+void SystemdNoticeTimers::RunDisarm(int id)
+{
+    if (unavailable_) return;
+    const ProgramResult result =
+        RunProgram({"systemctl", "--user", "stop", UnitName(id) + ".timer"}, options_.CommandTimeoutSeconds);
+    if (!result.Succeeded())
+        Log::Info("The timer of notice " + std::to_string(id) + " was not stopped (systemctl " + result.Describe() +
+                  "); it will find nothing to show");
+}
+
+void SystemdNoticeTimers::GiveUp(const std::string& why)
+{
+    unavailable_ = true;
+    Log::Info("Notices are shown only while the game runs: no systemd user session (" + why + ")");
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "platform/render/Letterbox.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+
+namespace engine {
+
+Letterbox::Letterbox(int pixelsW, int pixelsH) : pixelsW_(std::max(0, pixelsW)), pixelsH_(std::max(0, pixelsH))
+{
+    if (pixelsW_ == 0 || pixelsH_ == 0) return;
+    scale_ = std::min(pixelsW_ / CanvasWidth, pixelsH_ / CanvasHeight);
+    // Whole pixels, so the canvas edge is crisp and the bars are even.
+    const int w = std::clamp(static_cast<int>(std::lround(CanvasWidth * scale_)), 1, pixelsW_);
+    const int h = std::clamp(static_cast<int>(std::lround(CanvasHeight * scale_)), 1, pixelsH_);
+    viewport_ = {(pixelsW_ - w) / 2, (pixelsH_ - h) / 2, w, h};
+}
+
+Affine Letterbox::CanvasToPixels() const
+{
+    // x' = X + s x;  y' = Y + s (1920 - y)
+    return {scale_,
+            0.0f,
+            0.0f,
+            -scale_,
+            static_cast<float>(viewport_.X),
+            static_cast<float>(viewport_.Y) + CanvasHeight * scale_};
+}
+
+Vec2 Letterbox::ToCanvas(Vec2 pixel) const
+{
+    if (scale_ <= 0.0f) return {-1.0f, -1.0f};
+    return {(pixel.X - viewport_.X) / scale_, CanvasHeight - (pixel.Y - viewport_.Y) / scale_};
+}
+
+Vec2 PointsToPixels(Vec2 points, int windowW, int windowH, int pixelsW, int pixelsH)
+{
+    const float sx = windowW > 0 ? static_cast<float>(pixelsW) / windowW : 1.0f;
+    const float sy = windowH > 0 ? static_cast<float>(pixelsH) / windowH : 1.0f;
+    return {points.X * sx, points.Y * sy};
+}
+
+}  // namespace engine

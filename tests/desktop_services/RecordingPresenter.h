@@ -1,0 +1,40 @@
+// A presenter that records what it was asked to show, and on which thread, into a Shown that
+// stays readable after the scheduler (the presenter's owner) is gone.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/desktop/services/NoticePresenter.h"
+
+namespace desktoptest {
+
+struct Shown {
+    std::mutex Mutex;
+    std::vector<engine::Notification> Notices;
+    std::vector<std::thread::id> Threads;
+    std::vector<engine::Notification> Take()
+    {
+        std::lock_guard lock(Mutex);
+        return std::exchange(Notices, {});
+    }
+};
+
+class RecordingPresenter : public engine::NoticePresenter {
+public:
+    explicit RecordingPresenter(std::shared_ptr<Shown> shown) : shown_(std::move(shown)) {}
+    void Show(const engine::Notification& notice) override
+    {
+        std::lock_guard lock(shown_->Mutex);
+        shown_->Notices.push_back(notice);
+        shown_->Threads.push_back(std::this_thread::get_id());
+    }
+
+private:
+    std::shared_ptr<Shown> shown_;
+};
+
+}  // namespace desktoptest

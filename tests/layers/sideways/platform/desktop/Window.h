@@ -1,0 +1,2 @@
+// Reached from platform/Engine.cpp without the include path.
+#pragma once
