@@ -275,10 +275,13 @@ bool SelfAds::FetchBanner(const DownloadJob& job, const SelfAdItem& item, FetchB
     const fs::path saved = job.StorageLocation / item.fileName;
     const fs::path staged = StagingPath(saved);
     job.Http->GetToFile(job.BannerBaseUrl + "/" + item.fileName, staged);
-    const std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadBytes(staged);
+    // The header is near the start; the size is what the budget counts.
+    const std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadFirstBytes(staged, HeaderReadBytes);
+    std::error_code ec;
+    const auto size = fs::file_size(staged, ec);
     std::string problem = "it cannot be read back";
     const std::optional<engine::PictureHeader> header =
-        bytes ? engine::PictureHeader::Read(*bytes, &problem) : std::nullopt;
+        bytes && !ec ? engine::PictureHeader::Read(*bytes, &problem) : std::nullopt;
     if (header && !header->WithinLimit())
         problem = "its header claims " + std::to_string(header->Width) + " x " + std::to_string(header->Height) +
                   " pixels, over " + std::to_string(engine::PictureHeader::MaxSide) + " a side";
@@ -286,7 +289,7 @@ bool SelfAds::FetchBanner(const DownloadJob& job, const SelfAdItem& item, FetchB
         RemoveQuietly(staged);
         throw std::runtime_error("the banner " + item.fileName + " is refused: " + problem);
     }
-    if (!budget.Spend(static_cast<int64_t>(bytes->size()))) {
+    if (!budget.Spend(static_cast<int64_t>(size))) {
         RemoveQuietly(staged);
         return false;
     }

@@ -65,6 +65,7 @@ public:
     static constexpr size_t MaxEntries = 20;                     // of an index; the rest are ignored
     static constexpr int64_t MaxFetchBytes = int64_t{16} << 20;  // written by one fetch
     static constexpr std::string_view StagingSuffix = ".download";
+    static constexpr size_t HeaderReadBytes = 1 << 20;  // of a banner, to find its header in
 
     // An app to show, or nullopt when no saved list is loaded or it is empty. Picks uniformly
     // with the engine generator, up to MaxPicks times while it draws this game's own entry; after
@@ -82,6 +83,12 @@ public:
 
     // ---- read-only views, for tests ------------------------------------------------------
     static bool IsAvailable() { return isAvailable; }
+    // The worker has raised one of its two flags (its pass is over, files and all).
+    static bool FetchEnded()
+    {
+        return shouldMarkReady.load(std::memory_order_acquire) ||
+               shouldUpdateFailedCount.load(std::memory_order_acquire);
+    }
     static std::vector<SelfAdItem> CurrentItems();  // a copy of the current list
 
     static void ResetLaunchState();  // every static above back to its launch value

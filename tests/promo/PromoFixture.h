@@ -130,12 +130,15 @@ protected:
         callsBefore = http->Finished();
         requestsBefore = server.Requests().size();
     }
-    // Waits (in real time) for the worker's `calls` GETs, then runs one second of frames: the
-    // main thread takes the result over within it.
+    // Waits (in real time) for the worker's `calls` GETs and the end of its pass, then runs one
+    // second of frames: the main thread takes the result over within it.
     void FinishFetch(int calls)
     {
         ASSERT_TRUE(http->WaitForCalls(calls)) << "the worker made " << http->Finished() << " GETs";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past its last GET: a flag
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!SelfAds::FetchEnded() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(SelfAds::FetchEnded()) << "the worker's pass never ended";
         game.StepSeconds(1.0);
     }
     // True when this run made no GET: gives a wrongly started worker time to show itself first.
