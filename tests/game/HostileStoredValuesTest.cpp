@@ -5,9 +5,11 @@
 // the edges of int, and the revealed positions that the gameplay screen restores.
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "GameplayFixture.h"
@@ -22,8 +24,9 @@ using Stored = std::variant<int, std::string>;
 struct Hostile {
     const char* key;
     Stored stored;
-    const char* reads;   // what the game makes of it, once it has started and played a level
-    const char* logged;  // part of the line that says so; "" when nothing needs saying
+    const char* reads;     // what the game makes of it, once it has started and played a level
+    const char* logged;    // part of the line that says so; "" when nothing needs saying
+    bool fetches = false;  // a promotion fetch starts (and fails at once: no network here)
     friend void PrintTo(const Hostile& h, std::ostream* os)
     {
         *os << h.key << " = ";
@@ -75,6 +78,9 @@ TEST_P(HostileValue, ReadsAsItsDefaultOrMendedValueIsLoggedAndTheGamePlaysOn)
     game.Tap("SceneMenu/BtnPlay");
     game.StepFrames(3);
     if (game.Active("SceneGamePlay") && GamePlayHandler::Instance->CurrentLevelRecord()) Type(Answer());
+    // The fetch's worker runs in real time, the frames do not: let it end first.
+    for (int i = 0; h.fetches && !SelfAds::FetchEnded() && i < 2000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     game.StepSeconds(6.0);  // the gift clock's passes, the promotion's poll, the counters
 
     EXPECT_EQ(Reads(game, h.key), h.reads);
@@ -122,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Unreadable gift time \"05-03-2026 14:07:09\\n[error] forged\""},
         Hostile{"lastGiftTime", 5, "05-03-2026 14:07:09", ""},
         // The promotion's state (this platform has no network: a fetch that starts fails).
-        Hostile{"ticks", "9223372036854775807", "failed 1", ""},
-        Hostile{"ticks", Megabyte, "failed 1", "is not a decimal integer"},
+        Hostile{"ticks", "9223372036854775807", "failed 1", "", true},
+        Hostile{"ticks", Megabyte, "failed 1", "is not a decimal integer", true},
         Hostile{"failedCount", INT_MAX, "failed 2147483647", ""}, Hostile{"isSelfReady", 1, "available false", ""}),
     [](const auto& info) { return std::string(info.param.key) + "_" + std::to_string(info.index); });
 
