@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, playing and testing Velkaro needs.
-# Safe to run again: it only installs what is missing. Uses sudo when not root.
+# Installs every Debian 12 package that building, playing and testing Velkaro needs, for the
+# desktop and for the browser (emscripten; chromium for the web tests), and the web tests' own
+# tooling from npm (puppeteer-core, which drives Debian's chromium; the game takes nothing from
+# npm). Safe to run again: it only installs what is missing. Uses sudo when not root.
 set -euo pipefail
 
 packages=(
@@ -12,7 +14,12 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev libssl-dev
   xvfb xfonts-base xdotool x11-utils imagemagick xauth sqlite3 libx11-dev python3
   dpkg-dev file librsvg2-bin desktop-file-utils appstream lintian
+  emscripten chromium fonttools
 )
+# Node and npm may come from elsewhere on a developer's machine; Debian's are used only when
+# there are none.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,13 +28,18 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The web tests' tooling, exactly as locked in tests/web/package-lock.json.
+web_tests="$(dirname "$0")/../tests/web"
+if [ ! -d "$web_tests/node_modules/puppeteer-core" ]; then
+  echo "Installing the web tests' tooling (npm ci in tests/web)"
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error
+fi

@@ -29,7 +29,7 @@
 
 namespace velkaro {
 
-struct Level;
+class Level;
 
 class GamePlayHandler : public engine::Behaviour {
 public:

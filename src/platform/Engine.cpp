@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <system_error>
 
 #include "platform/Animator.h"
 #include "platform/Log.h"
@@ -13,7 +14,7 @@ Engine* current = nullptr;
 
 bool BlocksTaps(const Node& node)  // an overlay: taps and keys stop here
 {
-    const Image* img = node.Get<Image>();
+    const Image* img = node.GetImage();
     return img && img->Enabled && img->BlocksTaps;
 }
 
@@ -89,22 +90,37 @@ Node& Engine::Instantiate(const Template& source, Node& parent)
 
 void Engine::StartWorker(std::function<void()> work)
 {
-    std::lock_guard lock(workersMutex_);
-    std::erase_if(workers_, [](Worker& w) {
-        if (!w.Finished->load(std::memory_order_acquire)) return false;
-        w.Thread.join();  // at its very end already: returns at once
-        return true;
-    });
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    workers_.push_back({std::thread([w = std::move(work), finished] {
-                            try {
-                                w();
-                            } catch (const std::exception& e) {
-                                Log::Error(std::string("A worker thread failed: ") + e.what());
-                            }
-                            finished->store(true, std::memory_order_release);
-                        }),
-                        finished});
+    auto run = [](const std::function<void()>& w) {
+        try {
+            w();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("A worker thread failed: ") + e.what());
+        }
+    };
+    std::string failure;
+    {
+        std::lock_guard lock(workersMutex_);
+        std::erase_if(workers_, [](Worker& w) {
+            if (!w.Finished->load(std::memory_order_acquire)) return false;
+            w.Thread.join();  // at its very end already: returns at once
+            return true;
+        });
+        try {
+            auto finished = std::make_shared<std::atomic<bool>>(false);
+            workers_.push_back({std::thread([run, w = work, finished] {
+                                    run(w);
+                                    finished->store(true, std::memory_order_release);
+                                }),
+                                finished});
+            return;
+        } catch (const std::system_error& e) {
+            failure = e.what();
+        }
+    }
+    // A platform without threads (the browser build): the work runs here and now. Its services
+    // answer at once there, so this never blocks a frame for long.
+    Log::Info("No worker thread could start (" + failure + "); the work runs on the main thread");
+    run(work);
 }
 
 namespace {
@@ -191,6 +207,14 @@ void Engine::Step(double frameSeconds, const FrameInput& input)
     FreeDestroyed();
     scheduler_.Compact();
     stepping_ = false;
+}
+
+double Engine::SecondsUntilDue() const
+{
+    if (queue_.PendingCount() > 0) return 0.0;
+    for (const Behaviour* b : pendingStart_)
+        if (b && !b->started_ && b->GetNode().ActiveInHierarchy()) return 0.0;
+    return scheduler_.SecondsUntilDue();
 }
 
 void Engine::RunDueStarts()

@@ -94,13 +94,19 @@ public:
     const InputState& InputForHook() const { return *view_; }
     const Node* TopOverlay() const;  // the node of the topmost active tap blocker, or null
     bool IsStepping() const { return stepping_; }
+    // Seconds of frame time until a frame has work to do without any input: 0 while callbacks
+    // or start hooks wait, else the soonest timed routine or repeating call; negative when
+    // nothing is due. Per-frame hooks and animators are not counted: a front end that sleeps
+    // keeps stepping while the screen changes.
+    double SecondsUntilDue() const;
 
     // ---- services ----------------------------------------------------------------------
     MainThreadQueue& MainThread() { return queue_; }
     Scheduler& Routines() { return scheduler_; }
     Random& Rand() { return random_; }
-    // Runs `work` on a new thread; the engine joins every worker when it is destroyed, and
-    // those that have finished whenever another starts (so short jobs do not pile up threads).
+    // Runs `work` on a new thread (on the calling one where no thread can start: the browser);
+    // the engine joins every worker when it is destroyed, and those that have finished whenever
+    // another starts (so short jobs do not pile up threads).
     void StartWorker(std::function<void()> work);
 
     // ---- taps --------------------------------------------------------------------------

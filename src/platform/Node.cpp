@@ -5,6 +5,7 @@
 #include "platform/Animator.h"
 #include "platform/Behaviour.h"
 #include "platform/Engine.h"
+#include "platform/Widgets.h"
 
 namespace engine {
 
@@ -178,6 +179,7 @@ void Node::AttachComponent(std::unique_ptr<Component> component)
     c->node_ = this;
     if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
     if (auto* a = dynamic_cast<Animator*>(c); a && !animator_) animator_ = a;
+    if (auto* i = dynamic_cast<Image*>(c); i && !image_) image_ = i;
     components_.push_back(std::move(component));
     if (IsLive()) {
         c->created_ = true;

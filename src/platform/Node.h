@@ -33,6 +33,7 @@ namespace engine {
 class Engine;
 class Behaviour;
 class Animator;
+class Image;
 
 class Node {
 public:
@@ -67,6 +68,7 @@ public:
     bool IsLive() const { return engine_ != nullptr && !destroyed_; }  // in the engine's tree
     Engine* GetEngine() const { return engine_; }
     Animator* GetAnimator() const { return animator_; }
+    Image* GetImage() const { return image_; }  // the first Image (as Get<Image>()), without a search
 
     // ---- components --------------------------------------------------------------------
     template <class T, class... Args>
@@ -123,6 +125,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<Behaviour*> behaviours_;  // the behaviours among components_, for the frame walk
     Animator* animator_ = nullptr;        // the first Animator, for poses
+    Image* image_ = nullptr;              // the first Image, for the walks that look for tap blockers
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;

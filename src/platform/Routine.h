@@ -12,8 +12,9 @@
 // time, not the wall clock. An exception escaping a routine is logged and ends that routine.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
+
+#include "platform/Coroutine.h"
 
 namespace engine {
 

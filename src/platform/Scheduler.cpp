@@ -220,6 +220,18 @@ void Scheduler::RunDue()
     }
 }
 
+double Scheduler::SecondsUntilDue() const
+{
+    double soonest = -1.0;
+    for (const auto& t : tasks_) {
+        if (t->Dead || t->Running) continue;
+        double wait = t->Repeating ? t->NextAt - now_ : t->ResumeAt - now_;
+        if (frame_ < t->ResumeFrame || wait < 0.0) wait = std::max(wait, 0.0);
+        if (soonest < 0.0 || wait < soonest) soonest = wait;
+    }
+    return soonest;
+}
+
 void Scheduler::Compact()
 {
     if (!anyDead_) return;

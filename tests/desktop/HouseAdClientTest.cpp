@@ -12,7 +12,7 @@
 
 #include "TypingBeneath.h"
 #include "platform/Engine.h"
-#include "platform/desktop/sdl/HouseAdClient.h"
+#include "platform/overlays/HouseAdClient.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessRunner.h"
 

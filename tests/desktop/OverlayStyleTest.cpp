@@ -7,8 +7,8 @@
 
 #include "platform/Engine.h"
 #include "platform/OverlayStyle.h"
-#include "platform/desktop/sdl/InGameShareSheet.h"
-#include "platform/desktop/sdl/SponsoredCard.h"
+#include "platform/overlays/InGameShareSheet.h"
+#include "platform/overlays/SponsoredCard.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/Log.h"
 #include "platform/PictureHeader.h"
 #include "platform/desktop/sdl/DesktopPlatform.h"
-#include "platform/desktop/sdl/InGameShareSheet.h"
+#include "platform/overlays/InGameShareSheet.h"
 #include "platform/desktop/sdl/PictureLoader.h"
 #include "platform/desktop/sdl/SdlImageDecoder.h"
 #include "platform/headless/HeadlessPlatform.h"

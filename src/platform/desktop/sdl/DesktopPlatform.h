@@ -15,9 +15,9 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/desktop/sdl/DesktopClocks.h"
-#include "platform/desktop/sdl/HouseAdClient.h"
-#include "platform/desktop/sdl/InGameShareSheet.h"
+#include "platform/SystemClocks.h"
+#include "platform/overlays/HouseAdClient.h"
+#include "platform/overlays/InGameShareSheet.h"
 #include "platform/desktop/sdl/SdlImageDecoder.h"
 #include "platform/desktop/sdl/XdgUrlOpener.h"
 #include "platform/desktop/services/CurlHttpClient.h"

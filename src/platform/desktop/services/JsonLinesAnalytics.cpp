@@ -7,45 +7,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <system_error>
-#include <variant>
+#include <utility>
 
 #include "platform/Log.h"
+#include "platform/services/AnalyticsLine.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
-using json = nlohmann::ordered_json;  // keys stay in the order written: time, name, parameters
-
-namespace {
-
-json ParameterJson(const AnalyticsParameter& p)
-{
-    json out{{"key", p.Key}};
-    std::visit(
-        [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, int>)
-                out["type"] = "integer";
-            else if constexpr (std::is_same_v<T, bool>)
-                out["type"] = "boolean";
-            else
-                out["type"] = "string";
-            out["value"] = v;
-        },
-        p.Value);
-    return out;
-}
-
-std::string TimeText(const LocalDateTime& t)
-{
-    char ms[16];
-    std::snprintf(ms, sizeof ms, ".%03d", t.Microsecond() / 1000);
-    return t.Format("yyyy-MM-ddTHH:mm:ss") + ms;
-}
-
-}  // namespace
 
 fs::path JsonLinesAnalytics::EventsFile(const fs::path& dataFolder)
 {
@@ -54,11 +24,7 @@ fs::path JsonLinesAnalytics::EventsFile(const fs::path& dataFolder)
 
 std::string JsonLinesAnalytics::ToJsonLine(const AnalyticsEvent& event, const std::string& time)
 {
-    json parameters = json::array();
-    for (const auto& p : event.Parameters) parameters.push_back(ParameterJson(p));
-    const json line{{"time", time}, {"name", event.Name}, {"parameters", std::move(parameters)}};
-    // Text that is not UTF-8 is replaced rather than refused: an event is never lost to it.
-    return line.dump(-1, ' ', false, json::error_handler_t::replace);
+    return AnalyticsJsonLine(event, time);
 }
 
 JsonLinesAnalytics::JsonLinesAnalytics(fs::path dataFolder, const WallClock& clock, size_t capBytes)
@@ -79,7 +45,7 @@ JsonLinesAnalytics::~JsonLinesAnalytics()
 
 int JsonLinesAnalytics::Deliver(AnalyticsEvent event)
 {
-    std::string time = TimeText(clock_.Now());
+    std::string time = AnalyticsTimeText(clock_.Now());
     {
         std::lock_guard lock(mutex_);
         if (stop_ || queue_.size() >= MaxBacklog) {

@@ -1,10 +1,11 @@
-#include "platform/desktop/sdl/HouseAdClient.h"
+#include "platform/overlays/HouseAdClient.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/Engine.h"
@@ -45,7 +46,13 @@ public:
         }
         loadStarted_ = true;
         queue_ = &engine->MainThread();  // before the thread starts, which reads it
-        loader_ = std::thread([this] { LoadOnOwnThread(); });
+        try {
+            loader_ = std::thread([this] { LoadOnOwnThread(); });
+        } catch (const std::system_error&) {
+            // A platform without threads (the browser build): no delay to wait out, the outcome
+            // arrives through the queue in the next frame as it would from the thread.
+            RaiseOutcome();
+        }
     }
 
     bool IsLoaded() const override { return loaded_ && !shown_; }
@@ -79,6 +86,11 @@ private:
             std::unique_lock lock(mutex_);
             if (wake_.wait_for(lock, delay, [this] { return cancelled_; })) return;
         }
+        RaiseOutcome();
+    }
+
+    void RaiseOutcome()
+    {
         if (client_.options_.FailLoads)
             Raise([this] { Call(OnFailedToLoad, AdError{"house ad loads are switched off"}); });
         else

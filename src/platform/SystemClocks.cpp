@@ -1,4 +1,4 @@
-#include "platform/desktop/sdl/DesktopClocks.h"
+#include "platform/SystemClocks.h"
 
 #include <chrono>
 #include <ctime>

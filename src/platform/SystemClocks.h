@@ -1,4 +1,6 @@
-// DesktopClocks: the machine's steady monotonic clock and its local wall clock.
+// SystemClocks: the machine's steady monotonic clock and its local wall clock, from the standard
+// library (on a desktop the kernel's clocks; in a browser the page's performance clock and its
+// time zone).
 #pragma once
 
 #include "platform/Clock.h"

@@ -1,9 +1,9 @@
-#include "platform/desktop/sdl/SponsoredCard.h"
+#include "platform/overlays/SponsoredCard.h"
 
 #include <cmath>
 
 #include "platform/Engine.h"
-#include "platform/desktop/sdl/OverlayKit.h"
+#include "platform/overlays/OverlayKit.h"
 
 namespace engine {
 

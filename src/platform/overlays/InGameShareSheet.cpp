@@ -1,11 +1,11 @@
-#include "platform/desktop/sdl/InGameShareSheet.h"
+#include "platform/overlays/InGameShareSheet.h"
 
 #include <memory>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Widgets.h"
-#include "platform/desktop/sdl/OverlayKit.h"
+#include "platform/overlays/OverlayKit.h"
 #include "platform/render/TextFit.h"
 
 namespace engine {

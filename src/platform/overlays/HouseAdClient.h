@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/sdl/SponsoredCard.h"
+#include "platform/overlays/SponsoredCard.h"
 #include "platform/services/RewardedAdClient.h"
 
 namespace engine {

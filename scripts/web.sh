@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds Velkaro for the browser into build-web/ (index.html with everything it loads beside it)
+# and serves it at http://127.0.0.1:8080/ with Python's http.server; installs what is missing
+# first (Debian's emscripten, chromium and fonts; npm only for the test tooling).
+#   ./scripts/web.sh               build and serve (Ctrl+C stops)
+#   ./scripts/web.sh --build-only  build only
+#   VELKARO_WEB_PORT=8123 ./scripts/web.sh   another port
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+
+jobs=${VELKARO_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# A plain build: warnings are errors only in the test command (scripts/test.sh).
+werror=${VELKARO_WERROR:-OFF}
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELKARO_WERROR="$werror" >/dev/null
+cmake --build build-web -j "$jobs"
+
+if [ "${1:-}" = "--build-only" ]; then
+  exit 0
+fi
+port=${VELKARO_WEB_PORT:-8080}
+echo "Velkaro is at http://127.0.0.1:$port/ (Ctrl+C stops)"
+exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web

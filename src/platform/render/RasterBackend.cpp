@@ -1,0 +1,13 @@
+#include "platform/render/RasterBackend.h"
+
+#include <atomic>
+
+namespace engine {
+
+namespace {
+std::atomic<uint64_t> nextTextureId{1};
+}
+
+RasterTexture::RasterTexture(int w, int h) : w_(w), h_(h), id_(nextTextureId.fetch_add(1)) {}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+// SceneWalk: turns the engine's tree into one frame's display list, for any front end. The
+// front end gives the pixels (RasterBackend.h) and paints the list; this decides what is drawn,
+// where, in which order and at which pixel size.
+//
+// Every node active in the hierarchy is drawn, parent before children, children in order: its
+// Image (a picture, or a rounded rectangle or circle in its tint), then its TextLabel. Animator
+// poses move, turn and scale a node and its subtree; their alpha multiplies down the subtree. A
+// button held under the pointer draws its subtree darker and slightly smaller; the keyboard
+// focus gets a ring in the accent colour. A Dissolve eats its node's picture away.
+//
+// Nothing is rasterised twice: each picture, shape and text is turned into a texture at the
+// exact pixel size it is shown at (so it stays sharp on any screen) and kept while it is used.
+// A pose (a bounce, a pulse) scales a texture instead of rendering it again.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/render/DisplayList.h"
+#include "platform/render/RasterBackend.h"
+
+namespace engine {
+
+class SceneWalk {
+public:
+    explicit SceneWalk(RasterBackend& backend);
+    ~SceneWalk();
+    SceneWalk(const SceneWalk&) = delete;
+    SceneWalk& operator=(const SceneWalk&) = delete;
+
+    // This frame's commands in paint order, canvas units mapped to pixels by `canvasToPixels`.
+    // Each command's TextureId is its texture's Id(); Textures() holds them, index for index.
+    void Build(Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out);
+    const std::vector<RasterTexture*>& Textures() const { return textures_; }
+    size_t CachedTextures() const { return cache_.size(); }
+
+    static constexpr float PressedScale = 0.94f;
+    static constexpr float PressedShade = 0.8f;
+
+private:
+    struct Walk;
+    struct ImageSlot;
+    struct TextSlot;
+    void WalkNode(const Node& node, const Walk& parent);
+    void EmitImage(const Node& node, const Image& image, const Walk& at);
+    void EmitText(const Node& node, const TextLabel& label, const Walk& at);
+    void EmitFocusRing(const Node& node, const Walk& at);
+    void EmitPill(const Node& node, const TextLabel& label, TextSlot& slot, float x, float y, const Walk& at);
+    void Emit(const RasterRef& texture, float x, float y, float w, float h, const Walk& at, Color mod, float alpha);
+    RasterRef Cached(const std::string& key, const std::function<RasterRef()>& make);
+    RasterRef DissolvedTexture(ImageSlot& slot, const Dissolve& dissolve);
+    void Sweep();
+
+    RasterBackend& backend_;
+    std::vector<DrawCommand>* out_ = nullptr;  // the list being built
+    std::vector<RasterTexture*> textures_;
+    uint64_t build_ = 0;
+    struct CacheEntry {
+        RasterRef Texture;
+        uint64_t LastUse = 0;
+    };
+    std::unordered_map<std::string, CacheEntry> cache_;
+    std::unordered_map<const Image*, std::unique_ptr<ImageSlot>> imageSlots_;
+    std::unordered_map<const TextLabel*, std::unique_ptr<TextSlot>> textSlots_;
+    const Node* pressedNode_ = nullptr;  // this frame's held button, drawn pressed
+    const Node* focusedNode_ = nullptr;  // the keyboard focus, drawn with a ring
+    struct FocusRing {                   // the ring's last textures: a still focus allocates nothing
+        int W = 0, H = 0;                // the button in pixels
+        bool Ellipse = false;
+        float Corner = 0.0f;
+        RasterRef Rings[2];
+    };
+    FocusRing focusRing_;
+};
+
+}  // namespace engine

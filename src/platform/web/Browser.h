@@ -1,0 +1,50 @@
+// Browser: the calls the module makes into the page, implemented in library.js (which hands them
+// to velkaro-page.js). Only src/platform/web/ includes this. Texts are UTF-8; a returned text
+// is the caller's to free (TakeText does that).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+extern "C" {
+void vk_console(int error, const char* message);
+
+char* vk_storage_keys();
+char* vk_storage_get(const char* key);
+int vk_storage_set(const char* key, const char* value);  // value null: remove
+char* vk_storage_get_raw(const char* name);
+int vk_storage_set_raw(const char* name, const char* value);
+
+void vk_measure_text(const char* text, int px, int bold, int spacing, int outline, int32_t* out);
+void vk_render_text(double id, const char* text, int px, int bold, const char* fill, int outline,
+                    const char* outlineColour, int align, int spacing, int32_t* out);
+void vk_from_rgba(double id, const uint8_t* rgba, int w, int h);
+int vk_picture_size(const char* path, int32_t* out);
+int vk_from_picture(double id, const char* path, int w, int h);
+int vk_picture_pixels(const char* path, int w, int h, uint8_t* out);
+void vk_from_bitmap(double id, const uint8_t* rgba, int bw, int bh, int sx, int sy, int sw, int sh, int w, int h);
+void vk_bitmap_pixels(const uint8_t* rgba, int bw, int bh, int sx, int sy, int sw, int sh, int w, int h, uint8_t* out);
+void vk_free_texture(double id);
+void vk_paint(const double* commands, int commandCount, const int32_t* rects, int rectCount, const int32_t* viewport);
+
+void vk_audio_clip(int clip, const float* samples, int count, int rate);
+void vk_audio_play(int voice, int clip, double volume, int loop);
+void vk_audio_stop(int voice);
+void vk_audio_master(double volume);
+
+void vk_open_url(const char* url);
+int vk_share(const char* title, const char* text);
+int vk_copy_text(const char* text);
+void vk_notice_schedule(int id, double delaySeconds, const char* title, const char* body);
+void vk_notice_cancel(int id);
+void vk_quit();
+double vk_now_ms();
+}
+
+namespace engine::browser {
+
+// The text a vk_ call returned, freed; nullopt for a null pointer.
+std::optional<std::string> TakeText(char* text);
+
+}  // namespace engine::browser

@@ -1,0 +1,19 @@
+// BrowserNotifications: local notices through the browser's Notification API. The permission is
+// asked when the game first schedules a notice (that follows a player's action, as browsers
+// want). A page cannot wake itself: notices are shown only while the page is open, at their
+// time; one whose time passes while the page is closed is dropped, as on the desktop a notice
+// due while the game was closed is. Cancel by id.
+#pragma once
+
+#include "platform/services/NotificationScheduler.h"
+
+namespace engine {
+
+class BrowserNotifications : public NotificationScheduler {
+public:
+    using NotificationScheduler::Schedule;
+    int Schedule(const Notification& notification) override;
+    void Cancel(int id) override;
+};
+
+}  // namespace engine

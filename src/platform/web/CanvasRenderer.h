@@ -1,0 +1,46 @@
+// CanvasRenderer: draws the engine's tree on the page's one canvas, after each frame's Step.
+// The canvas fills the viewport at the device's pixel ratio; the game's 1080 x 1920 canvas is
+// letterboxed inside it as on the desktop. The shared scene walk builds the frame's display
+// list; when it equals the last one nothing is painted, and otherwise only the rectangles that
+// changed are repainted (Canvas 2D keeps the rest of its pixels).
+#pragma once
+
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/render/DisplayList.h"
+#include "platform/render/Letterbox.h"
+#include "platform/render/SceneWalk.h"
+#include "platform/web/CanvasRasters.h"
+
+namespace engine {
+
+class CanvasRenderer {
+public:
+    CanvasRenderer() : walk_(rasters_) {}
+
+    void Resize(int pixelsW, int pixelsH);  // the canvas's size in device pixels
+    const Letterbox& Box() const { return box_; }
+    bool Draw(Engine& engine);  // true when it painted something
+    void Invalidate() { fullRedraw_ = true; }
+
+    struct Stats {
+        uint64_t Frames = 0;
+        uint64_t Painted = 0;
+        int64_t LastPaintedPixels = 0;
+    };
+    const Stats& Statistics() const { return stats_; }
+
+private:
+    CanvasRasters rasters_;
+    SceneWalk walk_;
+    Letterbox box_;
+    bool fullRedraw_ = true;
+    std::vector<DrawCommand> current_, previous_;
+    std::vector<PixelRect> dirty_;
+    std::vector<double> commands_;  // the page's paint call: 10 numbers a command
+    std::vector<int32_t> rects_;
+    Stats stats_;
+};
+
+}  // namespace engine

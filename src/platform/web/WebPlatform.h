@@ -1,0 +1,62 @@
+// WebPlatform: the engine's platform in a browser. Settings in localStorage, the log in the
+// console, Web Audio, links in a new tab, the browser's share sheet (or the in-game one), notices
+// through the Notification API, analytics lines kept in the browser. The data folder is the
+// module's in-memory file system (nothing in it outlives the page).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/Platform.h"
+#include "platform/SystemClocks.h"
+#include "platform/services/RewardedAdClient.h"
+#include "platform/web/BrowserAnalytics.h"
+#include "platform/web/BrowserHttpClient.h"
+#include "platform/web/BrowserImageDecoder.h"
+#include "platform/web/BrowserNotifications.h"
+#include "platform/web/BrowserShareSheet.h"
+#include "platform/web/BrowserUrlOpener.h"
+#include "platform/web/WebAudio.h"
+
+namespace engine {
+
+class ConsoleLogSink;
+
+class WebPlatform : public Platform {
+public:
+    WebPlatform();
+    ~WebPlatform() override;  // saves the settings
+
+    SettingsStore& Settings() override { return *settings_; }
+    const MonotonicClock& Monotonic() const override { return monotonic_; }
+    const WallClock& Wall() const override { return wall_; }
+    AudioDevice& Audio() override { return audio_; }
+    ImageDecoder& Images() override { return images_; }
+    UrlOpener& Urls() override { return urls_; }
+    ShareSheet& Share() override { return share_; }
+    AnalyticsService& Analytics() override { return analytics_; }
+    NotificationScheduler& Notifications() override { return notifications_; }
+    RewardedAdClient& Ads() override { return *ads_; }
+    HttpClient& Http() override { return http_; }
+    const std::filesystem::path& DataDirectory() const override { return folder_; }
+    void Quit() override { quitRequested_ = true; }
+    bool QuitRequested() const override { return quitRequested_; }
+
+private:
+    std::shared_ptr<ConsoleLogSink> logSink_;
+    std::filesystem::path folder_;
+    std::unique_ptr<SettingsStore> settings_;
+    SteadyClock monotonic_;
+    LocalWallClock wall_;
+    WebAudio audio_{monotonic_};
+    BrowserImageDecoder images_;
+    BrowserUrlOpener urls_;
+    BrowserShareSheet share_;
+    BrowserAnalytics analytics_{wall_};
+    BrowserNotifications notifications_;
+    std::unique_ptr<RewardedAdClient> ads_;
+    BrowserHttpClient http_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace engine

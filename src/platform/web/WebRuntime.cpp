@@ -1,0 +1,191 @@
+// Sections: the game | start | frames | input | page events
+#include "platform/web/WebRuntime.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/web/Browser.h"
+#include "platform/web/CanvasRenderer.h"
+#include "platform/web/WebPlatform.h"
+#include "platform/web/WebProbe.h"
+
+namespace engine {
+
+namespace {
+
+// ---- the game --------------------------------------------------------------------------------
+
+// The page's one running game; it lives as long as the page.
+struct Running {
+    std::unique_ptr<WebPlatform> Platform;
+    std::unique_ptr<Engine> Game;
+    CanvasRenderer Renderer;
+    FrameInput Input;
+    double LastFrameMs = -1.0;
+    double LastActiveMs = 0.0;
+    double AllowedSeconds = WebRuntime::MaxFrameSeconds;  // the longest step the next frame may take
+    double DevicePixelRatio = 1.0;
+    bool Suspended = false;
+};
+
+WebGame& Registered()
+{
+    static WebGame game;  // set once by main()
+    return game;
+}
+
+Running*& Current()
+{
+    static Running* running = nullptr;  // owned below, for the page's lifetime
+    return running;
+}
+
+// ---- frames ------------------------------------------------------------------------------------
+
+double RunFrame(Running& r, double nowMs)
+{
+    double seconds = r.LastFrameMs < 0.0 ? 1.0 / 60.0 : (nowMs - r.LastFrameMs) / 1000.0;
+    seconds = std::clamp(seconds, 0.0, r.AllowedSeconds);
+    r.LastFrameMs = nowMs;
+    const bool hadInput = !r.Input.Keys.empty() || !r.Input.Pointer.empty();
+    r.Game->Step(seconds, r.Input);
+    r.Input.Clear();
+    const bool painted = r.Renderer.Draw(*r.Game);
+    if (r.Platform->QuitRequested()) {
+        r.Platform->Settings().Save();
+        Log::Info("Quit in order");
+        vk_quit();
+        return -1.0;
+    }
+    if (painted || hadInput) r.LastActiveMs = nowMs;
+    r.AllowedSeconds = WebRuntime::MaxFrameSeconds;
+    if ((nowMs - r.LastActiveMs) / 1000.0 < WebRuntime::IdleAfter) return 0.0;
+    // Still: sleep until the next due time, but never longer than the poll period.
+    double due = r.Game->SecondsUntilDue();
+    if (due < 0.0 || due > WebRuntime::PollPeriod) due = WebRuntime::PollPeriod;
+    if (due < 1.0 / 60.0) return 0.0;
+    r.AllowedSeconds = due + WebRuntime::MaxFrameSeconds;  // the sleep itself is game time
+    return due;
+}
+
+}  // namespace
+
+void WebRuntime::Register(WebGame game)
+{
+    Registered() = std::move(game);
+}
+
+}  // namespace engine
+
+using engine::Current;
+
+extern "C" {
+
+// ---- start ---------------------------------------------------------------------------------------
+
+// 1 when the game runs; the page shows a message otherwise.
+EMSCRIPTEN_KEEPALIVE int velkaro_start(int pixelsW, int pixelsH, double devicePixelRatio)
+{
+    if (Current()) return 1;
+    const engine::WebGame& game = engine::Registered();
+    if (!game.BuildScene) return 0;
+    try {
+        auto* r = new engine::Running();
+        if (game.ResetLaunchState) game.ResetLaunchState();
+        r->Platform = std::make_unique<engine::WebPlatform>();
+        r->Game = std::make_unique<engine::Engine>(*r->Platform);
+        r->Renderer.Resize(pixelsW, pixelsH);
+        r->DevicePixelRatio = devicePixelRatio;
+        r->Game->LoadScene(game.BuildScene());
+        Current() = r;
+        engine::Log::Info("Started in the browser");
+        return 1;
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("The game could not start: ") + e.what());
+        return 0;
+    }
+}
+
+// Runs one frame at the page's time `nowMs`; returns the seconds until the next frame is
+// wanted: 0 for the next animation frame, more for a timer, negative for none.
+EMSCRIPTEN_KEEPALIVE double velkaro_frame(double nowMs)
+{
+    engine::Running* r = Current();
+    if (!r || r->Suspended) return -1.0;
+    try {
+        return engine::RunFrame(*r, nowMs);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("A frame failed: ") + e.what());
+        return 0.0;
+    }
+}
+
+// ---- input ---------------------------------------------------------------------------------------
+
+// kind 0 down, 1 move, 2 up; at canvas pixel (x, y) from the top left.
+EMSCRIPTEN_KEEPALIVE void velkaro_pointer(int kind, double x, double y)
+{
+    engine::Running* r = Current();
+    if (!r) return;
+    using Kind = engine::PointerEvent::Kind;
+    const Kind type = kind == 0 ? Kind::Down : kind == 1 ? Kind::Move : Kind::Up;
+    const engine::PointerEvent event{type, r->Renderer.Box().ToCanvas({float(x), float(y)})};
+    auto& pointer = r->Input.Pointer;
+    // Only where the pointer ended up matters between two presses.
+    if (type == Kind::Move && !pointer.empty() && pointer.back().Type == Kind::Move)
+        pointer.back() = event;
+    else
+        pointer.push_back(event);
+}
+
+EMSCRIPTEN_KEEPALIVE void velkaro_key(int down, int code)
+{
+    if (engine::Running* r = Current(); r && code > 0 && code < engine::Key::Count)
+        r->Input.Keys.push_back({down != 0, code});
+}
+
+// ---- page events ---------------------------------------------------------------------------------
+
+EMSCRIPTEN_KEEPALIVE void velkaro_resize(int pixelsW, int pixelsH, double devicePixelRatio)
+{
+    engine::Running* r = Current();
+    if (!r) return;
+    r->Renderer.Resize(pixelsW, pixelsH);
+    r->DevicePixelRatio = devicePixelRatio;
+}
+
+// See WebProbe.h; the text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* velkaro_probe(const char* path)
+{
+    static std::string answer;  // the one answer the page reads before it asks again
+    engine::Running* r = Current();
+    answer = r ? engine::ProbeNode(*r->Game, r->Renderer.Box(), r->DevicePixelRatio, path ? path : "")
+               : std::string("{\"found\":false}");
+    return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void velkaro_repaint()
+{
+    if (engine::Running* r = Current()) r->Renderer.Invalidate();
+}
+
+// The page is hidden or closing: everything written so far is stored.
+EMSCRIPTEN_KEEPALIVE void velkaro_save()
+{
+    if (engine::Running* r = Current()) r->Platform->Settings().Save();
+}
+
+// Another tab plays now: this one saves and stops for good.
+EMSCRIPTEN_KEEPALIVE void velkaro_suspend()
+{
+    engine::Running* r = Current();
+    if (!r || r->Suspended) return;
+    r->Platform->Settings().Save();
+    r->Suspended = true;
+    engine::Log::Info("Another tab plays now; this one has stopped");
+}
+
+}  // extern "C"

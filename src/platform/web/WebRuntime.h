@@ -1,0 +1,35 @@
+// WebRuntime: the web front end's main loop, turned inside out. A page cannot loop: the page
+// (velkaro-page.js) calls the module when it starts, for every frame, and for every input
+// event, through the functions this exports (velkaro_start, velkaro_frame, ...). The game's own
+// entry point (src/main_web.cpp) only registers how to build the scene.
+//
+// Frames (velkaro_frame returns when the next one is wanted):
+//  - while anything moves (a frame painted, input arrived) and for IdleAfter seconds after, the
+//    next animation frame;
+//  - then, on a still screen, no animation frame at all: a timer for the engine's next due time
+//    (a timed routine, a repeating call), at most PollPeriod away so that hooks that read the
+//    clock each frame (a countdown) still see it move; input wakes the page at once.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/Node.h"
+
+namespace engine {
+
+struct WebGame {
+    std::function<void()> ResetLaunchState;  // fresh statics before the scene is built
+    std::function<std::unique_ptr<Node>()> BuildScene;
+};
+
+class WebRuntime {
+public:
+    static constexpr double IdleAfter = 0.5;         // seconds without paint or input
+    static constexpr double PollPeriod = 1.0;        // seconds between still frames at most
+    static constexpr double MaxFrameSeconds = 0.25;  // a stall is not replayed as one huge step
+
+    static void Register(WebGame game);  // from main(), before the page starts the game
+};
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+// The browser calls the module makes: each turns the module's pointers into JavaScript values
+// and hands them to the page (velkaro-page.js, reached as Module.velkaro). Declared for C++ in
+// src/platform/web/Browser.h.
+mergeInto(LibraryManager.library, {
+  // ---- log ----
+  vk_console: function (error, message) {
+    const text = 'velkaro: ' + UTF8ToString(message);
+    if (error) console.error(text);
+    else console.info(text);
+  },
+
+  // ---- storage ----
+  // The keys under the game's prefix, without it, one a line; the caller frees the text.
+  vk_storage_keys: function () {
+    return allocateUTF8(Module.velkaro.storageKeys().join('\n'));
+  },
+  // The stored text, or 0 when there is none; the caller frees it.
+  vk_storage_get: function (key) {
+    try {
+      const value = localStorage.getItem('velkaro.' + UTF8ToString(key));
+      return value === null ? 0 : allocateUTF8(value);
+    } catch (e) {
+      return 0;
+    }
+  },
+  // 1 when written; 0 when the storage refused (quota, private mode), with the reason logged.
+  vk_storage_set: function (key, value) {
+    try {
+      if (value) localStorage.setItem('velkaro.' + UTF8ToString(key), UTF8ToString(value));
+      else localStorage.removeItem('velkaro.' + UTF8ToString(key));
+      return 1;
+    } catch (e) {
+      console.error('velkaro: the browser refused to store a setting (' + e.name + ': ' + e.message + ')');
+      return 0;
+    }
+  },
+  // A whole entry outside the settings (the analytics lines), by its full name.
+  vk_storage_get_raw: function (name) {
+    try {
+      const value = localStorage.getItem(UTF8ToString(name));
+      return value === null ? 0 : allocateUTF8(value);
+    } catch (e) {
+      return 0;
+    }
+  },
+  vk_storage_set_raw: function (name, value) {
+    try {
+      localStorage.setItem(UTF8ToString(name), UTF8ToString(value));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // ---- drawing ----
+  vk_measure_text: function (text, px, bold, spacing, outline, out) {
+    const size = Module.velkaro.measureText(UTF8ToString(text), px, bold, spacing, outline);
+    HEAP32[out >> 2] = size[0];
+    HEAP32[(out >> 2) + 1] = size[1];
+  },
+  vk_render_text: function (id, text, px, bold, fill, outline, outlineColour, align, spacing, out) {
+    const size = Module.velkaro.renderText(
+      id,
+      UTF8ToString(text),
+      px,
+      bold,
+      UTF8ToString(fill),
+      outline,
+      UTF8ToString(outlineColour),
+      align,
+      spacing
+    );
+    HEAP32[out >> 2] = size[0];
+    HEAP32[(out >> 2) + 1] = size[1];
+  },
+  vk_from_rgba: function (id, rgba, w, h) {
+    Module.velkaro.fromPixels(id, new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + w * h * 4).buffer), w, h);
+  },
+  vk_picture_size: function (path, out) {
+    const image = Module.velkaro.pictures.get(UTF8ToString(path));
+    if (!image) return 0;
+    HEAP32[out >> 2] = image.naturalWidth;
+    HEAP32[(out >> 2) + 1] = image.naturalHeight;
+    return 1;
+  },
+  vk_from_picture: function (id, path, w, h) {
+    return Module.velkaro.fromPicture(id, UTF8ToString(path), w, h) ? 1 : 0;
+  },
+  // The picture's pixels at w x h as RGBA bytes into `out` (w * h * 4 bytes); 0 on failure.
+  vk_picture_pixels: function (path, w, h, out) {
+    const data = Module.velkaro.picturePixels(UTF8ToString(path), w, h);
+    if (!data) return 0;
+    HEAPU8.set(data, out);
+    return 1;
+  },
+  vk_from_bitmap: function (id, rgba, bw, bh, sx, sy, sw, sh, w, h) {
+    const bytes = new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + bw * bh * 4).buffer);
+    Module.velkaro.fromBitmap(id, bytes, bw, bh, sx, sy, sw, sh, w, h);
+  },
+  vk_bitmap_pixels: function (rgba, bw, bh, sx, sy, sw, sh, w, h, out) {
+    const bytes = new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + bw * bh * 4).buffer);
+    HEAPU8.set(Module.velkaro.bitmapPixels(bytes, bw, bh, sx, sy, sw, sh, w, h), out);
+  },
+  vk_free_texture: function (id) {
+    if (Module.velkaro) Module.velkaro.freeTexture(id);
+  },
+  vk_paint: function (commands, commandCount, rects, rectCount, viewport) {
+    Module.velkaro.paint(
+      HEAPF64.subarray(commands >> 3, (commands >> 3) + commandCount * 10),
+      HEAP32.subarray(rects >> 2, (rects >> 2) + rectCount * 4),
+      HEAP32.subarray(viewport >> 2, (viewport >> 2) + 4)
+    );
+  },
+
+  // ---- sound ----
+  vk_audio_clip: function (clip, samples, count, rate) {
+    Module.velkaro.sound.clips.set(clip, {
+      samples: HEAPF32.slice(samples >> 2, (samples >> 2) + count),
+      rate: rate,
+      buffer: null,
+    });
+  },
+  vk_audio_play: function (voice, clip, volume, loop) {
+    Module.velkaro.playVoice(voice, clip, volume, !!loop);
+  },
+  vk_audio_stop: function (voice) {
+    Module.velkaro.stopVoice(voice);
+  },
+  vk_audio_master: function (volume) {
+    Module.velkaro.setMasterVolume(volume);
+  },
+
+  // ---- services ----
+  vk_open_url: function (url) {
+    Module.velkaro.open(UTF8ToString(url));
+  },
+  vk_share: function (title, text) {
+    return Module.velkaro.share(UTF8ToString(title), UTF8ToString(text)) ? 1 : 0;
+  },
+  vk_copy_text: function (text) {
+    return Module.velkaro.copy(UTF8ToString(text)) ? 1 : 0;
+  },
+  vk_notice_schedule: function (id, delay, title, body) {
+    Module.velkaro.scheduleNotice(id, delay, UTF8ToString(title), UTF8ToString(body));
+  },
+  vk_notice_cancel: function (id) {
+    Module.velkaro.cancelNotice(id);
+  },
+  vk_quit: function () {
+    Module.velkaro.quit();
+  },
+  vk_now_ms: function () {
+    return performance.now();
+  },
+});

@@ -1,0 +1,635 @@
+'use strict';
+// Velkaro's page: everything the game needs from the browser, for the WebAssembly module that
+// runs the engine, the game and the scene (velkaro.js and velkaro.wasm beside this file).
+//
+// Sections: messages | one tab at a time | loading | drawing | input | frames | sound |
+//           storage | notices, sharing, links | start
+//
+// Design rules:
+//  - The module never waits on the browser: what takes time here (fonts, pictures, fetches,
+//    the notice permission) is done before start or answered later through the main loop.
+//  - Frames are requested only while something moves or is due; a still screen requests none
+//    and wakes on input, on a timer for the next due time, or when a fetch ends.
+//  - Any failure before the first frame shows a readable message instead of a blank page.
+(function () {
+  const StoragePrefix = 'velkaro.';
+  const BarColour = '#181220';
+  const CanvasColour = '#faf7fc';
+  const FontFamily = 'VelkaroSans';
+  const stats = { animationFramesRequested: 0, framesRun: 0, firstFrameAt: 0, paintMs: [], frameMs: [] };
+  window.velkaroStats = stats;
+
+  const canvas = document.getElementById('game');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  let started = false;
+  let stopped = false;
+
+  // ---- messages ----------------------------------------------------------------------------
+
+  function showMessage(title, text, buttonText, onButton) {
+    const box = document.getElementById('message');
+    box.querySelector('h1').textContent = title;
+    box.querySelector('p').textContent = text;
+    const button = box.querySelector('button');
+    button.hidden = !buttonText;
+    button.textContent = buttonText || '';
+    button.onclick = onButton || null;
+    box.classList.add('shown');
+    if (buttonText) button.focus();
+  }
+
+  function hideMessage() {
+    document.getElementById('message').classList.remove('shown');
+  }
+
+  function fail(what, detail) {
+    console.error('velkaro: ' + what + (detail ? ': ' + detail : ''));
+    stopped = true;
+    showMessage('Velkaro could not start', what + '. Check the connection and reload the page.', 'Reload', () =>
+      location.reload());
+  }
+
+  // ---- one tab at a time ---------------------------------------------------------------------
+  // As the desktop's folder lock keeps a second copy out, the page holds a Web Lock while it
+  // plays. A second tab finds it taken and offers to play there instead: it then steals the
+  // lock, and the first tab stops (after saving) and offers the same.
+
+  const LockName = 'velkaro-game';
+  let releaseLock = null;
+
+  function holdLock(options) {
+    return new Promise((resolve, reject) => {
+      navigator.locks
+        .request(LockName, options, (lock) => {
+          if (!lock) {
+            resolve(false);
+            return undefined;
+          }
+          resolve(true);
+          return new Promise((release) => (releaseLock = release));
+        })
+        .catch((error) => {
+          if (started) lostToAnotherTab();
+          else reject(error);
+        });
+    });
+  }
+
+  async function takeLock() {
+    if (!navigator.locks) return; // an old browser: play without the guard
+    if (await holdLock({ ifAvailable: true })) return;
+    await new Promise((resolve) =>
+      showMessage(
+        'Velkaro is open in another tab',
+        'Only one tab plays at a time, so that your progress is never overwritten.',
+        'Play here instead',
+        () => {
+          hideMessage();
+          holdLock({ steal: true }).then(resolve, resolve);
+        }
+      )
+    );
+  }
+
+  function lostToAnotherTab() {
+    if (stopped) return;
+    stopped = true;
+    if (window.Module && Module._velkaro_suspend) Module._velkaro_suspend();
+    showMessage('Velkaro is playing in another tab', 'Your progress is saved there.', 'Play here instead', () =>
+      location.reload()
+    );
+  }
+
+  // ---- loading -------------------------------------------------------------------------------
+
+  const pictures = new Map(); // asset path -> HTMLImageElement, decoded
+
+  async function loadFonts() {
+    if (!window.FontFace || !document.fonts) throw new Error('this browser cannot load fonts');
+    const faces = [
+      new FontFace(FontFamily, 'url(fonts/regular.ttf)', { weight: '400' }),
+      new FontFace(FontFamily, 'url(fonts/bold.ttf)', { weight: '700' }),
+    ];
+    for (const face of faces) document.fonts.add(await face.load());
+  }
+
+  async function loadPictures() {
+    const response = await fetch('assets.json');
+    if (!response.ok) throw new Error('assets.json: ' + response.status);
+    const list = await response.json();
+    await Promise.all(
+      list.map(async (path) => {
+        const image = new Image();
+        image.src = 'assets/' + path;
+        try {
+          await image.decode();
+          pictures.set(path, image);
+        } catch (e) {
+          console.error('velkaro: the picture ' + path + ' cannot be read');
+        }
+      })
+    );
+  }
+
+  function loadModule() {
+    return new Promise((resolve, reject) => {
+      window.Module = {
+        locateFile: (path) => path,
+        print: (text) => console.info(text),
+        printErr: (text) => console.warn(text),
+        onAbort: (what) => reject(new Error(String(what))),
+        onRuntimeInitialized: () => resolve(),
+        velkaro: api,
+      };
+      const script = document.createElement('script');
+      script.src = 'velkaro.js';
+      script.onerror = () => reject(new Error('velkaro.js could not be loaded'));
+      document.body.appendChild(script);
+    });
+  }
+
+  // ---- drawing -------------------------------------------------------------------------------
+  // Every texture the module makes is a canvas kept here by the module's id for it. A colour
+  // modulation (a theme tint, the pressed look) is a tinted copy, made once and kept with it.
+
+  const textures = new Map(); // id -> canvas
+  const tinted = new Map(); // id -> Map("r,g,b" -> canvas)
+
+  function newCanvas(w, h) {
+    const c = document.createElement('canvas');
+    c.width = Math.max(1, w);
+    c.height = Math.max(1, h);
+    return c;
+  }
+
+  function fontOf(px, bold) {
+    return (bold ? '700 ' : '400 ') + px + 'px ' + FontFamily;
+  }
+
+  const measurer = newCanvas(1, 1).getContext('2d');
+
+  function lineMetrics(px, bold, spacing) {
+    measurer.font = fontOf(px, bold);
+    measurer.letterSpacing = spacing + 'px';
+    const m = measurer.measureText('Hg');
+    const ascent = Math.ceil(m.fontBoundingBoxAscent);
+    return { ascent, height: ascent + Math.ceil(m.fontBoundingBoxDescent) };
+  }
+
+  function measureText(text, px, bold, spacing, outline) {
+    const metrics = lineMetrics(px, bold, spacing);
+    let width = 0;
+    const lines = text.split('\n');
+    for (const line of lines) width = Math.max(width, Math.ceil(measurer.measureText(line).width));
+    return [width + 2 * outline, lines.length * metrics.height + 2 * outline];
+  }
+
+  function renderText(id, text, px, bold, fill, outline, outlineColour, align, spacing) {
+    const [w, h] = measureText(text, px, bold, spacing, outline);
+    const metrics = lineMetrics(px, bold, spacing);
+    const c = newCanvas(w, h);
+    const g = c.getContext('2d');
+    g.font = fontOf(px, bold);
+    g.letterSpacing = spacing + 'px';
+    g.textBaseline = 'alphabetic';
+    text.split('\n').forEach((line, i) => {
+      const lw = Math.ceil(g.measureText(line).width);
+      const x = align === 0 ? outline : align === 2 ? w - outline - lw : Math.round((w - lw) / 2);
+      const y = outline + i * metrics.height + metrics.ascent;
+      if (outline > 0) {
+        g.lineJoin = 'round';
+        g.lineWidth = outline * 2;
+        g.strokeStyle = outlineColour;
+        g.strokeText(line, x, y);
+      }
+      g.fillStyle = fill;
+      g.fillText(line, x, y);
+    });
+    textures.set(id, c);
+    return [w, h];
+  }
+
+  function fromPixels(id, rgba, w, h) {
+    const c = newCanvas(w, h);
+    c.getContext('2d').putImageData(new ImageData(rgba, w, h), 0, 0);
+    textures.set(id, c);
+  }
+
+  function pictureCanvas(path, w, h) {
+    const image = pictures.get(path);
+    if (!image) return null;
+    const c = newCanvas(w, h);
+    const g = c.getContext('2d');
+    g.imageSmoothingQuality = 'high';
+    g.drawImage(image, 0, 0, w, h);
+    return c;
+  }
+
+  function bitmapCanvas(rgba, bw, bh, sx, sy, sw, sh, w, h) {
+    const source = newCanvas(bw, bh);
+    source.getContext('2d').putImageData(new ImageData(rgba, bw, bh), 0, 0);
+    const c = newCanvas(w, h);
+    const g = c.getContext('2d');
+    g.imageSmoothingQuality = 'high';
+    // The shown part is counted from the bottom-left corner.
+    g.drawImage(source, sx, bh - sy - sh, sw, sh, 0, 0, w, h);
+    return c;
+  }
+
+  function tintedCopy(id, source, r, g, b) {
+    let copies = tinted.get(id);
+    if (!copies) tinted.set(id, (copies = new Map()));
+    const key = r + ',' + g + ',' + b;
+    let c = copies.get(key);
+    if (c) return c;
+    c = newCanvas(source.width, source.height);
+    const t = c.getContext('2d');
+    t.drawImage(source, 0, 0);
+    t.globalCompositeOperation = 'multiply';
+    t.fillStyle = 'rgb(' + key + ')';
+    t.fillRect(0, 0, c.width, c.height);
+    t.globalCompositeOperation = 'destination-in'; // the source's own alpha again
+    t.drawImage(source, 0, 0);
+    copies.set(key, c);
+    return c;
+  }
+
+  // commands: 10 numbers each (id, x, y, w, h, angle, r, g, b, a); rects: 4 each.
+  function paint(commands, rects, viewport) {
+    const started = performance.now();
+    for (let r = 0; r < rects.length; r += 4) {
+      const x = rects[r], y = rects[r + 1], w = rects[r + 2], h = rects[r + 3];
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(x, y, w, h);
+      ctx.clip();
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = BarColour;
+      ctx.fillRect(x, y, w, h);
+      ctx.fillStyle = CanvasColour;
+      ctx.fillRect(viewport[0], viewport[1], viewport[2], viewport[3]);
+      for (let i = 0; i < commands.length; i += 10) {
+        const cx = commands[i + 1], cy = commands[i + 2], cw = commands[i + 3], ch = commands[i + 4];
+        if (cx > x + w + 2 || cy > y + h + 2 || cx + cw < x - 2 || cy + ch < y - 2) {
+          if (commands[i + 5] === 0) continue; // a turned quad may reach further: always drawn
+        }
+        let source = textures.get(commands[i]);
+        if (!source) continue;
+        const red = commands[i + 6], green = commands[i + 7], blue = commands[i + 8];
+        if (red !== 255 || green !== 255 || blue !== 255) source = tintedCopy(commands[i], source, red, green, blue);
+        ctx.globalAlpha = commands[i + 9] / 255;
+        const angle = commands[i + 5];
+        if (angle === 0) {
+          ctx.drawImage(source, cx, cy, cw, ch);
+        } else {
+          ctx.save();
+          ctx.translate(cx + cw / 2, cy + ch / 2);
+          ctx.rotate((angle * Math.PI) / 180);
+          ctx.drawImage(source, -cw / 2, -ch / 2, cw, ch);
+          ctx.restore();
+        }
+      }
+      ctx.restore();
+    }
+    stats.paintMs.push(performance.now() - started);
+    if (stats.paintMs.length > 4096) stats.paintMs.shift();
+    if (!stats.firstFrameAt) stats.firstFrameAt = performance.now();
+  }
+
+  function resizeCanvas() {
+    const dpr = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(canvas.clientWidth * dpr));
+    const h = Math.max(1, Math.round(canvas.clientHeight * dpr));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    if (started) {
+      Module._velkaro_resize(w, h, dpr);
+      wake();
+    }
+  }
+
+  // ---- input ---------------------------------------------------------------------------------
+  // One pointer at a time (touch, pen or mouse): the first one down owns the press until it is
+  // lifted; other fingers are ignored. A cancelled press (a system gesture) lifts it far off
+  // the canvas, so it taps nothing.
+
+  let activePointer = null;
+
+  function sendPointer(kind, e) {
+    if (!started || stopped) return;
+    const dpr = window.devicePixelRatio || 1;
+    const box = canvas.getBoundingClientRect();
+    const x = kind === 3 ? -1e6 : (e.clientX - box.left) * dpr;
+    const y = kind === 3 ? -1e6 : (e.clientY - box.top) * dpr;
+    Module._velkaro_pointer(kind === 3 ? 2 : kind, x, y);
+    wake();
+  }
+
+  canvas.addEventListener('pointerdown', (e) => {
+    startSound();
+    if (activePointer !== null) return;
+    activePointer = e.pointerId;
+    try {
+      canvas.setPointerCapture(e.pointerId);
+    } catch (err) {
+      /* a pointer that is already gone */
+    }
+    canvas.focus({ preventScroll: true });
+    sendPointer(0, e);
+    e.preventDefault();
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    if (e.pointerId === activePointer) sendPointer(1, e);
+  });
+  canvas.addEventListener('pointerup', (e) => {
+    if (e.pointerId !== activePointer) return;
+    activePointer = null;
+    sendPointer(2, e);
+  });
+  canvas.addEventListener('pointercancel', (e) => {
+    if (e.pointerId !== activePointer) return;
+    activePointer = null;
+    sendPointer(3, e);
+  });
+  for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart', 'dblclick'])
+    document.addEventListener(type, (e) => e.preventDefault());
+  document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
+
+  // The engine's key codes: letters as lower-case ASCII, the rest as on the desktop.
+  const NamedKeys = { Backspace: 8, Tab: 9, Enter: 13, Escape: 27, ' ': 32, Delete: 127 };
+
+  function keyCode(e) {
+    if (e.code === 'ShiftLeft') return 200;
+    if (e.code === 'ShiftRight') return 201;
+    if (e.key && e.key.length === 1 && /[a-zA-Z]/.test(e.key)) {
+      if (e.ctrlKey || e.altKey || e.metaKey) return 0; // a shortcut, not a letter
+      return e.key.toLowerCase().charCodeAt(0);
+    }
+    if (e.ctrlKey || e.altKey || e.metaKey) return 0;
+    return NamedKeys[e.key] || 0;
+  }
+
+  function onKey(down, e) {
+    if (!started || stopped || document.getElementById('message').classList.contains('shown')) return;
+    const code = keyCode(e);
+    if (!code) return;
+    e.preventDefault(); // no page scroll on Space, no focus walk on Tab
+    if (e.repeat) return; // a held key is one press
+    if (down) startSound();
+    Module._velkaro_key(down ? 1 : 0, code);
+    wake();
+  }
+  window.addEventListener('keydown', (e) => onKey(true, e));
+  window.addEventListener('keyup', (e) => onKey(false, e));
+
+  // The phone's back gesture or button: a guard entry in the history turns it into Escape.
+  let leaving = false;
+  function guardBack() {
+    history.pushState({ velkaro: true }, '');
+  }
+  window.addEventListener('popstate', () => {
+    if (leaving || !started || stopped) return;
+    Module._velkaro_key(1, 27);
+    Module._velkaro_key(0, 27);
+    backPressed = true;
+    guardBack();
+    wake();
+  });
+  let backPressed = false;
+
+  // ---- frames --------------------------------------------------------------------------------
+
+  let framePending = false;
+  let timer = null;
+
+  function wake() {
+    if (framePending || stopped || !started) return;
+    if (timer !== null) {
+      clearTimeout(timer);
+      timer = null;
+    }
+    framePending = true;
+    stats.animationFramesRequested++;
+    requestAnimationFrame(frame);
+  }
+
+  function frame(now) {
+    framePending = false;
+    if (stopped) return;
+    const began = performance.now();
+    const wait = Module._velkaro_frame(now);
+    stats.frameMs.push(performance.now() - began);
+    if (stats.frameMs.length > 4096) stats.frameMs.shift();
+    stats.framesRun++;
+    backPressed = false;
+    if (stopped) return;
+    if (wait === 0) wake();
+    else if (wait > 0) timer = setTimeout(() => ((timer = null), wake()), Math.ceil(wait * 1000));
+  }
+
+  // The game asked to quit (Escape or the back gesture on its menu): a page cannot close itself,
+  // so it says so, and the back gesture goes on to the page before.
+  function quit(fromBack) {
+    stopped = true;
+    if (releaseLock) releaseLock();
+    showMessage('Velkaro is closed', 'Your progress is saved.', 'Play again', () => location.reload());
+    if (fromBack) {
+      leaving = true;
+      history.back();
+    }
+  }
+
+  document.addEventListener('visibilitychange', () => {
+    if (!started || stopped) return;
+    if (document.visibilityState === 'hidden') Module._velkaro_save();
+    else {
+      Module._velkaro_repaint();
+      wake();
+    }
+  });
+  window.addEventListener('pagehide', () => started && !stopped && Module._velkaro_save());
+
+  // ---- sound ---------------------------------------------------------------------------------
+  // Web Audio, started on the first gesture as browsers require; until then (and where there is
+  // no audio at all) the game plays silently. Clips arrive as samples and become buffers.
+
+  const sound = { context: null, master: null, clips: new Map(), voices: new Map(), volume: 1 };
+
+  function startSound() {
+    if (sound.context || !(window.AudioContext || window.webkitAudioContext)) {
+      if (sound.context && sound.context.state === 'suspended') sound.context.resume();
+      return;
+    }
+    try {
+      sound.context = new (window.AudioContext || window.webkitAudioContext)();
+      sound.master = sound.context.createGain();
+      sound.master.gain.value = sound.volume;
+      sound.master.connect(sound.context.destination);
+    } catch (e) {
+      console.info('velkaro: no sound here (' + e.message + ')');
+      sound.context = null;
+    }
+  }
+
+  function clipBuffer(clip) {
+    if (!clip.buffer) {
+      clip.buffer = sound.context.createBuffer(1, clip.samples.length, clip.rate);
+      clip.buffer.copyToChannel(clip.samples, 0);
+    }
+    return clip.buffer;
+  }
+
+  function playVoice(voice, clipId, volume, loop) {
+    const clip = sound.clips.get(clipId);
+    if (!clip || !sound.context || sound.context.state !== 'running') return;
+    const source = sound.context.createBufferSource();
+    source.buffer = clipBuffer(clip);
+    source.loop = loop;
+    const gain = sound.context.createGain();
+    gain.gain.value = volume;
+    source.connect(gain).connect(sound.master);
+    source.onended = () => sound.voices.get(voice) === source && sound.voices.delete(voice);
+    sound.voices.set(voice, source);
+    source.start();
+  }
+
+  // ---- storage -------------------------------------------------------------------------------
+
+  function storageEntries() {
+    const lines = [];
+    try {
+      for (let i = 0; i < localStorage.length; i++) {
+        const key = localStorage.key(i);
+        if (key && key.startsWith(StoragePrefix)) lines.push(key.slice(StoragePrefix.length));
+      }
+    } catch (e) {
+      console.error('velkaro: the stored settings cannot be read (' + e.message + '); play starts afresh');
+    }
+    return lines;
+  }
+
+  // ---- notices, sharing, links ---------------------------------------------------------------
+
+  const notices = new Map(); // id -> timer
+
+  function scheduleNotice(id, delay, title, body) {
+    cancelNotice(id);
+    if (!window.Notification) return;
+    const show = () => {
+      notices.delete(id);
+      if (Notification.permission === 'granted') new Notification(title, { body, tag: 'velkaro-' + id, icon: 'assets/pictures/app_icon.svg' });
+    };
+    if (Notification.permission === 'default') Notification.requestPermission().catch(() => {});
+    notices.set(id, setTimeout(show, Math.max(0, delay * 1000)));
+  }
+
+  function cancelNotice(id) {
+    const t = notices.get(id);
+    if (t !== undefined) clearTimeout(t);
+    notices.delete(id);
+  }
+
+  // ---- the interface the module calls (see library.js) ---------------------------------------
+
+  const api = {
+    canvas,
+    pictures,
+    textures,
+    measureText,
+    renderText,
+    fromPixels,
+    freeTexture(id) {
+      textures.delete(id);
+      tinted.delete(id);
+    },
+    fromPicture(id, path, w, h) {
+      const c = pictureCanvas(path, w, h);
+      if (c) textures.set(id, c);
+      return !!c;
+    },
+    fromBitmap(id, rgba, bw, bh, sx, sy, sw, sh, w, h) {
+      textures.set(id, bitmapCanvas(rgba, bw, bh, sx, sy, sw, sh, w, h));
+    },
+    picturePixels(path, w, h) {
+      const c = pictureCanvas(path, w, h);
+      return c ? c.getContext('2d').getImageData(0, 0, w, h).data : null;
+    },
+    bitmapPixels(rgba, bw, bh, sx, sy, sw, sh, w, h) {
+      return bitmapCanvas(rgba, bw, bh, sx, sy, sw, sh, w, h).getContext('2d').getImageData(0, 0, w, h).data;
+    },
+    paint,
+    storageKeys: storageEntries,
+    quit: () => quit(backPressed),
+    sound,
+    playVoice,
+    stopVoice(voice) {
+      const source = sound.voices.get(voice);
+      sound.voices.delete(voice);
+      if (source) source.stop();
+    },
+    setMasterVolume(volume) {
+      sound.volume = volume;
+      if (sound.master) sound.master.gain.value = volume;
+    },
+    scheduleNotice,
+    cancelNotice,
+    share(title, text) {
+      if (!navigator.share) return false;
+      navigator.share({ title, text }).catch((e) => console.info('velkaro: nothing was shared (' + e.name + ')'));
+      return true;
+    },
+    copy(text) {
+      if (!navigator.clipboard) return false;
+      navigator.clipboard.writeText(text).catch((e) => console.error('velkaro: the text was not copied (' + e.message + ')'));
+      return true;
+    },
+    open(url) {
+      const opened = window.open(url, '_blank', 'noopener,noreferrer');
+      if (!opened) console.info('velkaro: the browser kept ' + url + ' from opening');
+    },
+    wake,
+  };
+
+  // ---- start ---------------------------------------------------------------------------------
+
+  async function start() {
+    if (typeof WebAssembly !== 'object') {
+      showMessage('Velkaro cannot run here', 'This browser has no WebAssembly. Try a current browser.');
+      return;
+    }
+    resizeCanvas();
+    try {
+      await takeLock();
+    } catch (e) {
+      console.info('velkaro: no tab lock (' + e.message + ')');
+    }
+    // Each step names what failed for the player; the browser's own reason goes to the console.
+    const step = (promise, what) => promise.catch((e) => Promise.reject({ what, detail: e && e.message }));
+    try {
+      await Promise.all([
+        step(loadFonts(), 'The game\u2019s fonts could not be loaded'),
+        step(loadPictures(), 'The game\u2019s pictures could not be loaded'),
+        step(loadModule(), 'The game itself could not be loaded'),
+      ]);
+    } catch (e) {
+      fail(e.what || 'The game could not be loaded', e.detail);
+      return;
+    }
+    const dpr = window.devicePixelRatio || 1;
+    started = Module._velkaro_start(canvas.width, canvas.height, dpr) === 1;
+    if (!started) {
+      fail('The game could not start');
+      return;
+    }
+    window.velkaroProbe = (path) => JSON.parse(Module.ccall('velkaro_probe', 'string', ['string'], [path]));
+    window.addEventListener('resize', resizeCanvas);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', resizeCanvas);
+    guardBack();
+    canvas.focus({ preventScroll: true });
+    wake();
+  }
+
+  start();
+})();

@@ -1,0 +1,97 @@
+'use strict';
+// What goes wrong in a browser never leaves a blank page: bad stored values read as defaults
+// (logged), an exception in a hook is logged and play goes on, a file of the page that cannot
+// be fetched says so on the page, and a second tab does not play over the first.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const h = require('./harness');
+
+let site;
+let browser;
+
+before(async () => {
+  site = await h.serve();
+  browser = await h.launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (site) site.server.close();
+});
+
+const logged = (game, text) => game.console.some((line) => line.includes(text));
+
+test('stored values of the wrong type or garbage read as the defaults; garbage is logged', async () => {
+  // The coins a new player has are 30. A text where a number is read is a value of the other
+  // type: the default, as the desktop reads it (the store cannot know the type when it opens).
+  const cases = [
+    { value: 'lots', coins: '30', logged: true },
+    { value: '99999999999999999999', coins: '30', logged: true },
+    { value: '"unclosed', coins: '30', logged: true },
+    { value: '12abc', coins: '30', logged: true },
+    { value: '"30"', coins: '30', logged: false },
+    { value: '45', coins: '45', logged: false },
+  ];
+  for (const c of cases) {
+    const game = await h.open(browser, site, { storage: { 'velkaro.coins': c.value } });
+    await h.started(game);
+    await h.waitFor(game, 'SceneMenu/Coins/Count', (a) => a.found && a.text === c.coins);
+    assert.equal(logged(game, 'The stored setting velkaro.coins'), c.logged, c.value + ': ' + game.console.join(' | '));
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  }
+});
+
+test('an exception inside the game\'s code is logged as an error and the page goes on', async () => {
+  // A level number before the table's start makes the gameplay screen's set-up throw.
+  const game = await h.open(browser, site, {
+    storage: { 'velkaro.currentLevel': '-5', 'velkaro.selectedLanguage': '1' },
+  });
+  await h.started(game);
+  await h.tap(game, 'SceneMenu/BtnPlay');
+  await h.waitFor(game, 'SceneGamePlay', (a) => a.found && a.active);
+  const until = Date.now() + 5000;
+  while (!logged(game, 'no level -5') && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
+  assert.ok(
+    game.console.some((l) => l.startsWith('error:') && l.includes('failed') && l.includes('no level -5')),
+    game.console.join(' | ')
+  );
+  const frames = await game.page.evaluate(() => window.velkaroStats.framesRun);
+  await h.tap(game, 'SceneGamePlay/BtnMenu');
+  await game.page.waitForFunction((f) => window.velkaroStats.framesRun > f, {}, frames);
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
+
+test('a page file that cannot be fetched shows a readable message instead of a blank canvas', async () => {
+  for (const missing of ['/velkaro.wasm', '/fonts/bold.ttf', '/velkaro.js']) {
+    site.failing.add(missing);
+    try {
+      const game = await h.open(browser, site);
+      const box = await game.page.waitForSelector('#message.shown', { timeout: 15000 });
+      const text = await box.evaluate((e) => e.innerText);
+      assert.match(text, /could not start/);
+      assert.match(text, /Reload/);
+      await h.screenshot(game, missing === '/velkaro.wasm' ? 'failed-load' : 'failed-load-' + missing.split('/').pop());
+      await game.context.close();
+    } finally {
+      site.failing.delete(missing);
+    }
+  }
+});
+
+test('a second tab finds the game open in the first and can play there instead', async () => {
+  const context = await browser.createBrowserContext();
+  const first = await h.open(browser, site, { context, storage: { 'velkaro.coins': '41' } });
+  await h.started(first);
+  const second = await h.open(browser, site, { context });
+  const box = await second.page.waitForSelector('#message.shown', { timeout: 10000 });
+  assert.match(await box.evaluate((e) => e.innerText), /open in another tab/);
+  await h.screenshot(second, 'second-tab');
+  await second.page.click('#message button');
+  await h.started(second);
+  await h.waitFor(second, 'SceneMenu/Coins/Count', (a) => a.found && a.text === '41');
+  const told = await first.page.waitForSelector('#message.shown', { timeout: 10000 });
+  assert.match(await told.evaluate((e) => e.innerText), /playing in another tab/);
+  await context.close();
+});

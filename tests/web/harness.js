@@ -1,0 +1,190 @@
+'use strict';
+// The web tests' harness: serves the built page (build-web/) from a server of the test's own on
+// 127.0.0.1, runs Debian's Chromium headless through puppeteer-core (no browser download), and
+// plays the game as a person would: taps where a node is drawn, keys on the keyboard, reloads.
+// The page's probe (window.velkaroProbe, src/platform/web/WebProbe.h) tells where nodes are.
+
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const puppeteer = require('puppeteer-core');
+
+const Root = path.resolve(__dirname, '..', '..');
+const PageFolder = process.env.VELKARO_WEB_BUILD || path.join(Root, 'build-web');
+const ShotFolder = path.join(PageFolder, 'screenshots');
+const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+const Types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.json': 'application/json',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.ttf': 'font/ttf',
+};
+
+// A static server for the page; `failing` holds paths that answer 404 (a failed fetch).
+async function serve() {
+  const failing = new Set();
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    let file = decodeURIComponent(url.pathname);
+    if (file.endsWith('/')) file += 'index.html';
+    const full = path.join(PageFolder, path.normalize(file));
+    if (failing.has(file) || !full.startsWith(PageFolder) || !fs.existsSync(full) || fs.statSync(full).isDirectory()) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      res.end('not found');
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': Types[path.extname(full)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    fs.createReadStream(full).pipe(res);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, failing, url: 'http://127.0.0.1:' + server.address().port + '/' };
+}
+
+function findChromium() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', 'command -v ' + name], { encoding: 'utf8' }).trim();
+    } catch (e) {
+      /* not this one */
+    }
+  }
+  return null;
+}
+
+async function launch() {
+  const executablePath = findChromium();
+  if (!executablePath) throw new Error('no chromium on PATH');
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velkaro-chromium-'));
+  const args = [
+    '--headless',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--user-data-dir=' + profile,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // root has no sandbox
+  const browser = await puppeteer.launch({ executablePath, headless: true, args, defaultViewport: null });
+  browser.on('disconnected', () => {
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    } catch (e) {
+      /* Chromium may still be writing its profile as it goes; the folder is in the temp dir */
+    }
+  });
+  return browser;
+}
+
+// One player's page in a context of its own (its own localStorage). `storage` is written
+// before the game starts; `console` collects every console line as "type: text".
+async function open(browser, site, { storage = {}, viewport = Phone, context = null } = {}) {
+  const ctx = context || (await browser.createBrowserContext());
+  const page = await ctx.newPage();
+  const game = { page, context: ctx, console: [], errors: [] };
+  page.on('console', (m) => game.console.push(m.type() + ': ' + m.text()));
+  page.on('pageerror', (e) => game.errors.push(e.message));
+  await page.setViewport(viewport);
+  if (Object.keys(storage).length) {
+    await page.evaluateOnNewDocument((entries) => {
+      if (sessionStorage.getItem('velkaro-test-seeded')) return; // only before the first load
+      for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+      sessionStorage.setItem('velkaro-test-seeded', '1');
+    }, storage);
+  }
+  await page.goto(site.url, { waitUntil: 'load' });
+  return game;
+}
+
+async function started(game, timeout = 20000) {
+  await game.page.waitForFunction(() => window.velkaroProbe && window.velkaroStats.framesRun > 2, { timeout });
+}
+
+function probe(game, nodePath) {
+  return game.page.evaluate((p) => window.velkaroProbe(p), nodePath);
+}
+
+// Waits until `test(answer)` holds for the node's probe answer; returns that answer.
+async function waitFor(game, nodePath, test = (a) => a.found && a.active, timeout = 10000) {
+  const until = Date.now() + timeout;
+  let last = null;
+  while (Date.now() < until) {
+    last = await probe(game, nodePath);
+    if (test(last)) return last;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error('waited in vain for ' + nodePath + ' (last: ' + JSON.stringify(last) + ')');
+}
+
+// A finger on the node's centre, as the player's would be.
+async function tap(game, nodePath) {
+  const at = await waitFor(game, nodePath);
+  await game.page.touchscreen.tap(at.x, at.y);
+  return at;
+}
+
+async function typeText(game, letters) {
+  for (const letter of letters) {
+    await game.page.keyboard.press(letter);
+    await new Promise((r) => setTimeout(r, 30));
+  }
+}
+
+// The on-screen key that shows `letter`, by the keyboard's rows.
+async function keyFor(game, letter) {
+  for (const row of ['Row1', 'Row2', 'Row3']) {
+    const rowPath = 'KeyboardArea/' + row;
+    const r = await waitFor(game, rowPath, (a) => a.found && a.active && a.children > 0);
+    for (let i = 0; i < r.children; i++) {
+      const k = await probe(game, rowPath + '/#' + i);
+      if (k.text === letter) return rowPath + '/#' + i;
+    }
+  }
+  throw new Error('no on-screen key shows ' + letter);
+}
+
+// The answers of the first levels, read from the game's own level table.
+function answerOf(level) {
+  const table = fs.readFileSync(path.join(Root, 'src', 'levels', 'LevelTable.cpp'), 'utf8');
+  const row = table.split('\n').find((line) => new RegExp('//\\s*' + level + '\\s*$').test(line));
+  const m = row && row.match(/\{\s*"([A-Z]+)"/);
+  if (!m) throw new Error('level ' + level + ' is not in the level table');
+  return m[1];
+}
+
+async function stored(game, key) {
+  return game.page.evaluate((k) => localStorage.getItem(k), key);
+}
+
+async function screenshot(game, name) {
+  fs.mkdirSync(ShotFolder, { recursive: true });
+  const file = path.join(ShotFolder, 'web-' + name + '.png');
+  await game.page.screenshot({ path: file });
+  if (process.env.VELKARO_UPDATE_SCREENSHOTS === '1')
+    fs.copyFileSync(file, path.join(Root, 'docs', 'screenshots', 'web-' + name + '.png'));
+  return file;
+}
+
+// Lets the page settle: no new frames for `quiet` milliseconds.
+async function settle(game, quiet = 600, timeout = 8000) {
+  const until = Date.now() + timeout;
+  let frames = -1;
+  let since = Date.now();
+  while (Date.now() < until) {
+    const now = await game.page.evaluate(() => window.velkaroStats.framesRun);
+    if (now !== frames) {
+      frames = now;
+      since = Date.now();
+    } else if (Date.now() - since >= quiet) return;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+module.exports = { Phone, serve, launch, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, screenshot, settle, findChromium };

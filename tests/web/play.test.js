@@ -1,0 +1,185 @@
+'use strict';
+// The game in a phone's browser, played as a player would: 390 x 844 CSS pixels at a pixel
+// ratio of 3 with touch, taps on what is drawn, keys on a keyboard, reloads.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const h = require('./harness');
+
+let site;
+let browser;
+
+before(async () => {
+  site = await h.serve();
+  browser = await h.launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (site) site.server.close();
+});
+
+// From the menu of a new player through the spelling and both tutorial pages.
+async function firstVisit(game) {
+  await h.started(game);
+  await h.tap(game, 'SceneMenu/BtnPlay');
+  await h.tap(game, 'SceneSelectLanguage/BtnAmerican');
+  await h.tap(game, 'SceneHelp/GameIntroScreen/BtnNext');
+  await h.tap(game, 'SceneHelp/ButtonsIntroScreen/BtnClose');
+  await h.waitFor(game, 'SceneGamePlay/KeyboardArea/Row1', (a) => a.found && a.active && a.children > 0);
+}
+
+async function tapAnswer(game, word) {
+  for (const letter of word) await h.tap(game, await h.keyFor(game, letter));
+}
+
+// The answer's slots, in order, as paths.
+async function slotPaths(game) {
+  const area = await h.waitFor(game, 'SceneGamePlay/AnswerKeyArea', (a) => a.found && a.children > 0);
+  const out = [];
+  for (let i = 0; i < area.children; i++) {
+    const p = 'SceneGamePlay/AnswerKeyArea/#' + i;
+    if ((await h.probe(game, p)).name === 'AnswerKey') out.push(p);
+  }
+  return out;
+}
+
+async function slots(game) {
+  const out = [];
+  for (const p of await slotPaths(game)) out.push(await h.probe(game, p));
+  return out;
+}
+
+test('a new player taps Play, chooses a spelling, reads both tutorial pages and answers level 1 on the on-screen keys', async () => {
+  const game = await h.open(browser, site);
+  await h.started(game);
+  await h.settle(game);
+  await h.screenshot(game, 'menu');
+  await h.tap(game, 'SceneMenu/BtnPlay');
+  await h.waitFor(game, 'SceneSelectLanguage/BtnAmerican');
+  await h.settle(game);
+  await h.screenshot(game, 'spelling');
+  await h.tap(game, 'SceneSelectLanguage/BtnAmerican');
+  await h.waitFor(game, 'SceneHelp/GameIntroScreen/BtnNext');
+  await h.settle(game);
+  await h.screenshot(game, 'tutorial-1');
+  await h.tap(game, 'SceneHelp/GameIntroScreen/BtnNext');
+  await h.waitFor(game, 'SceneHelp/ButtonsIntroScreen/BtnClose');
+  await h.settle(game);
+  await h.screenshot(game, 'tutorial-2');
+  await h.tap(game, 'SceneHelp/ButtonsIntroScreen/BtnClose');
+  await h.waitFor(game, 'SceneGamePlay/KeyboardArea/Row1', (a) => a.found && a.active && a.children > 0);
+  assert.equal((await h.probe(game, 'SceneGamePlay/LevelText')).text, 'Level 1');
+  assert.equal(await h.stored(game, 'velkaro.selectedLanguage'), '1');
+
+  await tapAnswer(game, h.answerOf(1));
+  await h.waitFor(game, 'SceneGamePlay/BtnNextQuestion');
+  await h.settle(game);
+  await h.screenshot(game, 'answered');
+  await h.tap(game, 'SceneGamePlay/BtnNextQuestion');
+  await h.waitFor(game, 'SceneGamePlay/LevelText', (a) => a.found && a.active && a.text === 'Level 2');
+  assert.equal(await h.stored(game, 'velkaro.currentLevel'), '2');
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
+
+// A returning player on level `level` with `coins`, the spelling chosen and the tutorial seen.
+function returning(level, coins, extra = {}) {
+  return {
+    'velkaro.currentLevel': String(level),
+    'velkaro.coins': String(coins),
+    'velkaro.selectedLanguage': '1',
+    ...extra,
+  };
+}
+
+async function toLevel(game) {
+  await h.started(game);
+  await h.tap(game, 'SceneMenu/BtnPlay');
+  await h.waitFor(game, 'SceneGamePlay/KeyboardArea/Row1', (a) => a.found && a.active && a.children > 0);
+}
+
+test('a reload keeps the level and the coins', async () => {
+  const game = await h.open(browser, site, { storage: returning(3, 47) });
+  await toLevel(game);
+  assert.equal((await h.probe(game, 'SceneGamePlay/LevelText')).text, 'Level 3');
+  await h.typeText(game, h.answerOf(3));
+  await h.tap(game, 'SceneGamePlay/BtnNextQuestion');
+  await h.waitFor(game, 'SceneGamePlay/LevelText', (a) => a.found && a.active && a.text === 'Level 4');
+  const coins = await h.stored(game, 'velkaro.coins');
+  assert.ok(Number(coins) >= 47, 'the coins did not go down: ' + coins);
+
+  await game.page.reload({ waitUntil: 'load' });
+  await toLevel(game);
+  assert.equal((await h.probe(game, 'SceneGamePlay/LevelText')).text, 'Level 4');
+  assert.equal(await h.stored(game, 'velkaro.coins'), coins);
+  await h.waitFor(game, 'SceneGamePlay/Coins/Count', (a) => a.found && a.text === coins);
+  await game.context.close();
+});
+
+test('typing on a keyboard answers a level, and a wrong answer flashes', async () => {
+  const game = await h.open(browser, site, { storage: returning(2, 30) });
+  await toLevel(game);
+  const answer = h.answerOf(2);
+  const wrong = answer.split('').reverse().join('') === answer ? 'Z'.repeat(answer.length) : answer.split('').reverse().join('');
+  const first = (await slotPaths(game))[0];
+  await h.typeText(game, wrong);
+  // The letters flash in the warning red for a moment, then take their own colour again.
+  const flashing = await h.waitFor(game, first, (a) => a.found && a.colour === '#cf0505', 3000);
+  assert.equal(flashing.text, wrong[0]);
+  await h.screenshot(game, 'wrong-answer');
+  await h.waitFor(game, first, (a) => a.found && a.colour !== '#cf0505', 5000);
+  for (let i = 0; i < answer.length; i++) {
+    await game.page.keyboard.press('Backspace');
+    await new Promise((r) => setTimeout(r, 80)); // a key press a frame, as fingers go
+  }
+  await h.waitFor(game, first, (a) => a.found && a.text === '');
+  await h.typeText(game, answer);
+  await h.waitFor(game, 'SceneGamePlay/BtnNextQuestion');
+  const shown = await slots(game);
+  assert.equal(shown.map((s) => s.text).join(''), answer);
+  await game.context.close();
+});
+
+test('the dark theme tints every screen and is kept', async () => {
+  const game = await h.open(browser, site, { storage: returning(5, 30) });
+  await h.started(game);
+  await h.tap(game, 'SceneMenu/BtnDarkTheme');
+  await h.waitFor(game, 'SceneMenu/BtnLightTheme');
+  assert.equal(await h.stored(game, 'velkaro.themeMode'), '1');
+  await h.settle(game);
+  await h.screenshot(game, 'menu-dark');
+  await h.tap(game, 'SceneMenu/BtnPlay');
+  await h.waitFor(game, 'SceneGamePlay/KeyboardArea/Row1', (a) => a.found && a.active && a.children > 0);
+  await h.settle(game);
+  await h.screenshot(game, 'gameplay-dark');
+  // The background of the screen is drawn darker than the light one.
+  const dark = await game.page.evaluate(() => {
+    const c = document.getElementById('game');
+    const g = c.getContext('2d');
+    const p = g.getImageData(Math.floor(c.width / 2), Math.floor(c.height * 0.62), 1, 1).data;
+    return p[0] + p[1] + p[2];
+  });
+  assert.ok(dark < 3 * 160, 'the background is not dark: ' + dark);
+  await game.context.close();
+});
+
+test('a popup over the screen takes the taps meant for what is beneath it', async () => {
+  const game = await h.open(browser, site, { storage: returning(6, 30) });
+  await toLevel(game);
+  const answer = h.answerOf(6);
+  const key = await h.keyFor(game, answer[0]);
+  const first = (await slotPaths(game))[0];
+  await h.tap(game, 'SceneGamePlay/BtnSolve');
+  await h.waitFor(game, 'SceneGamePlay/Popup/BtnYes');
+  await h.settle(game);
+  await h.screenshot(game, 'popup');
+  const beneath = await h.probe(game, key);
+  await game.page.touchscreen.tap(beneath.x, beneath.y);
+  await h.settle(game, 300);
+  assert.equal((await h.probe(game, first)).text, '', 'a key under the popup typed');
+  await h.tap(game, 'SceneGamePlay/Popup/BtnNo');
+  await h.waitFor(game, 'SceneGamePlay/Popup', (a) => !a.found || !a.active);
+  await h.tap(game, key);
+  await h.waitFor(game, first, (a) => a.found && a.text === answer[0]);
+  await game.context.close();
+});

@@ -1,0 +1,177 @@
+// The scene walk every front end draws from, on the headless engine with a backend that records
+// what it was asked to make: what becomes a command, in which order, at which size and colour,
+// and that nothing is made twice.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Widgets.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/render/SceneWalk.h"
+
+namespace {
+
+using namespace engine;
+
+// Pictures it knows are 200 x 100; text is 10 px wide a letter at 20 px and one line high.
+class RecordingBackend : public RasterBackend {
+public:
+    std::map<std::string, int> Made;  // what was made, by kind and size
+    RasterRef FromPixels(const std::vector<uint32_t>&, int w, int h) override { return Make("pixels", w, h); }
+    std::optional<PixelSize> NaturalSize(const Picture& p) override
+    {
+        if (p.Asset != "known.svg") return std::nullopt;
+        return PixelSize{200, 100};
+    }
+    RasterRef FromPicture(const Picture& p, int w, int h) override { return Make("picture " + p.Asset, w, h); }
+    std::vector<uint32_t> PicturePixels(const Picture&, int w, int h) override
+    {
+        return std::vector<uint32_t>(size_t(w) * size_t(h), 0xff336699u);
+    }
+    bool HasFonts() const override { return true; }
+    TextExtent MeasureText(std::string_view text, const TextStyle& style) override
+    {
+        return {static_cast<int>(text.size()) * style.Px / 2, style.Px};
+    }
+    RasterRef FromText(std::string_view text, const TextStyle& style) override
+    {
+        const TextExtent e = MeasureText(text, style);
+        return Make("text " + std::string(text) + "@" + std::to_string(style.Px), e.W, e.H);
+    }
+
+private:
+    RasterRef Make(const std::string& what, int w, int h)
+    {
+        ++Made[what + " " + std::to_string(w) + "x" + std::to_string(h)];
+        return std::make_shared<RasterTexture>(w, h);
+    }
+};
+
+class SceneWalkTest : public ::testing::Test {
+protected:
+    SceneWalkTest() : platform_(std::filesystem::temp_directory_path()), engine_(platform_), walk_(backend_)
+    {
+        auto world = std::make_unique<Node>("World");
+        world->Rect.Size = {1080, 1920};
+        world_ = &engine_.LoadScene(std::move(world));
+    }
+    Node& Add(const char* name, float x, float y, float w, float h)
+    {
+        auto n = std::make_unique<Node>(name);
+        n->Rect.SetPosition(x, y);
+        n->Rect.Size = {w, h};
+        return world_->AddChild(std::move(n));
+    }
+    std::vector<DrawCommand>& Frame(FrameInput input = {})
+    {
+        engine_.Step(1.0 / 60.0, input);
+        walk_.Build(engine_, toPixels_, commands_);
+        return commands_;
+    }
+
+    HeadlessPlatform platform_;
+    Engine engine_;
+    RecordingBackend backend_;
+    SceneWalk walk_;
+    Node* world_ = nullptr;
+    Affine toPixels_ = Affine::Translate(0, 1920) * Affine::Scale(1, -1);  // one pixel a unit, y down
+    std::vector<DrawCommand> commands_;
+};
+
+TEST_F(SceneWalkTest, ShapesPicturesAndTextBecomeCommandsInTreeOrderAtTheirShownSize)
+{
+    Node& panel = Add("Panel", 0, 0, 400, 300);
+    panel.Add<Image>().Shape = ImageShape::RoundedRect;
+    Node& picture = Add("Picture", 0, 0, 400, 400);
+    Image& image = picture.Add<Image>();
+    image.Sprite = Picture::FromAsset("known.svg");
+    image.PreserveAspect = true;
+    Node& text = Add("Text", 0, 0, 400, 100);
+    text.Add<TextLabel>("Play").FontSize = 40;
+    const auto& frame = Frame();
+    ASSERT_EQ(frame.size(), 3u);
+    EXPECT_EQ(frame[0].W, 400);
+    EXPECT_EQ(frame[0].H, 300);
+    EXPECT_EQ(frame[1].W, 400);  // 2 : 1 kept inside 400 x 400
+    EXPECT_EQ(frame[1].H, 200);
+    EXPECT_EQ(frame[2].W, 80);  // four letters of 20 px
+    EXPECT_EQ(backend_.Made["picture known.svg 400x200"], 1);
+    EXPECT_EQ(backend_.Made["text Play@40 80x40"], 1);
+    EXPECT_EQ(walk_.Textures().size(), frame.size());
+    for (size_t i = 0; i < frame.size(); ++i) EXPECT_EQ(frame[i].TextureId, walk_.Textures()[i]->Id());
+}
+
+TEST_F(SceneWalkTest, AStillTreeBuildsTheSameListAndMakesNothingAgain)
+{
+    Add("Panel", 0, 0, 400, 300).Add<Image>().Shape = ImageShape::Circle;
+    Add("Text", 0, 0, 400, 100).Add<TextLabel>("Hello");
+    const std::vector<DrawCommand> first = Frame();
+    const auto made = backend_.Made;
+    EXPECT_EQ(Frame(), first);
+    EXPECT_EQ(Frame(), first);
+    EXPECT_EQ(backend_.Made, made);
+}
+
+TEST_F(SceneWalkTest, ALongLabelShrinksToItsBoxAndAMissingPictureDrawsNothing)
+{
+    Add("Text", 0, 0, 200, 100).Add<TextLabel>("A long caption").FontSize = 40;  // 280 px at 40
+    Node& missing = Add("Missing", 0, 0, 100, 100);
+    missing.Add<Image>().Sprite = Picture::FromAsset("nowhere.svg");
+    const auto& frame = Frame();
+    ASSERT_EQ(frame.size(), 1u);
+    EXPECT_LE(frame[0].W, 200);
+    EXPECT_GT(frame[0].W, 150);
+}
+
+TEST_F(SceneWalkTest, AHeldButtonDrawsDarkerAndSmallerOnlyWhileThePointerIsOnIt)
+{
+    Node& button = Add("Button", 0, 0, 400, 200);
+    Image& face = button.Add<Image>();
+    face.Shape = ImageShape::RoundedRect;
+    button.Add<Button>([] {});
+    const DrawCommand rest = Frame()[0];
+    FrameInput down;
+    down.Pointer.push_back({PointerEvent::Kind::Down, button.CanvasCenter()});
+    const DrawCommand held = Frame(down)[0];
+    EXPECT_LT(held.W, rest.W);
+    EXPECT_LT(held.R, rest.R);
+    FrameInput away;
+    away.Pointer.push_back({PointerEvent::Kind::Move, {5, 5}});
+    const DrawCommand left = Frame(away)[0];
+    EXPECT_EQ(left.W, rest.W);
+    EXPECT_EQ(left.R, rest.R);
+}
+
+TEST_F(SceneWalkTest, APicturesTintModulatesItsCommand)
+{
+    Node& picture = Add("Picture", 0, 0, 200, 100);
+    Image& image = picture.Add<Image>();
+    image.Sprite = Picture::FromAsset("known.svg");
+    image.Tint = Color::FromRGBA8(77, 21, 73);
+    const DrawCommand c = Frame()[0];
+    EXPECT_EQ(c.R, 77);
+    EXPECT_EQ(c.G, 21);
+    EXPECT_EQ(c.B, 73);
+    EXPECT_EQ(c.A, 255);
+}
+
+TEST_F(SceneWalkTest, ADissolvingPictureIsDrawnFromFreshPixelsAndHiddenWhenDone)
+{
+    Node& picture = Add("Picture", 0, 0, 200, 100);
+    picture.Add<Image>().Sprite = Picture::FromAsset("known.svg");
+    Dissolve& dissolve = picture.Add<Dissolve>();
+    const uint64_t whole = Frame()[0].TextureId;
+    dissolve.Factor = 0.5f;
+    const auto& half = Frame();
+    ASSERT_EQ(half.size(), 1u);
+    EXPECT_NE(half[0].TextureId, whole);
+    EXPECT_EQ(backend_.Made["pixels 200x100"], 1);
+    dissolve.Factor = 1.0f;
+    EXPECT_TRUE(Frame().empty());
+}
+
+}  // namespace
