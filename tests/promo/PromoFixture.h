@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -46,6 +47,17 @@ inline std::string JpegHeader(int width, int height)  // start of image, then a 
     for (int v : {height, width}) s += {static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)};
     s += std::string(12, '\0');  // the components, not read
     return s;
+}
+
+// Names a parameterised case by its `what`, letters and digits kept, anything else as '_'.
+inline auto NamedByWhat()
+{
+    return [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    };
 }
 
 // The data folder's file names, sorted.

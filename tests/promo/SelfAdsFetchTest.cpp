@@ -116,12 +116,7 @@ INSTANTIATE_TEST_SUITE_P(SelfAds, FetchDecision,
                                            Due{"never", "0", true}, Due{"not a number", "yesterday", true},
                                            Due{"a number with trailing text", std::to_string(LaunchTicks) + "s", true},
                                            Due{"empty", "", true}),
-                         [](const auto& info) {
-                             std::string name = info.param.what;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         NamedByWhat());
 
 TEST_F(PromoTest, ATicksThatIsNotANumberIsLoggedAndCountsAsNever)
 {
@@ -307,12 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "not a PNG or JPEG picture"},
         BadDownload{"an empty answer", "", "not a PNG or JPEG picture"},
         BadDownload{"a PNG cut in its header", PngHeader(800, 200).substr(0, 20), "cut short"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    NamedByWhat());
 
 TEST_F(PromoTest, OnlyTheFirstTwentyEntriesOfAnIndexAreUsed)
 {

@@ -118,12 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Nothing{"only this game", std::vector<App>{{"own.png", Own}}},
                       Nothing{"only this game in capitals", std::vector<App>{{"own.png", "COM.Ostrandel.ANAGRAM"}}},
                       Nothing{"an empty package name", std::vector<App>{{"blank.png", ""}}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    NamedByWhat());
 
 TEST_F(BannerTest, AnEntryWithAnEmptyPackageNameIsNeverShownBesideAnother)
 {
@@ -262,12 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPicture{"a bomb saved by an older version", PngHeader(60000, 60000),
                                  "claims 60000 x 60000 pixels; it is not decoded"},
                       BadPicture{"missing", std::nullopt, "cannot be read"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    NamedByWhat());
 
 // ---- off the main thread ---------------------------------------------------------------------
 
