@@ -426,7 +426,16 @@
     backPressed = false;
     if (stopped) return;
     if (wait === 0) wake();
-    else if (wait > 0) timer = setTimeout(() => ((timer = null), wake()), Math.ceil(wait * 1000));
+    else if (wait > 0) timer = setTimeout(stillFrame, Math.ceil(wait * 1000));
+  }
+
+  // A frame on a still screen, due by time (a timed routine, a clock on screen): run at once
+  // from the timer, not on an animation frame; if it starts something moving, animation frames
+  // take over from there.
+  function stillFrame() {
+    timer = null;
+    if (framePending || stopped) return;
+    frame(performance.now());
   }
 
   // The game asked to quit (Escape or the back gesture on its menu): a page cannot close itself,
