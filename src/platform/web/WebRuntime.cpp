@@ -66,7 +66,7 @@ double RunFrame(Running& r, double nowMs)
     // Still: sleep until the next due time, but never longer than the poll period.
     // A wait that is about to end is still a timer: nothing moves until a frame paints.
     double due = r.Game->SecondsUntilDue();
-    if (due < 0.0 || due > WebRuntime::PollPeriod) due = WebRuntime::PollPeriod;
+    if (due > WebRuntime::PollPeriod) due = WebRuntime::PollPeriod;  // nothing due is infinity
     due = std::max(due, WebRuntime::ShortestSleep);
     r.AllowedSeconds = due + WebRuntime::MaxFrameSeconds;  // the sleep itself is game time
     return due;
