@@ -2,7 +2,11 @@
 // listed in Node.h (the lifecycle contract); this header adds what only behaviours have:
 //  - OnStart: once, in frame step 3 of the first frame whose step 3 finds the node active
 //    (Node.h says which frame that is);
-//  - OnFrame: every frame while active (after OnStart), tree order (frame step 5);
+//  - OnFrame: every frame while active (after OnStart), tree order (frame step 5). A still
+//    screen sleeps between frames (Engine::SecondsUntilDue): per-frame hooks run in the
+//    frames that input, a posted callback, a wait that ends or a moving animator bring, and in
+//    the frame after each of those. A hook that moves something by itself every frame (a
+//    spinner) returns true from MovesEveryFrame while it does, and keeps the frames coming;
 //  - OnGuiEvent: once per keyboard event of the frame while active (frame step 7);
 //    the engine calls these two only on a behaviour whose class overrides them, which Node::Add
 //    reads from the class itself: an override that also calls the base class (a habit other
@@ -44,8 +48,9 @@ protected:
     friend int SendMessage(Node&, std::string_view, const MessageArg&);
 
     virtual void OnStart() {}
-    virtual void OnFrame() {}                    // overriders are called every frame
-    virtual void OnGuiEvent(const GuiEvent&) {}  // overriders get every keyboard event
+    virtual void OnFrame() {}                               // overriders are called every frame
+    virtual bool MovesEveryFrame() const { return false; }  // see OnFrame above
+    virtual void OnGuiEvent(const GuiEvent&) {}             // overriders get every keyboard event
 
     // Registers `method` as the handler of message `name`; its one parameter is a string or int.
     template <class Self, class Arg>

@@ -18,7 +18,14 @@ public:
 
     // What main needs of SDL besides the window, so that only this folder includes SDL.
     static bool SetClipboard(const std::string& text);  // true when the text is on the clipboard
-    static bool WaitForEvent(double seconds);           // true when an event arrived before then
+    // True when an event arrived within `seconds` (infinity: waits for one however long it takes).
+    static bool WaitForEvent(double seconds);
+    // Any thread: ends a WaitForEvent at once (an event of the game's own, which the event pump
+    // skips). A main-thread queue's waker.
+    static void Wake();
+    // A message box for a player who started the game from a menu and sees no terminal; waits
+    // until it is closed. Does nothing where no box can be shown (no display).
+    static void ShowError(const std::string& title, const std::string& message);
 
 private:
     bool ok_ = false;
