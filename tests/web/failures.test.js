@@ -128,3 +128,23 @@ test('a pending notice is kept across a reload and one missed while the page was
   assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('velkaro-notices'))), {});
   await context.close();
 });
+
+test('an error in what the page does for the game is logged and play goes on', async () => {
+  const game = await h.open(browser, site);
+  await h.started(game);
+  // Every sound the game starts now fails inside the page.
+  await game.page.evaluate(() => {
+    AudioBufferSourceNode.prototype.start = () => {
+      throw new Error('no sound today');
+    };
+  });
+  await h.tap(game, 'SceneMenu/BtnPlay'); // the click sound, then the spelling screen
+  await h.tap(game, 'SceneSelectLanguage/BtnAmerican');
+  await h.waitFor(game, 'SceneHelp/GameIntroScreen/BtnNext');
+  assert.ok(
+    game.console.some((l) => l.startsWith('error:') && l.includes('page failed at playVoice: no sound today')),
+    game.console.join(' | ')
+  );
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
