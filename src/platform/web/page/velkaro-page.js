@@ -120,9 +120,14 @@
     await Promise.all(
       list.map(async (path) => {
         const image = new Image();
-        image.src = 'assets/' + path;
         try {
-          await image.decode();
+          // Loaded is enough: each picture is drawn at the size it is shown at, so decoding it
+          // here at its own size (the whole background) would only be thrown away.
+          await new Promise((resolve, reject) => {
+            image.onload = resolve;
+            image.onerror = reject;
+            image.src = 'assets/' + path;
+          });
           pictures.set(path, image);
         } catch (e) {
           console.error('velkaro: the picture ' + path + ' cannot be read');
