@@ -26,12 +26,10 @@ build=build-bench
 results="$build/results"
 
 echo "==== build (Release) ====" >&2
-# g++ 12 at -O3 reports overlapping copies inside std::string that cannot happen (its -Wrestrict
-# false positive on `"literal" + std::move(s)`); they stay warnings here instead of errors. The
-# measured binary looks for its cross-promotion on a closed port of this machine: the fetch runs
-# (and fails at once, as offline) without a single packet leaving the machine.
+# The measured binary looks for its cross-promotion on a closed port of this machine: the fetch
+# runs (and fails at once, as offline) without a single packet leaving the machine.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELKARO_TESTS=OFF -DVELKARO_BENCH=ON \
-  -DCMAKE_CXX_FLAGS=-Wno-error=restrict -DVELKARO_SELF_AD_BANNER_URL=http://127.0.0.1:9/velkaro-promo >/dev/null
+  -DVELKARO_SELF_AD_BANNER_URL=http://127.0.0.1:9/velkaro-promo >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
 mkdir -p "$results"
 

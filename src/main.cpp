@@ -34,7 +34,7 @@ int main(int argc, char** argv)
 
     // ---- set-up --------------------------------------------------------------------------
     velkaro::ResetLaunchState();
-    engine::QuitSignals::Install();
+    engine::QuitSignals::Install(engine::SdlRuntime::Wake);  // a signal ends a still screen's wait too
     engine::SdlRuntime sdl(VELKARO_APP_ID);
     if (!sdl.Ok()) return 1;
     const auto assets = engine::FindAssetsFolder(VELKARO_ASSETS_SEARCH);  // logs the folders it looked in
@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     engine::EventPump events(*window);
     engine::FramePacer pacer(platform->Monotonic(), engine::SdlRuntime::WaitForEvent);
     engine::FrameInput input;
-    auto frameLog = engine::FrameLog::FromEnvironment();  // only when the game is being measured
+    auto frameLog = engine::FrameLog::FromEnvironment();     // only when the game is being measured
+    engine.MainThread().SetWaker(engine::SdlRuntime::Wake);  // a posted callback ends a still screen's wait
     engine.LoadScene(velkaro::scene::BuildScene());
 
     // ---- loop ----------------------------------------------------------------------------
@@ -79,8 +80,9 @@ int main(int argc, char** argv)
             if (presented && frameLog) frameLog->Presented(drawStarted);
         }
 
-        // wait (longer while nothing moves; see FramePacer.h)
-        pacer.WaitForNextFrame(events.Hidden(), presented || !input.Keys.empty() || !input.Pointer.empty());
+        // wait (until the next thing is due while nothing moves; see FramePacer.h)
+        pacer.WaitForNextFrame(events.Hidden(), presented || !input.Keys.empty() || !input.Pointer.empty(),
+                               engine.SecondsUntilDue());
     }
 
     // ---- shut-down -----------------------------------------------------------------------

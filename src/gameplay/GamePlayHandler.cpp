@@ -487,7 +487,7 @@ void GamePlayHandler::ShowHintForVideo()
     ShowVideoFor(Globals::REWARD_AD_HINT);
 }
 
-// The level number is stored, so the clue stays shown for this level after a restart.
+// A video that earned its reward has closed: the assist it was watched for.
 void GamePlayHandler::GrantRewardedVideo(int purpose)
 {
     if (purpose == Globals::REWARD_AD_HINT)
@@ -496,6 +496,7 @@ void GamePlayHandler::GrantRewardedVideo(int purpose)
         SkipLevel();
 }
 
+// The level number is stored, so the clue stays shown for this level after a restart.
 void GamePlayHandler::ShowHint()
 {
     if (!level || isLevelFinished) return;

@@ -82,6 +82,14 @@ void Animator::OnActivate()
     }
 }
 
+bool Animator::IsMoving() const
+{
+    const AnimState* s = current_.empty() ? nullptr : Find(current_);
+    if (!s) return false;
+    if (s->Loop) return s->Length() > 0.0f;
+    return time_ < s->Length() || Find(s->Next) != nullptr;
+}
+
 void Animator::Advance(float seconds)
 {
     if (current_.empty()) return;

@@ -68,6 +68,9 @@ public:
     float StateTime() const { return time_; }                     // seconds into the state
     int PlayCount() const { return playCount_; }                  // plays since creation, for tests
     AnimPose Pose() const { return pose_; }
+    // The pose still changes as time goes on: a loop, a state short of its end, or one that
+    // goes on to a next state. False before anything played and while holding a last key.
+    bool IsMoving() const;
 
     void Advance(float seconds);  // called by the engine
 

@@ -1,7 +1,11 @@
 // Behaviour: a component with game logic. Hooks, in the order the engine calls them, are
 // listed in Node.h (the lifecycle contract); this header adds what only behaviours have:
 //  - OnStart: once, at the first frame boundary after the node is first active;
-//  - OnFrame: every frame while active (after OnStart), tree order (frame step 5);
+//  - OnFrame: every frame while active (after OnStart), tree order (frame step 5). A still
+//    screen sleeps between frames (Engine::SecondsUntilDue): per-frame hooks run in the
+//    frames that input, a posted callback, a wait that ends or a moving animator bring, and in
+//    the frame after each of those. A hook that moves something by itself every frame (a
+//    spinner) returns true from MovesEveryFrame while it does, and keeps the frames coming;
 //  - OnGuiEvent: once per keyboard event of the frame while active (frame step 7);
 //  - timed routines (Routine.h) owned by this behaviour, ended for good on deactivation;
 //  - repeating calls, which keep their cadence while the node is inactive and end only when
@@ -42,6 +46,7 @@ protected:
 
     virtual void OnStart() {}
     virtual void OnFrame() { wantsFrame_ = false; }                  // overriders are called each frame
+    virtual bool MovesEveryFrame() const { return false; }           // see OnFrame above
     virtual void OnGuiEvent(const GuiEvent&) { wantsGui_ = false; }  // overriders get every event
 
     // Registers `method` as the handler of message `name`; its one parameter is a string or int.

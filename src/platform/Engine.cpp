@@ -184,30 +184,25 @@ void Engine::Step(double frameSeconds, const FrameInput& input)
     input_.BeginFrame(input, input.Keys.empty() ? nullptr : TopOverlay());
     input_.ViewFor(&noKeys_, noKeys_);  // a scope no key ever has
     topKeysValid_ = false;
-    queue_.RunPending();
-    RunDueStarts();
+    bool busy = !input.Keys.empty() || !input.Pointer.empty();
+    busy |= queue_.RunPending() > 0;
+    busy |= RunDueStarts();
     ProcessTaps(input.Pointer);
     if (input_.AnyKeys()) navigation_.Run(*this, KeysOf(TopOverlay()));
     RunFrameHooks();
-    scheduler_.RunDue();
+    busy |= scheduler_.RunDue() > 0;
     RunGuiHooks();
     navigation_.KeepFocusReachable(*this);
-    AdvanceEffects(static_cast<float>(frameSeconds));
+    busy |= AdvanceEffects(static_cast<float>(frameSeconds));
     root_->ApplyFill();
+    busy |= !graveyard_.empty();
+    busy_ = busy;
     FreeDestroyed();
     scheduler_.Compact();
     stepping_ = false;
 }
 
-double Engine::SecondsUntilDue() const
-{
-    if (queue_.PendingCount() > 0) return 0.0;
-    for (const Behaviour* b : pendingStart_)
-        if (b && !b->started_ && b->GetNode().ActiveInHierarchy()) return 0.0;
-    return scheduler_.SecondsUntilDue();
-}
-
-void Engine::RunDueStarts()
+bool Engine::RunDueStarts()
 {
     // Only what was pending when the step began; behaviours created by these hooks start in
     // the next frame.
@@ -223,6 +218,7 @@ void Engine::RunDueStarts()
         Guard("start hook", [b] { b->OnStart(); });
     }
     if (anyStarted) std::erase_if(pendingStart_, [](Behaviour* b) { return b->started_; });
+    return anyStarted;
 }
 
 void Engine::ProcessTaps(const std::vector<PointerEvent>& events)
@@ -327,11 +323,13 @@ void Engine::RunFrameHooks()
     KeyScope scope;
     CollectActiveBehaviours(*root_, walk_, scope);
     const InputState& keys = KeysOf(scope.Top);
+    animating_ = false;
     for (size_t i = 0; i < walk_.size(); ++i) {
         Behaviour* b = walk_[i];
         if (!b->wantsFrame_ || !b->GetNode().ActiveInHierarchy()) continue;
         view_ = i >= scope.Floor ? &keys : &noKeys_;
         Guard("per-frame hook", [b] { b->OnFrame(); });
+        if (b->wantsFrame_ && b->MovesEveryFrame()) animating_ = true;
     }
     view_ = &input_;
 }
@@ -354,12 +352,38 @@ void Engine::RunGuiHooks()
     view_ = &input_;
 }
 
-void Engine::AdvanceEffects(float seconds)
+bool Engine::AdvanceEffects(float seconds)
 {
-    for (size_t i = 0; i < animators_.size(); ++i)
-        if (animators_[i]->GetNode().ActiveInHierarchy()) animators_[i]->Advance(seconds);
-    for (size_t i = 0; i < dissolves_.size(); ++i)
-        if (dissolves_[i]->GetNode().ActiveInHierarchy()) dissolves_[i]->Advance(seconds);
+    bool moved = false;
+    for (size_t i = 0; i < animators_.size(); ++i) {
+        Animator& a = *animators_[i];
+        if (!a.GetNode().ActiveInHierarchy()) continue;
+        moved |= a.IsMoving();
+        a.Advance(seconds);
+    }
+    for (size_t i = 0; i < dissolves_.size(); ++i) {
+        Dissolve& d = *dissolves_[i];
+        if (!d.GetNode().ActiveInHierarchy()) continue;
+        moved |= d.IsPlaying();
+        d.Advance(seconds);
+    }
+    return moved;
+}
+
+// ---- sleeping ------------------------------------------------------------------------------
+
+double Engine::SecondsUntilDue() const
+{
+    if (busy_ || animating_ || queue_.PendingCount() > 0) return 0.0;
+    for (const Behaviour* b : pendingStart_) {
+        const Node& n = b->GetNode();
+        if (!b->started_ && !n.IsDestroyed() && n.ActiveInHierarchy()) return 0.0;
+    }
+    for (const Animator* a : animators_)
+        if (a->GetNode().ActiveInHierarchy() && a->IsMoving()) return 0.0;
+    for (const Dissolve* d : dissolves_)
+        if (d->GetNode().ActiveInHierarchy() && d->IsPlaying()) return 0.0;
+    return std::max(0.0, std::min(scheduler_.SecondsUntilDue(), platform_.SecondsUntilDue()));
 }
 
 // ---- facades -------------------------------------------------------------------------------

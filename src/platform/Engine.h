@@ -93,10 +93,14 @@ public:
     const InputState& InputForHook() const { return *view_; }
     const Node* TopOverlay() const;  // the node of the topmost active tap blocker, or null
     bool IsStepping() const { return stepping_; }
-    // Seconds of frame time until a frame has work to do without any input: 0 while callbacks
-    // or start hooks wait, else the soonest timed routine or repeating call; negative when
-    // nothing is due. Per-frame hooks and animators are not counted: a front end that sleeps
-    // keeps stepping while the screen changes.
+
+    // Seconds of frame time from the frame just run until the next one has anything to do, so
+    // that a front end may wait that long for input instead of running frames that change
+    // nothing. 0: the next frame has work (this one had input, ran a callback, a start hook, a
+    // routine or a call, moved an animator or freed a node; an animator or dissolve moves; a
+    // behaviour moves every frame). Else the nearest routine wait or repeating call, or the
+    // platform's own next due time; infinity when nothing is due until input arrives or another
+    // thread posts a callback (MainThreadQueue's waker ends the wait then).
     double SecondsUntilDue() const;
 
     // ---- services ----------------------------------------------------------------------
@@ -123,7 +127,7 @@ public:
     static void Guard(const char* what, F&& hook);
 
 private:
-    void RunDueStarts();
+    bool RunDueStarts();  // true when a start hook ran
     void ProcessTaps(const std::vector<PointerEvent>& events);
     // Where the walk met the topmost tap blocker: behaviours from `Floor` on are at or above it.
     struct KeyScope {
@@ -132,9 +136,9 @@ private:
     };
     void CollectActiveBehaviours(Node& node, std::vector<Behaviour*>& out, KeyScope& scope) const;
     const InputState& KeysOf(const Node* top);  // input_ as `top` sees it (rebuilt when it changes)
-    void RunFrameHooks();
+    void RunFrameHooks();                       // also notes whether a hook moves every frame
     void RunGuiHooks();
-    void AdvanceEffects(float seconds);
+    bool AdvanceEffects(float seconds);  // true when an animator or dissolve moved
     void FreeDestroyed();
     void ForgetComponent(Component& component);
     void ForgetSubtree(Node& node);
@@ -169,6 +173,8 @@ private:
     double frameTime_ = 0.0;
     double gameTime_ = 0.0;
     bool stepping_ = false;
+    bool busy_ = false;       // the last frame did something (see SecondsUntilDue)
+    bool animating_ = false;  // a per-frame hook of the last frame moves every frame
 };
 
 template <class F>

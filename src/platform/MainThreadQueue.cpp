@@ -9,17 +9,21 @@ namespace engine {
 
 void MainThreadQueue::Post(std::function<void()> callback)
 {
-    std::lock_guard lock(mutex_);
-    pending_.push_back(std::move(callback));
+    {
+        std::lock_guard lock(mutex_);
+        pending_.push_back(std::move(callback));
+    }
+    if (Waker wake = waker_.load()) wake();
 }
 
-void MainThreadQueue::RunPending()
+size_t MainThreadQueue::RunPending()
 {
     {
         std::lock_guard lock(mutex_);
-        if (pending_.empty()) return;
+        if (pending_.empty()) return 0;
         running_.swap(pending_);
     }
+    const size_t count = running_.size();
     for (auto& callback : running_) {
         try {
             callback();
@@ -28,6 +32,7 @@ void MainThreadQueue::RunPending()
         }
     }
     running_.clear();
+    return count;
 }
 
 size_t MainThreadQueue::PendingCount() const

@@ -1,8 +1,12 @@
 // MainThreadQueue: any thread posts a callback; the engine runs the posted callbacks on the main
 // thread, in arrival order, in frame step 2. Callbacks posted while the queue runs wait for the
 // next frame.
+//
+// A main loop that sleeps while nothing is due sets a waker: every Post calls it (on the posting
+// thread, after the callback is queued), so a callback never waits for the loop's timeout.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -11,11 +15,15 @@ namespace engine {
 
 class MainThreadQueue {
 public:
+    using Waker = void (*)();  // must be callable from any thread
+
     void Post(std::function<void()> callback);  // any thread
-    void RunPending();                          // main thread; exceptions are logged
+    size_t RunPending();                        // main thread; exceptions are logged; how many ran
     size_t PendingCount() const;
+    void SetWaker(Waker waker) { waker_.store(waker); }  // null: none
 
 private:
+    std::atomic<Waker> waker_{nullptr};
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
     std::vector<std::function<void()>> running_;

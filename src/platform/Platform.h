@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <limits>
 
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
@@ -37,6 +38,11 @@ public:
 
     virtual void Quit() = 0;  // asks the main loop to end after this frame (settings saved)
     virtual bool QuitRequested() const = 0;
+
+    // Seconds until the platform's own services have something due that the main loop must
+    // wake for (a notice to show, say); infinity for nothing. Engine::SecondsUntilDue
+    // includes it.
+    virtual double SecondsUntilDue() const { return std::numeric_limits<double>::infinity(); }
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "platform/Log.h"
@@ -194,8 +195,9 @@ size_t Scheduler::CountOf(const Behaviour& owner) const
     return std::count_if(tasks_.begin(), tasks_.end(), [&](const auto& t) { return t->Owner == &owner && !t->Dead; });
 }
 
-void Scheduler::RunDue()
+size_t Scheduler::RunDue()
 {
+    size_t ran = 0;
     // Index loop: tasks started while this runs are appended and not due before the next frame.
     for (size_t i = 0; i < tasks_.size(); ++i) {
         RoutineTask& t = *tasks_[i];
@@ -206,6 +208,7 @@ void Scheduler::RunDue()
             do t.NextAt += t.Period;
             while (t.Period > 0 && t.NextAt <= now_ + TimeEpsilon);
             if (t.Period <= 0) t.ResumeFrame = frame_ + 1;
+            ++ran;
             t.Running = true;
             try {
                 t.Call();
@@ -215,21 +218,23 @@ void Scheduler::RunDue()
             t.Running = false;
             if (t.Cancelled) Kill(t);
         } else if (now_ + TimeEpsilon >= t.ResumeAt) {
+            ++ran;
             Resume(t);
         }
     }
+    return ran;
 }
 
 double Scheduler::SecondsUntilDue() const
 {
-    double soonest = -1.0;
-    for (const auto& t : tasks_) {
-        if (t->Dead || t->Running) continue;
-        double wait = t->Repeating ? t->NextAt - now_ : t->ResumeAt - now_;
-        if (frame_ < t->ResumeFrame || wait < 0.0) wait = std::max(wait, 0.0);
-        if (soonest < 0.0 || wait < soonest) soonest = wait;
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto& task : tasks_) {
+        const RoutineTask& t = *task;
+        if (t.Dead || t.Running) continue;
+        const double at = !t.Repeating ? t.ResumeAt : t.Period > 0 ? t.NextAt : now_;
+        due = std::min(due, at - now_);  // a frame that long finds it due (TimeEpsilon)
     }
-    return soonest;
+    return std::max(due, 0.0);
 }
 
 void Scheduler::Compact()

@@ -3,6 +3,7 @@
 // StartRoutine / InvokeRepeating; nothing else should need it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,9 +60,9 @@ public:
     bool IsRunning(RoutineHandle handle) const;    // started and not yet ended
     size_t CountOf(const Behaviour& owner) const;  // live routines and repeating calls
 
-    void RunDue();  // resumes what is due, in start order
-    // Seconds of game time from Now() until the next wait ends (0: the next frame), or a
-    // negative number when nothing waits. For front ends that sleep while nothing is due.
+    size_t RunDue();  // resumes what is due, in start order; how many routines and calls ran
+    // Seconds of game time from Now() until a routine or repeating call is due (0: the next
+    // frame); infinity when none is waiting. For front ends that sleep while nothing is due.
     double SecondsUntilDue() const;
     void Compact();  // forgets ended tasks; called between frames
     void Clear();    // ends everything at once (engine shut-down)

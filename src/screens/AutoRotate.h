@@ -12,6 +12,7 @@ public:
 
 protected:
     void OnFrame() override;
+    bool MovesEveryFrame() const override { return true; }
 };
 
 // Adds `degrees` to a rect's rotation, kept within one turn so that a spinner running for

@@ -11,6 +11,7 @@ class LoadingCircle : public engine::Behaviour {
 protected:
     void OnStart() override;
     void OnFrame() override;
+    bool MovesEveryFrame() const override { return true; }
 
 private:
     static constexpr float rotateSpeed = 200.0f;     // degrees per second

@@ -111,7 +111,7 @@ TEST_F(RendererTest, TheFocusRingSurroundsTheButtonAndLeavesItReadable)
     ASSERT_TRUE(Draw());
     EXPECT_EQ(PixelAt({540 + 120, 960}), face) << "the button's face";
     EXPECT_EQ(PixelAt({540, 960}), mark) << "what is on the button";
-    EXPECT_NE(PixelAt({540, 960 + 100 + 6}), 0xF0F0F0u) << "the ring above the button";
+    EXPECT_NE(PixelAt({540, 960 + 100 + 10}), 0xF0F0F0u) << "the ring above the button";
     EXPECT_EQ(PixelAt({540, 960 + 100 + 30}), 0xF0F0F0u) << "and nothing beyond it";
 }
 

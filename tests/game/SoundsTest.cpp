@@ -32,10 +32,14 @@ const Expected Clips[] = {
     {sounds::CoinsReceived, "SndCoinsReceived", 0.20, 0.50},
 };
 
+// The largest magnitude among samples [from, to), clipped to the clip.
 float Peak(const SoundClip& c, size_t from = 0, size_t to = SIZE_MAX)
 {
+    const std::vector<float>& samples = c->Samples;
+    const size_t end = std::min(to, samples.size());
     float peak = 0.0f;
-    for (size_t i = from; i < std::min(to, c->Samples.size()); ++i) peak = std::max(peak, std::abs(c->Samples[i]));
+    for (auto it = samples.begin() + std::min(from, end); it != samples.begin() + end; ++it)
+        peak = std::max(peak, std::abs(*it));
     return peak;
 }
 

@@ -1,8 +1,10 @@
-// The frame cadence: full speed while anything moves or the player acts, slower and waiting on
-// the window's events once nothing has moved for a while, and back to full speed the moment an
-// event arrives.
+// The frame cadence: full speed while anything moves or the player acts, a wait on the window's
+// events until the next due time while nothing does (or without end when nothing is due), and
+// the next frame the moment an event arrives.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/headless/ManualClock.h"
@@ -12,83 +14,137 @@ namespace {
 
 using engine::FramePacer;
 
+constexpr double Never = std::numeric_limits<double>::infinity();
+
 // A pacer on a manual clock: sleeps and event waits move the clock instead of the thread, and
 // an event can be scheduled to arrive at a given time.
 struct PacedLoop {
     engine::ManualClock clock;
-    std::vector<double> waits;  // every sleep or event wait asked for, in seconds
-    double eventAt = -1.0;      // clock time of the next event, or none
+    std::vector<double> sleeps;      // every sleep asked for, in seconds
+    std::vector<double> eventWaits;  // every event wait asked for, in seconds
+    double eventAt = -1.0;           // clock time of the next event, or none
+    bool waitFails = false;          // the event wait returns at once, as with no event system
     FramePacer pacer{clock,
                      [this](double s) {
-                         waits.push_back(s);
+                         eventWaits.push_back(s);
+                         if (waitFails) return false;
                          if (eventAt >= 0 && eventAt <= clock.Seconds() + s) {
                              clock.Advance(std::max(0.0, eventAt - clock.Seconds()));
                              eventAt = -1.0;
                              return true;
                          }
+                         EXPECT_TRUE(std::isfinite(s)) << "waited for ever with no event to come";
                          clock.Advance(s);
                          return false;
                      },
                      [this](double s) {
-                         waits.push_back(s);
+                         sleeps.push_back(s);
                          clock.Advance(s);
                      }};
 
-    // One frame: its work takes no time; returns the seconds the frame lasted.
-    double Frame(bool active)
+    // One frame whose work takes no time; returns how long the frame lasted.
+    double Frame(bool active, double due, bool hidden = false)
     {
         const double start = clock.Seconds();
         pacer.BeginFrame();
-        pacer.WaitForNextFrame(false, active);
+        pacer.WaitForNextFrame(hidden, active, due);
         return clock.Seconds() - start;
     }
 };
 
-TEST(FramePacer, RunsAtSixtyWhileSomethingMovesAndSlowsToTwentyOnceNothingHas)
+TEST(FramePacer, FullSpeedWhileSomethingMovesOrIsDueWithinAFrame)
 {
-    PacedLoop loop;
-    for (int i = 0; i < 60; ++i) EXPECT_NEAR(loop.Frame(true), FramePacer::FramePeriod, 1e-9) << "frame " << i;
-    EXPECT_FALSE(loop.pacer.Idle());
-    // Nothing moves: full speed for IdleAfter seconds still, then idle frames.
-    double still = 0.0;
-    int fullSpeed = 0;
-    while (still < FramePacer::IdleAfter - 1e-9) {
-        still += loop.Frame(false);
-        ++fullSpeed;
+    const struct {
+        const char* what;
+        bool active;
+        double due;
+    } cases[] = {
+        {"presented or had input, nothing due", true, Never},
+        {"presented, something due in a second", true, 1.0},
+        {"still, but due in the next frame", false, 0.0},
+        {"still, due within a frame", false, FramePacer::FramePeriod},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PacedLoop loop;
+        for (int i = 0; i < 30; ++i) ASSERT_NEAR(loop.Frame(c.active, c.due), FramePacer::FramePeriod, 1e-9) << i;
+        EXPECT_FALSE(loop.pacer.Sleeping());
+        EXPECT_TRUE(loop.eventWaits.empty());
     }
-    EXPECT_NEAR(fullSpeed, FramePacer::IdleAfter / FramePacer::FramePeriod, 1.0);
-    for (int i = 0; i < 10; ++i) EXPECT_NEAR(loop.Frame(false), FramePacer::IdlePeriod, 1e-9);
-    EXPECT_TRUE(loop.pacer.Idle());
-    // A frame that moves again brings full speed back.
-    EXPECT_NEAR(loop.Frame(true), FramePacer::FramePeriod, 1e-9);
-    EXPECT_FALSE(loop.pacer.Idle());
 }
 
-TEST(FramePacer, AnEventEndsAnIdleWaitAtOnce)
+TEST(FramePacer, AStillScreenWaitsOnEventsUntilTheNextDueTimeAndCountsTheWholeWait)
 {
     PacedLoop loop;
-    while (!loop.pacer.Idle()) loop.Frame(false);
-    loop.eventAt = loop.clock.Seconds() + 0.01;  // a key press 10 ms into the idle wait
-    EXPECT_NEAR(loop.Frame(false), 0.01, 1e-9) << "the frame that handles it starts at once";
-    EXPECT_FALSE(loop.pacer.Idle());
-    // The frames after it run at full speed, even if that key changed nothing on screen.
-    for (int i = 0; i < 5; ++i) EXPECT_NEAR(loop.Frame(false), FramePacer::FramePeriod, 1e-9);
+    loop.Frame(true, Never);
+    EXPECT_NEAR(loop.Frame(false, 2.5), 2.5, 1e-9);
+    EXPECT_TRUE(loop.pacer.Sleeping());
+    ASSERT_EQ(loop.eventWaits.size(), 1u);
+    EXPECT_NEAR(loop.eventWaits[0], 2.5, 1e-9);
+    // The frame after the wait is as long as the wait, so the engine's 2.5 s wait ends in it.
+    EXPECT_NEAR(loop.pacer.BeginFrame(), 2.5, 1e-9);
 }
 
-TEST(FramePacer, HiddenWindowsRunAtTenAndASlowFrameDoesNotCauseACatchUpBurst)
+TEST(FramePacer, WithNothingDueItWaitsForAnEventWithoutEndAndTheFrameAfterIsNotAHugeStep)
 {
     PacedLoop loop;
-    loop.pacer.BeginFrame();
-    loop.pacer.WaitForNextFrame(true, true);
-    loop.pacer.BeginFrame();
-    const double start = loop.clock.Seconds();
-    loop.pacer.WaitForNextFrame(true, true);
-    EXPECT_NEAR(loop.clock.Seconds() - start, FramePacer::HiddenPeriod, 1e-9);
+    loop.Frame(true, Never);
+    loop.eventAt = loop.clock.Seconds() + 7.0;  // the player comes back after 7 s
+    EXPECT_NEAR(loop.Frame(false, Never), 7.0, 1e-9);
+    ASSERT_EQ(loop.eventWaits.size(), 1u);
+    EXPECT_TRUE(std::isinf(loop.eventWaits[0]));
+    EXPECT_DOUBLE_EQ(loop.pacer.BeginFrame(), FramePacer::MaxFrameSeconds);
+}
 
+TEST(FramePacer, AnEventEndsAWaitAtOnceAndThePlayersFramesRunAtFullSpeed)
+{
+    PacedLoop loop;
+    loop.Frame(true, Never);
+    loop.eventAt = loop.clock.Seconds() + 0.01;  // a key press 10 ms into a 5 s wait
+    EXPECT_NEAR(loop.Frame(false, 5.0), 0.01, 1e-9) << "the frame that handles it starts at once";
+    EXPECT_NEAR(loop.pacer.BeginFrame(), 0.01, 1e-9);
+    loop.pacer.WaitForNextFrame(false, true, 5.0);  // that frame had input
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(loop.Frame(true, 5.0), FramePacer::FramePeriod, 1e-9);
+}
+
+TEST(FramePacer, HiddenWindowsRunAtTenAndSleepTooWhenNothingIsDue)
+{
+    PacedLoop loop;
+    loop.Frame(true, 0.0, true);
+    EXPECT_NEAR(loop.Frame(false, 0.0, true), FramePacer::HiddenPeriod, 1e-9) << "a spinner behind a hidden window";
+    EXPECT_NEAR(loop.Frame(false, 0.05, true), FramePacer::HiddenPeriod, 1e-9) << "due within a hidden frame";
+    EXPECT_NEAR(loop.Frame(false, 3.0, true), 3.0, 1e-9);
+    EXPECT_TRUE(loop.pacer.Sleeping());
+}
+
+TEST(FramePacer, ASlowFrameDoesNotCauseACatchUpBurst)
+{
+    PacedLoop loop;
+    loop.Frame(true, Never);
     loop.clock.Advance(1.0);  // a stall
     EXPECT_DOUBLE_EQ(loop.pacer.BeginFrame(), FramePacer::MaxFrameSeconds);
-    loop.pacer.WaitForNextFrame(false, true);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(loop.Frame(true), FramePacer::FramePeriod, 1e-9);
+    loop.pacer.WaitForNextFrame(false, true, Never);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(loop.Frame(true, Never), FramePacer::FramePeriod, 1e-9);
+}
+
+TEST(FramePacer, AnEventWaitThatFailsAtOnceDoesNotSpin)
+{
+    PacedLoop loop;
+    loop.waitFails = true;
+    loop.Frame(true, Never);
+    EXPECT_NEAR(loop.Frame(false, Never), FramePacer::HiddenPeriod, 1e-9);
+    EXPECT_NEAR(loop.Frame(false, 0.05), 0.05, 1e-9);
+}
+
+TEST(FramePacer, WithoutAnEventWaitAStillScreenIsPacedAsAnyOther)
+{
+    engine::ManualClock clock;
+    FramePacer pacer(clock, {}, [&clock](double s) { clock.Advance(s); });
+    pacer.BeginFrame();
+    const double start = clock.Seconds();
+    pacer.WaitForNextFrame(false, false, Never);
+    EXPECT_NEAR(clock.Seconds() - start, FramePacer::FramePeriod, 1e-9);
+    EXPECT_FALSE(pacer.Sleeping());
 }
 
 }  // namespace

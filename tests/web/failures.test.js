@@ -95,3 +95,39 @@ test('a second tab finds the game open in the first and can play there instead',
   assert.match(await told.evaluate((e) => e.innerText), /playing in another tab/);
   await context.close();
 });
+
+test('a pending notice is kept across a reload and one missed while the page was closed is dropped', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  // The browser's notifications, recorded instead of shown.
+  await page.evaluateOnNewDocument(() => {
+    window.shownNotices = [];
+    window.Notification = class {
+      static permission = 'granted';
+      static requestPermission() {
+        return Promise.resolve('granted');
+      }
+      constructor(title, options) {
+        window.shownNotices.push(title + ': ' + options.body);
+      }
+    };
+  });
+  await page.setViewport(h.Phone);
+  await page.goto(site.url);
+  await page.evaluate(() => {
+    const now = Date.now();
+    localStorage.setItem(
+      'velkaro-notices',
+      JSON.stringify({
+        7: { due: now + 1500, title: 'Velkaro', body: 'Your gift is ready' },
+        8: { due: now - 60000, title: 'Velkaro', body: 'Missed' },
+      })
+    );
+  });
+  await page.reload();
+  await page.waitForFunction(() => window.shownNotices.length > 0, { timeout: 10000 });
+  await new Promise((r) => setTimeout(r, 500));
+  assert.deepEqual(await page.evaluate(() => window.shownNotices), ['Velkaro: Your gift is ready']);
+  assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('velkaro-notices'))), {});
+  await context.close();
+});

@@ -183,3 +183,15 @@ test('a popup over the screen takes the taps meant for what is beneath it', asyn
   await h.waitFor(game, first, (a) => a.found && a.text === answer[0]);
   await game.context.close();
 });
+
+test('the phone\'s back gesture goes back a screen, as Escape does', async () => {
+  const game = await h.open(browser, site, { storage: returning(4, 30) });
+  await h.started(game);
+  await h.tap(game, 'SceneMenu/BtnHelp');
+  await h.waitFor(game, 'SceneHelp/GameIntroScreen/BtnNext');
+  await game.page.goBack();
+  await h.waitFor(game, 'SceneMenu/BtnPlay');
+  assert.equal((await h.probe(game, 'SceneHelp')).found, false, 'the help screen is still up');
+  assert.equal(new URL(game.page.url()).origin + '/', site.url, 'the back gesture left the page');
+  await game.context.close();
+});

@@ -45,6 +45,7 @@ public:
 
 protected:
     void OnFrame() override;
+    bool MovesEveryFrame() const override { return !closed && !earned; }  // the countdown
 
 private:
     bool AdAlive() const { return calls.AdAlive && *calls.AdAlive; }

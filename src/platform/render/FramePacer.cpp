@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace engine {
@@ -11,49 +12,44 @@ FramePacer::FramePacer(const MonotonicClock& clock, EventWait waitForEvent, Slee
       waitForEvent_(std::move(waitForEvent)),
       sleep_(std::move(sleep)),
       last_(clock.Seconds()),
-      next_(last_),
-      lastActive_(last_)
+      next_(last_)
 {
 }
 
 double FramePacer::BeginFrame()
 {
     const double now = clock_.Seconds();
-    const double elapsed = std::clamp(now - last_, 0.0, MaxFrameSeconds);
+    const double elapsed = std::clamp(now - last_, 0.0, longest_);
     last_ = now;
+    longest_ = MaxFrameSeconds;
     return elapsed;
 }
 
-bool FramePacer::Idle() const
-{
-    return idle_;
-}
-
-void FramePacer::WaitForNextFrame(bool hidden, bool active)
+void FramePacer::WaitForNextFrame(bool hidden, bool active, double secondsUntilDue)
 {
     double now = clock_.Seconds();
-    if (active) lastActive_ = now;
-    idle_ = !hidden && now - lastActive_ >= IdleAfter;
-    const double period = hidden ? HiddenPeriod : idle_ ? IdlePeriod : FramePeriod;
+    const double period = hidden ? HiddenPeriod : FramePeriod;
     next_ += period;
     // Fell behind (a slow frame, a suspended machine): start the cadence again from now
     // rather than racing through the missed frames.
     if (next_ < now - period) next_ = now;
     if (next_ > now + period) next_ = now + period;  // the period just got shorter
-    if (next_ <= now) return;
-    if (idle_ && waitForEvent_) {
-        const bool woken = waitForEvent_(next_ - now);
-        now = clock_.Seconds();
-        if (woken) {
-            // Woken by the player (or the window): the next frame starts now, at full speed.
-            lastActive_ = now;
-            next_ = now;
-            idle_ = false;
-            return;
-        }
-        if (next_ <= now) return;  // a wait that failed early still does not spin
+
+    sleeping_ = !active && secondsUntilDue > period && waitForEvent_;
+    if (!sleeping_) {
+        if (next_ > now) Sleep(next_ - now);
+        return;
     }
-    Sleep(next_ - now);
+    // Nothing to do before `due`: wait for the window instead of the clock.
+    const double due = last_ + secondsUntilDue;  // infinity when nothing is due
+    if (std::isfinite(due)) longest_ = std::max(MaxFrameSeconds, due - last_ + period);
+    if (due > now) {
+        const bool woken = waitForEvent_(due - now);
+        now = clock_.Seconds();
+        // A wait that failed early (no event system) must not turn the loop into a spin.
+        if (!woken && now < due - 0.002) Sleep(std::min(due - now, HiddenPeriod));
+    }
+    next_ = clock_.Seconds();  // the frame that handles the event, or what fell due, starts now
 }
 
 void FramePacer::Sleep(double seconds)

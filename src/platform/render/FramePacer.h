@@ -3,11 +3,13 @@
 // loop. While the window is hidden or minimised the frames slow to 10 a second: the game's
 // clocks and routines keep running, nothing is drawn.
 //
-// While nothing moves (no frame presented and no input for IdleAfter seconds) the frames slow
-// to 20 a second, waiting on the window's events instead of the clock: any event (a key, the
-// pointer, an expose) ends the wait at once and full speed returns with the next frame. An idle
-// screen then costs a third of the wake-ups; an animation that a timed routine starts begins at
-// most one idle period late, and then runs at full speed.
+// A still screen sleeps. When a frame presented nothing and had no input, and the engine has
+// nothing due within a frame (Engine::SecondsUntilDue), the pacer waits on the window's
+// events until the next thing is due, or without a time-out when nothing is. Any event (a key,
+// the pointer, an expose, a callback posted from another thread through the main-thread queue's
+// waker) ends the wait at once. The frame after such a wait is as long as the wait was, up to
+// the due time and a frame more, so the wait that was due ends in it; only a stall beyond that
+// is cut to MaxFrameSeconds.
 #pragma once
 
 #include <functional>
@@ -20,21 +22,21 @@ class FramePacer {
 public:
     static constexpr double FramePeriod = 1.0 / 60.0;   // seconds
     static constexpr double HiddenPeriod = 1.0 / 10.0;  // seconds
-    static constexpr double IdlePeriod = 1.0 / 20.0;    // seconds
-    static constexpr double IdleAfter = 0.5;            // seconds without a presented frame or input
     static constexpr double MaxFrameSeconds = 0.25;     // a stall is not replayed as one huge step
 
-    // Waits up to `seconds` for the window's next event; true when one arrived before then.
+    // Waits up to `seconds` (infinity: for as long as it takes) for the window's next event;
+    // true when one arrived before then.
     using EventWait = std::function<bool(double seconds)>;
     using Sleeper = std::function<void(double seconds)>;  // the thread's own sleep unless a test sets one
 
-    // Without an event wait, idle frames sleep their whole period.
+    // Without an event wait, a still screen's frames are paced as any others.
     explicit FramePacer(const MonotonicClock& clock, EventWait waitForEvent = {}, Sleeper sleep = {});
 
-    double BeginFrame();  // seconds since the previous frame began
-    // Sleeps until the next frame is due. `active`: this frame presented something or had input.
-    void WaitForNextFrame(bool hidden, bool active = true);
-    bool Idle() const;  // the last wait was an idle one
+    double BeginFrame();  // seconds since the previous frame began, cut as said above
+    // Waits until the next frame. `active`: this frame presented something or had input;
+    // `secondsUntilDue`: how long after this frame's start the next one has work (infinity: none).
+    void WaitForNextFrame(bool hidden, bool active, double secondsUntilDue);
+    bool Sleeping() const { return sleeping_; }  // the last wait was on events, until a due time or none
 
 private:
     void Sleep(double seconds);
@@ -42,10 +44,10 @@ private:
     const MonotonicClock& clock_;
     EventWait waitForEvent_;
     Sleeper sleep_;
-    double last_;
-    double next_;
-    double lastActive_;
-    bool idle_ = false;
+    double last_;                       // when the current frame began
+    double next_;                       // when the next paced frame is due
+    double longest_ = MaxFrameSeconds;  // the longest the next frame may count as
+    bool sleeping_ = false;
 };
 
 }  // namespace engine

@@ -45,7 +45,8 @@ public:
 
     int W() const { return w_; }
     int H() const { return h_; }
-    uint64_t Id() const { return id_; }  // unique for the run, never 0
+    uint64_t Id() const { return id_; }               // unique for the run, never 0
+    virtual void* Native() const { return nullptr; }  // the front end's own handle, if it draws by one
 
 private:
     int w_, h_;

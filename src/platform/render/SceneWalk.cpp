@@ -125,6 +125,8 @@ void SceneWalk::Build(Engine& engine, const Affine& canvasToPixels, std::vector<
     }
     focusedNode_ = nullptr;
     if (const Button* f = engine.FocusedButton(); f && f->GetNode().ActiveInHierarchy()) focusedNode_ = &f->GetNode();
+    focusColours_[0] = engine.GetOverlayStyle().Primary;
+    focusColours_[1] = engine.GetOverlayStyle().Card;
     Walk root;
     root.Full = root.Rest = canvasToPixels;
     WalkNode(engine.Root(), root);
@@ -155,24 +157,23 @@ void SceneWalk::WalkNode(const Node& node, const Walk& parent)
 }
 
 // A ring around the focused button, following the button's own shape and leaving the button as
-// it is: an accent ring, and inside it a thin light one, so that it reads on a light background
-// and on the dark theme's plum alike.
+// it is: a ring in the game's main-action colour, and inside it a thin one in its card colour, so
+// that it reads on a light background and on a dark one alike.
 void SceneWalk::EmitFocusRing(const Node& node, const Walk& at)
 {
     struct Ring {
         float Gap, Width;  // layout units outside the button's edge: the ring's outer edge, its width
-        Color Colour;
     };
-    static constexpr Ring Rings[2] = {{14.0f, 8.0f, Color::FromRGBA8(204, 66, 20)},
-                                      {6.0f, 4.0f, Color::FromRGBA8(255, 253, 248)}};
+    static constexpr Ring Rings[2] = {{14.0f, 8.0f}, {6.0f, 4.0f}};
     const float rsx = ScaleX(at.Rest), rsy = ScaleY(at.Rest);
     const Image* image = node.Get<Image>();
     const bool ellipse = image && image->Shape == ImageShape::Circle;
     const float corner = image && image->Shape == ImageShape::RoundedRect ? image->CornerRadius : 0.0f;
     const int w = ToPixels(node.Rect.Size.X, rsx), h = ToPixels(node.Rect.Size.Y, rsy);
     FocusRing& made = focusRing_;
-    if (!made.Rings[0] || made.W != w || made.H != h || made.Ellipse != ellipse || made.Corner != corner * rsy) {
-        made = {w, h, ellipse, corner * rsy, {}};
+    if (!made.Rings[0] || made.W != w || made.H != h || made.Ellipse != ellipse || made.Corner != corner * rsy ||
+        made.Colours[0] != focusColours_[0] || made.Colours[1] != focusColours_[1]) {
+        made = {w, h, ellipse, corner * rsy, {focusColours_[0], focusColours_[1]}, {}};
         for (int i = 0; i < 2; ++i) {
             const Ring& r = Rings[i];
             const ShapeSpec spec{std::max(1, ToPixels(node.Rect.Size.X + 2 * r.Gap, rsx)),
@@ -181,7 +182,7 @@ void SceneWalk::EmitFocusRing(const Node& node, const Walk& at)
                                  (corner + r.Gap) * rsy,
                                  Colors::Clear,
                                  r.Width * rsy,
-                                 r.Colour};
+                                 focusColours_[i]};
             made.Rings[i] = backend_.FromPixels(RasterizeShape(spec), spec.W, spec.H);
         }
     }
@@ -418,6 +419,7 @@ void SceneWalk::Emit(const RasterRef& texture, float x, float y, float w, float 
     if (std::fabs(angle) < 0.01f) angle = 0.0f;
     DrawCommand c;
     c.TextureId = texture->Id();
+    c.Handle = texture->Native();
     c.X = centre.X - dw * 0.5f;
     c.Y = centre.Y - dh * 0.5f;
     if (angle == 0.0f && std::fabs(dw - texture->W()) < 0.5f && std::fabs(dh - texture->H()) < 0.5f) {

@@ -72,9 +72,11 @@ private:
         int W = 0, H = 0;                // the button in pixels
         bool Ellipse = false;
         float Corner = 0.0f;
+        Color Colours[2];
         RasterRef Rings[2];
     };
     FocusRing focusRing_;
+    Color focusColours_[2];  // this frame's: the overlay style's main action and card
 };
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 // BrowserNotifications: local notices through the browser's Notification API. The permission is
 // asked when the game first schedules a notice (that follows a player's action, as browsers
-// want). A page cannot wake itself: notices are shown only while the page is open, at their
-// time; one whose time passes while the page is closed is dropped, as on the desktop a notice
-// due while the game was closed is. Cancel by id.
+// want). A page cannot wake itself: notices are shown only while a page of the game is open, at
+// their time. The page keeps the pending ones across a reload; one whose time passes while no
+// page is open is dropped, as on the desktop a notice due while the game was closed is. Cancel
+// by id.
 #pragma once
 
 #include "platform/services/NotificationScheduler.h"

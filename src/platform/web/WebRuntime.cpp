@@ -64,9 +64,10 @@ double RunFrame(Running& r, double nowMs)
     r.AllowedSeconds = WebRuntime::MaxFrameSeconds;
     if ((nowMs - r.LastActiveMs) / 1000.0 < WebRuntime::IdleAfter) return 0.0;
     // Still: sleep until the next due time, but never longer than the poll period.
+    // A wait that is about to end is still a timer: nothing moves until a frame paints.
     double due = r.Game->SecondsUntilDue();
-    if (due < 0.0 || due > WebRuntime::PollPeriod) due = WebRuntime::PollPeriod;
-    if (due < 1.0 / 60.0) return 0.0;
+    if (due > WebRuntime::PollPeriod) due = WebRuntime::PollPeriod;  // nothing due is infinity
+    due = std::max(due, WebRuntime::ShortestSleep);
     r.AllowedSeconds = due + WebRuntime::MaxFrameSeconds;  // the sleep itself is game time
     return due;
 }

@@ -8,7 +8,9 @@
 //    next animation frame;
 //  - then, on a still screen, no animation frame at all: a timer for the engine's next due time
 //    (a timed routine, a repeating call), at most PollPeriod away so that hooks that read the
-//    clock each frame (a countdown) still see it move; input wakes the page at once.
+//    clock each frame (a countdown) still see it move, and the page runs that frame straight
+//    from the timer; input wakes the page at once. A frame that paints brings animation frames
+//    back.
 #pragma once
 
 #include <functional>
@@ -28,6 +30,7 @@ public:
     static constexpr double IdleAfter = 0.5;         // seconds without paint or input
     static constexpr double PollPeriod = 1.0;        // seconds between still frames at most
     static constexpr double MaxFrameSeconds = 0.25;  // a stall is not replayed as one huge step
+    static constexpr double ShortestSleep = 0.004;   // seconds: a due time closer than this waits this
 
     static void Register(WebGame game);  // from main(), before the page starts the game
 };

@@ -1,5 +1,8 @@
 #include "platform/desktop/sdl/DesktopPlatform.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Log.h"
 #include "platform/desktop/sdl/LateAudio.h"
 #include "platform/desktop/sdl/MixerAudio.h"
@@ -71,6 +74,20 @@ DesktopPlatform::~DesktopPlatform()
     analytics_.reset();  // writes what is still queued
     audio_.reset();
     Log::RemoveSink(logSink_);
+}
+
+double DesktopPlatform::SecondsUntilDue() const
+{
+    // A notice is due by the wall clock, which can be set forward and does not count a
+    // suspended machine's sleep as the steady clock does: looked at again within a minute.
+    constexpr double NoticeRecheck = 60.0;
+    constexpr double OpenerPoll = 0.25;       // a finished opener is reaped (and a failure logged)
+    constexpr double SoundDevicePoll = 0.05;  // the device opening on its worker moves in soon
+    double due = notifications_->SecondsUntilNextDue();
+    if (std::isfinite(due)) due = std::min(due, NoticeRecheck);
+    if (urls_.Running() > 0) due = std::min(due, OpenerPoll);
+    if (lateAudio_ && lateAudio_->Opening()) due = std::min(due, SoundDevicePoll);
+    return due;
 }
 
 void DesktopPlatform::Update()

@@ -59,6 +59,8 @@ public:
     bool QuitRequested() const override { return quitRequested_; }
 
     void Update();  // once a frame, after Step: due notices, finished URL openers, the sound device
+    // When Update next has work: a notice due, an opener or the sound device to look at again.
+    double SecondsUntilDue() const override;
 
     // Where the notices' large icon ("app_icon") is looked up: the game's pictures.
     static std::filesystem::path IconFolder(const std::filesystem::path& assetsFolder);

@@ -18,21 +18,12 @@
 #include "platform/Geometry.h"
 #include "platform/Widgets.h"
 #include "platform/desktop/sdl/SurfacePtr.h"
+#include "platform/render/RasterBackend.h"
 #include "platform/render/TextFit.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
-
-struct TextStyle {
-    int Px = 40;  // the em size in pixels
-    bool Bold = false;
-    Color Fill = Colors::Black;
-    int OutlinePx = 0;  // 0 for none
-    Color Outline = Colors::Clear;
-    HAlign Align = HAlign::Center;
-    int SpacingPx = 0;  // extra pixels between letters
-};
 
 class FontLibrary {
 public:

@@ -33,6 +33,7 @@ public:
     void Start();  // begins opening the device; later calls do nothing
     bool Poll();   // main thread: true once the opened device is in use
     bool Ready() const { return real_ != nullptr; }
+    bool Opening() const { return opening_.valid(); }  // started, and Poll has not taken the outcome
 
     std::unique_ptr<AudioChannel> CreateChannel() override;
     void SetMasterVolume(float volume) override;

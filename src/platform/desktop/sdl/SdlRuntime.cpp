@@ -3,13 +3,20 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "platform/Log.h"
 
 namespace engine {
+
+namespace {
+std::atomic<Uint32> wakeEvent{0};  // the game's own event type, once SDL has given it out
+}  // namespace
 
 SdlRuntime::SdlRuntime(const std::string& windowClass)
 {
@@ -23,11 +30,13 @@ SdlRuntime::SdlRuntime(const std::string& windowClass)
         return;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    if (const Uint32 type = SDL_RegisterEvents(1); type != Uint32(-1)) wakeEvent.store(type);
     ok_ = true;
 }
 
 SdlRuntime::~SdlRuntime()
 {
+    wakeEvent.store(0);
     IMG_Quit();
     SDL_Quit();
 }
@@ -39,7 +48,19 @@ bool SdlRuntime::SetClipboard(const std::string& text)
 
 bool SdlRuntime::WaitForEvent(double seconds)
 {
-    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0))) == 1;
+    if (!std::isfinite(seconds)) return SDL_WaitEvent(nullptr) == 1;
+    // Rounded up, so that what is due when the wait ends is due by then.
+    const double ms = std::clamp(std::ceil(seconds * 1000.0), 1.0, double(std::numeric_limits<int>::max()));
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
+}
+
+void SdlRuntime::Wake()
+{
+    const Uint32 type = wakeEvent.load();
+    if (type == 0) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);  // thread-safe; a full queue wakes the loop as well
 }
 
 }  // namespace engine

@@ -18,7 +18,11 @@ public:
 
     // What main needs of SDL besides the window, so that only this folder includes SDL.
     static bool SetClipboard(const std::string& text);  // true when the text is on the clipboard
-    static bool WaitForEvent(double seconds);           // true when an event arrived before then
+    // True when an event arrived within `seconds` (infinity: waits for one however long it takes).
+    static bool WaitForEvent(double seconds);
+    // Any thread: ends a WaitForEvent at once (an event of the game's own, which the event pump
+    // skips). A main-thread queue's waker.
+    static void Wake();
 
 private:
     bool ok_ = false;

@@ -6,11 +6,7 @@
 
 namespace engine {
 
-namespace {
-uint64_t nextTextureId = 1;  // main thread only
-}
-
-Texture::Texture(SDL_Texture* handle, int w, int h) : handle_(handle), w_(w), h_(h), id_(nextTextureId++) {}
+Texture::Texture(SDL_Texture* handle, int w, int h) : RasterTexture(w, h), handle_(handle) {}
 
 Texture::~Texture()
 {

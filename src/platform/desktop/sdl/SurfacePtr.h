@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/render/RasterBackend.h"
+
 namespace engine {
 
 struct SurfaceDeleter {
@@ -21,26 +23,21 @@ inline SurfacePtr MakeSurface(int w, int h)
     return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, CanvasPixelFormat));
 }
 
-// A texture that never changes once made; its id is unique for the run.
-class Texture {
+// A texture that never changes once made; its id is unique for the run. The scene walk's
+// textures on the desktop (SdlRasters.h).
+class Texture : public RasterTexture {
 public:
     Texture(SDL_Texture* handle, int w, int h);
-    ~Texture();
-    Texture(const Texture&) = delete;
-    Texture& operator=(const Texture&) = delete;
+    ~Texture() override;
 
     SDL_Texture* Handle() const { return handle_; }
-    int W() const { return w_; }
-    int H() const { return h_; }
-    uint64_t Id() const { return id_; }
+    void* Native() const override { return handle_; }
 
     // Uploads `surface` (any format); null when the renderer refuses it (logged).
     static std::shared_ptr<Texture> FromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
 
 private:
     SDL_Texture* handle_;
-    int w_, h_;
-    uint64_t id_;
 };
 using TextureRef = std::shared_ptr<Texture>;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,13 @@ void SqliteNotificationScheduler::UpdateNextDue()
 {
     nextDue_ = INT64_MAX;
     for (const auto& [id, p] : pending_) nextDue_ = std::min(nextDue_, p.Due);
+}
+
+double SqliteNotificationScheduler::SecondsUntilNextDue() const
+{
+    if (nextDue_ == INT64_MAX) return std::numeric_limits<double>::infinity();
+    const int64_t now = clock_.Now().MicrosecondsSinceEpoch();
+    return nextDue_ <= now ? 0.0 : static_cast<double>(nextDue_ - now) / 1e6;
 }
 
 void SqliteNotificationScheduler::Poll()

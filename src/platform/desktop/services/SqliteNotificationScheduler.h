@@ -57,6 +57,7 @@ public:
     void Cancel(int id) override;
 
     void Poll();                                              // main loop, once a frame
+    double SecondsUntilNextDue() const;                       // of the wall clock; infinity: none pending
     void WaitForDeliveries() { deliverer_.WaitUntilIdle(); }  // every notice due so far is shown or logged
     SystemdNoticeTimers* Timers() { return timers_.get(); }   // null: none
     size_t PendingCount() const { return pending_.size(); }   // scheduled, not yet due

@@ -406,10 +406,6 @@
 
   // ---- frames --------------------------------------------------------------------------------
 
-  // A still screen's timed wake-ups (the next due time, the poll of hooks that read the clock)
-  // run their frame from the timer itself: a still screen asks for no animation frames at all.
-  // A frame that finds something moving asks for the next animation frame.
-
   let framePending = false;
   let timer = null;
 
@@ -435,11 +431,16 @@
     backPressed = false;
     if (stopped) return;
     if (wait === 0) wake();
-    else if (wait > 0)
-      timer = setTimeout(() => {
-        timer = null;
-        if (!framePending) frame(performance.now());
-      }, Math.ceil(wait * 1000));
+    else if (wait > 0) timer = setTimeout(stillFrame, Math.ceil(wait * 1000));
+  }
+
+  // A frame on a still screen, due by time (a timed routine, a clock on screen): run at once
+  // from the timer, not on an animation frame; if it starts something moving, animation frames
+  // take over from there.
+  function stillFrame() {
+    timer = null;
+    if (framePending || stopped) return;
+    frame(performance.now());
   }
 
   // The game asked to quit (Escape or the back gesture on its menu): a page cannot close itself,
@@ -525,23 +526,77 @@
 
   // ---- notices, sharing, links ---------------------------------------------------------------
 
+  // Pending notices are kept in localStorage ("velkaro-notices": id -> due time, title, text) so
+  // that a reload keeps them, as the desktop keeps its own; one whose time passed while the page
+  // was closed is dropped, as on the desktop. Shown only while a page of the game is open.
+  const NoticesEntry = 'velkaro-notices';
   const notices = new Map(); // id -> timer
+
+  function keptNotices() {
+    try {
+      const kept = JSON.parse(localStorage.getItem(NoticesEntry) || '{}');
+      return kept && typeof kept === 'object' && !Array.isArray(kept) ? kept : {};
+    } catch (e) {
+      console.error('velkaro: the kept notices cannot be read; they are dropped');
+      return {};
+    }
+  }
+
+  function keepNotices(kept) {
+    try {
+      localStorage.setItem(NoticesEntry, JSON.stringify(kept));
+    } catch (e) {
+      console.error('velkaro: a notice could not be kept for a reload (' + e.name + ')');
+    }
+  }
+
+  function armNotice(id, due, title, body) {
+    notices.set(
+      id,
+      setTimeout(() => {
+        notices.delete(id);
+        const kept = keptNotices();
+        delete kept[id];
+        keepNotices(kept);
+        if (window.Notification && Notification.permission === 'granted')
+          new Notification(title, { body, tag: 'velkaro-' + id, icon: 'assets/pictures/app_icon.svg' });
+      }, Math.max(0, due - Date.now()))
+    );
+  }
 
   function scheduleNotice(id, delay, title, body) {
     cancelNotice(id);
     if (!window.Notification) return;
-    const show = () => {
-      notices.delete(id);
-      if (Notification.permission === 'granted') new Notification(title, { body, tag: 'velkaro-' + id, icon: 'assets/pictures/app_icon.svg' });
-    };
     if (Notification.permission === 'default') Notification.requestPermission().catch(() => {});
-    notices.set(id, setTimeout(show, Math.max(0, delay * 1000)));
+    const due = Date.now() + Math.max(0, delay * 1000);
+    const kept = keptNotices();
+    kept[id] = { due, title, body };
+    keepNotices(kept);
+    armNotice(id, due, title, body);
   }
 
   function cancelNotice(id) {
     const t = notices.get(id);
     if (t !== undefined) clearTimeout(t);
     notices.delete(id);
+    const kept = keptNotices();
+    if (kept[id]) {
+      delete kept[id];
+      keepNotices(kept);
+    }
+  }
+
+  function rearmNotices() {
+    const kept = keptNotices();
+    const now = Date.now();
+    for (const [id, n] of Object.entries(kept)) {
+      if (!n || typeof n.due !== 'number' || n.due <= now) {
+        delete kept[id]; // missed while the page was closed
+        continue;
+      }
+      armNotice(Number(id), n.due, String(n.title), String(n.body));
+    }
+    keepNotices(kept);
   }
 
   // ---- offline and updates -------------------------------------------------------------------
@@ -692,6 +747,7 @@
       return;
     }
     const dpr = window.devicePixelRatio || 1;
+    rearmNotices();
     started = Module._velkaro_start(canvas.width, canvas.height, dpr) === 1;
     if (!started) {
       fail('The game could not start');
