@@ -1,7 +1,7 @@
 'use strict';
 // What goes wrong in a browser never leaves a blank page: bad stored values read as defaults
-// (logged), an exception in a hook is logged and play goes on, a file of the page that cannot
-// be fetched says so on the page, and a second tab does not play over the first.
+// (logged), a stored level outside the table plays the nearest one, a file of the page that
+// cannot be fetched says so on the page, and a second tab does not play over the first.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness');
@@ -42,20 +42,17 @@ test('stored values of the wrong type or garbage read as the defaults; garbage i
   }
 });
 
-test('an exception inside the game\'s code is logged as an error and the page goes on', async () => {
-  // A level number before the table's start makes the gameplay screen's set-up throw.
+test('a stored level outside the table plays the nearest level, logged once, and the page goes on', async () => {
+  // Before the table's start: level 1 plays (the stored value stays until the game writes one).
   const game = await h.open(browser, site, {
     storage: { 'velkaro.currentLevel': '-5', 'velkaro.selectedLanguage': '1' },
   });
   await h.started(game);
   await h.tap(game, 'SceneMenu/BtnPlay');
-  await h.waitFor(game, 'SceneGamePlay', (a) => a.found && a.active);
-  const until = Date.now() + 5000;
-  while (!logged(game, 'no level -5') && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
-  assert.ok(
-    game.console.some((l) => l.startsWith('error:') && l.includes('failed') && l.includes('no level -5')),
-    game.console.join(' | ')
-  );
+  await h.waitFor(game, 'SceneGamePlay/LevelText', (a) => a.found && a.active && a.text === 'Level 1');
+  const mended = game.console.filter((l) => l.startsWith('error:') && l.includes('currentLevel -5 is not a level'));
+  assert.equal(mended.length, 1, game.console.join(' | '));
+  assert.ok(!game.console.some((l) => l.includes('failed') && l.includes('no level')), game.console.join(' | '));
   const frames = await game.page.evaluate(() => window.velkaroStats.framesRun);
   await h.tap(game, 'SceneGamePlay/BtnMenu');
   await game.page.waitForFunction((f) => window.velkaroStats.framesRun > f, {}, frames);
