@@ -201,4 +201,20 @@ async function settle(game, quiet = 600, timeout = 8000) {
   }
 }
 
-module.exports = { Phone, serve, launch, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, screenshot, settle, findChromium };
+// One server and one browser for all the tests of a file, started before the first and closed
+// after the last; the fields are set once the first test runs.
+function useBrowser() {
+  const { before, after } = require('node:test');
+  const shared = { site: null, browser: null };
+  before(async () => {
+    shared.site = await serve();
+    shared.browser = await launch();
+  });
+  after(async () => {
+    if (shared.browser) await shared.browser.close();
+    if (shared.site) shared.site.server.close();
+  });
+  return shared;
+}
+
+module.exports = { Phone, serve, launch, useBrowser, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, screenshot, settle, findChromium };

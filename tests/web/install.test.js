@@ -3,7 +3,7 @@
 // service worker keeps it for play with no network (what is played offline is kept), a new
 // version is taken at the next start and never mid-level, and on a phone the page keeps out of
 // the notch, never moves under the player's finger, and letterboxes a landscape screen.
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
@@ -12,18 +12,7 @@ const h = require('./harness');
 const PageFolder = process.env.VELKARO_WEB_BUILD || path.join(__dirname, '..', '..', 'build-web');
 const BarColour = [0x18, 0x12, 0x20];
 
-let site;
-let browser;
-
-before(async () => {
-  site = await h.serve();
-  browser = await h.launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (site) site.server.close();
-});
+const shared = h.useBrowser();
 
 function returning(level, coins) {
   return { 'velkaro.currentLevel': String(level), 'velkaro.coins': String(coins), 'velkaro.selectedLanguage': '1' };
@@ -75,7 +64,7 @@ const hex = (text) => [1, 3, 5].map((i) => parseInt(text.slice(i, i + 2), 16));
 
 test('Chromium finds the page installable, with a manifest for the home screen', async () => {
   // An app installs from a browser's own profile, not from an incognito-like context.
-  const game = await h.open(browser, site, { context: browser.defaultBrowserContext() });
+  const game = await h.open(shared.browser, shared.site, { context: shared.browser.defaultBrowserContext() });
   await h.started(game);
   await h.settle(game);
   const cdp = await game.page.createCDPSession();
@@ -138,11 +127,11 @@ test('Chromium finds the page installable, with a manifest for the home screen',
 });
 
 test('once loaded, the game starts and plays with no network, and keeps what was played', async () => {
-  const game = await h.open(browser, site, { storage: returning(3, 47) });
+  const game = await h.open(shared.browser, shared.site, { storage: returning(3, 47) });
   await h.started(game);
   await keptForOffline(game);
   await game.page.setOfflineMode(true); // the DevTools protocol's offline network
-  site.offline = true; // and the server answers nothing: only the worker can serve the page
+  shared.site.offline = true; // and the server answers nothing: only the worker can serve the page
   try {
     await game.page.reload({ waitUntil: 'load' });
     await toLevel(game, 3);
@@ -159,14 +148,14 @@ test('once loaded, the game starts and plays with no network, and keeps what was
     assert.deepEqual(game.errors, []);
     assert.deepEqual(game.console.filter((l) => l.startsWith('error: velkaro')), []);
   } finally {
-    site.offline = false;
+    shared.site.offline = false;
     await game.page.setOfflineMode(false);
   }
   await game.context.close();
 });
 
 test('a new version downloads in the background and is taken at the next start, never mid-level', async () => {
-  const game = await h.open(browser, site, { storage: returning(7, 52) });
+  const game = await h.open(shared.browser, shared.site, { storage: returning(7, 52) });
   await h.started(game);
   await keptForOffline(game);
   const version = (text) => (text.match(/const Version = '([^']*)'/) || [])[1];
@@ -175,8 +164,8 @@ test('a new version downloads in the background and is taken at the next start, 
   const index = fs.readFileSync(path.join(PageFolder, 'index.html'), 'utf8');
   const nextIndex = index.replace('<title>', '<meta name="velkaro-version" content="next"><title>');
   assert.notEqual(nextIndex, index);
-  site.replaced.set('/service-worker.js', worker.replace(/const Version = '[^']*'/, "const Version = '" + next + "'"));
-  site.replaced.set('/index.html', nextIndex);
+  shared.site.replaced.set('/service-worker.js', worker.replace(/const Version = '[^']*'/, "const Version = '" + next + "'"));
+  shared.site.replaced.set('/index.html', nextIndex);
   const isNext = () => game.page.evaluate(() => !!document.querySelector('meta[name="velkaro-version"]'));
   try {
     // A start finds the new version and downloads it while the player plays this one.
@@ -202,13 +191,13 @@ test('a new version downloads in the background and is taken at the next start, 
     ]);
     assert.deepEqual(game.errors, []);
   } finally {
-    site.replaced.clear();
+    shared.site.replaced.clear();
   }
   await game.context.close();
 });
 
 test('on a phone the game keeps out of the notch, nothing shifts, and a landscape screen is letterboxed', async () => {
-  const game = await h.open(browser, site, { storage: returning(9, 30) });
+  const game = await h.open(shared.browser, shared.site, { storage: returning(9, 30) });
   await h.started(game);
   const cdp = await game.page.createCDPSession();
   const layout = () =>
