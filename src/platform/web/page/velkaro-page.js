@@ -391,6 +391,7 @@
 
   // The phone's back gesture or button: a guard entry in the history turns it into Escape.
   let leaving = false;
+  let backPressed = false; // this frame's Escape came from the back gesture
   function guardBack() {
     history.pushState({ velkaro: true }, '');
   }
@@ -402,7 +403,6 @@
     guardBack();
     wake();
   });
-  let backPressed = false;
 
   // ---- frames --------------------------------------------------------------------------------
 
