@@ -244,7 +244,7 @@ class Bench:
     # One round of start-up: the baseline, then the game up to the gameplay screen, then the game
     # sitting still there. The game starts as a returning player's does: its picture cache was
     # filled by an earlier start (the cold start of the round).
-    def start_and_still(self, seconds, shoot):
+    def start_and_still(self, seconds, shoot, quiet_first=True):
         cold = self.cold_start()
         base, base_log, base_ttff = self.launch([self.baseline, "--still", "--seconds", "60"])
         base_libraries = len(self.libraries[os.path.basename(self.baseline)])
@@ -253,7 +253,10 @@ class Bench:
         stop(base)
 
         menu_still = self.menu_still(seconds, shoot)
-        quiet_ttff, quiet_hwm = self.start_without_fetch()
+        # The start with no fetch due comes before the other one in every other round, after it
+        # in the rest: where a start falls in the round weighs on both alike.
+        if quiet_first:
+            quiet_ttff, quiet_hwm = self.start_without_fetch()
 
         home = self.seeded_data_home()
         game, log, ttff = self.launch([self.game], home)
@@ -268,6 +271,8 @@ class Bench:
         hwm = vm_hwm_kib(game.pid)
         still_cpu, still_wakeups, t0, t1 = cpu_and_wakeups_over(game, seconds)
         stop(game)  # the log is complete once the game has quit
+        if not quiet_first:
+            quiet_ttff, quiet_hwm = self.start_without_fetch()
         still_presented = len(self.frames_between(log, t0, t1))
         self.drawn += [ms for _, ms in read_frames(log)]
         out = {"baseline_ttff_ms": base_ttff * 1000, "game_ttff_ms": ttff * 1000, "game_cold_ttff_ms": cold * 1000,
@@ -386,7 +391,7 @@ def main():
     rounds = []
     try:
         for i in range(args.runs):
-            r = bench.start_and_still(args.seconds, shoot=(i == 0))
+            r = bench.start_and_still(args.seconds, shoot=(i == 0), quiet_first=(i % 2 == 0))
             r.update(bench.spinner(args.seconds, shoot=(i == 0)))
             rounds.append(r)
             print(f"round {i + 1}/{args.runs}: " + ", ".join(f"{k}={v:.4g}" if isinstance(v, float) else f"{k}={v}" for k, v in r.items()),
