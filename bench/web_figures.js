@@ -1,16 +1,25 @@
 'use strict';
-// The browser build's figures (not a test: nothing here passes or fails). Serves build-web/ on
-// 127.0.0.1 and opens it in headless Chromium at 390 x 844 CSS pixels, pixel ratio 3, touch:
-//  - bytes of the first visit: every file the page fetched, as sent and as gzip would send it;
-//  - time from navigation to the first drawn frame;
-//  - animation frames requested, and frames run, over 10 s of a still menu (target 0 / few);
-//  - drawn frame time (the whole frame: step, walk and paint) while a level is played, p50/p99.
+// The browser build's figures (not a test: nothing here passes or fails). Serves build-web/
+// with the game's own server (scripts/web_server.py: the build's gzip copies) behind a proxy
+// that counts the bytes it carries, and opens the page in headless Chromium at 390 x 844 CSS
+// pixels, pixel ratio 3, touch, each visit in a new profile:
+//  - bytes of the first visit as they crossed the connection (headers included), by kind, and
+//    the service worker's download of the app shell after the first frame;
+//  - navigation to the first drawn frame: the first visit and a later start (from the service
+//    worker's cache), each unthrottled and with DevTools' "Fast 3G" network and 4x CPU slowdown;
+//  - animation frames requested over 10 s of a still menu (target 0), and the timer wake-ups
+//    that ran a frame meanwhile;
+//  - drawn frame time (the whole frame: step, walk and paint) while a level is played.
 // Run with:  node bench/web_figures.js   (after ./scripts/web.sh --build-only)
-const fs = require('node:fs');
+//   VELKARO_WEB_BUILD=DIR   another build folder     VELKARO_BENCH_RUNS=N   rounds (5)
+const net = require('node:net');
 const path = require('node:path');
-const zlib = require('node:zlib');
+const { spawn } = require('node:child_process');
 const h = require('../tests/web/harness');
+const { PredefinedNetworkConditions } = require('../tests/web/node_modules/puppeteer-core');
 
+const Root = path.join(__dirname, '..');
+const PageFolder = process.env.VELKARO_WEB_BUILD || path.join(Root, 'build-web');
 const runs = Number(process.env.VELKARO_BENCH_RUNS || 5);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const pct = (values, p) => {
@@ -19,44 +28,107 @@ const pct = (values, p) => {
 };
 const kib = (n) => (n / 1024).toFixed(1) + ' KiB';
 
-async function firstVisit(browser, site) {
+// The game's server on a port of its own, and a proxy in front that counts what it sends.
+async function serve() {
+  const server = spawn('python3', [path.join(Root, 'scripts', 'web_server.py'), '--port', '0', '--directory', PageFolder], {
+    env: { ...process.env, VELKARO_WEB_QUIET: '1' },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const port = await new Promise((resolve, reject) => {
+    server.stdout.on('data', (d) => {
+      const m = String(d).match(/:(\d+)\//);
+      if (m) resolve(Number(m[1]));
+    });
+    server.on('exit', () => reject(new Error('scripts/web_server.py did not start')));
+  });
+  const count = { bytes: 0, byPath: new Map() };
+  const proxy = net.createServer((client) => {
+    const upstream = net.connect(port, '127.0.0.1');
+    const asked = []; // the paths asked for on this connection, oldest first
+    let current = '?';
+    client.on('data', (d) => {
+      for (const m of String(d).matchAll(/^GET (\S+)/gm)) asked.push(m[1]);
+      upstream.write(d);
+    });
+    upstream.on('data', (d) => {
+      // Chromium asks again on a connection only once the answer before is in: a chunk that
+      // starts an answer starts the next request's.
+      if (String(d.subarray(0, 9)) === 'HTTP/1.1 ') current = asked.shift() || '?';
+      count.bytes += d.length;
+      count.byPath.set(current, (count.byPath.get(current) || 0) + d.length);
+      client.write(d);
+    });
+    const close = () => (client.destroy(), upstream.destroy());
+    client.on('error', close);
+    upstream.on('error', close);
+    client.on('close', close);
+    upstream.on('close', close);
+  });
+  await new Promise((resolve) => proxy.listen(0, '127.0.0.1', resolve));
+  return {
+    url: 'http://127.0.0.1:' + proxy.address().port + '/',
+    count,
+    close: () => (proxy.close(), server.kill()),
+  };
+}
+
+async function throttle(page, on) {
+  await page.emulateNetworkConditions(on ? PredefinedNetworkConditions['Fast 3G'] : null);
+  await page.emulateCPUThrottling(on ? 4 : null);
+}
+
+async function firstFrame(page) {
+  await page.waitForFunction(() => window.velkaroStats && window.velkaroStats.firstFrameAt > 0, { timeout: 60000, polling: 50 });
+  return page.evaluate(() => window.velkaroStats.firstFrameAt);
+}
+
+async function shellKept(page) {
+  await page.waitForFunction(
+    async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return !!(r && r.active && (await caches.keys()).some((n) => n.startsWith('velkaro-shell-')));
+    },
+    { timeout: 60000, polling: 100 }
+  );
+}
+
+const kindOf = (p) =>
+  p.endsWith('.wasm') ? 'wasm' : p.endsWith('.js') ? 'js' : p.startsWith('/fonts/') ? 'fonts' : p.startsWith('/assets/') ? 'pictures' : 'page';
+
+// A first visit, then a later start from the worker's cache, both throttled or both not.
+async function visits(browser, site, throttled) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(h.Phone);
-  const fetched = new Set();
-  page.on('response', (r) => r.url().startsWith(site.url) && fetched.add(new URL(r.url()).pathname));
+  await throttle(page, throttled);
+  site.count.bytes = 0;
+  site.count.byPath.clear();
   await page.goto(site.url, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.velkaroStats && window.velkaroStats.firstFrameAt > 0, { timeout: 30000 });
-  const firstFrame = await page.evaluate(() => window.velkaroStats.firstFrameAt);
-  let raw = 0;
-  let gzip = 0;
+  const first = await firstFrame(page);
+  const beforeWorker = site.count.bytes;
   const byKind = {};
-  for (const p of fetched) {
-    const file = path.join(process.env.VELKARO_WEB_BUILD || path.join(__dirname, '..', 'build-web'), p === '/' ? 'index.html' : p);
-    if (!fs.existsSync(file)) continue;
-    const bytes = fs.readFileSync(file);
-    const packed = zlib.gzipSync(bytes, { level: 6 }).length;
-    raw += bytes.length;
-    gzip += packed;
-    const kind = p.endsWith('.wasm') ? 'wasm' : p.endsWith('.js') ? 'js' : p.includes('/fonts/') ? 'fonts' : p.includes('/assets/') ? 'pictures' : 'page';
-    byKind[kind] = (byKind[kind] || 0) + packed;
-  }
+  for (const [p, n] of site.count.byPath) byKind[kindOf(p)] = (byKind[kindOf(p)] || 0) + n;
+  await throttle(page, false); // the worker's download is the browser's own, never throttled
+  await shellKept(page);
+  await sleep(300);
+  const all = site.count.bytes;
+  await throttle(page, throttled);
+  await page.reload({ waitUntil: 'load' });
+  const later = await firstFrame(page);
   await context.close();
-  return { firstFrame, raw, gzip, byKind, files: fetched.size };
+  return { first, later, beforeWorker, all, byKind };
 }
 
 async function stillMenu(browser, site) {
   const game = await h.open(browser, site);
   await h.started(game);
   await h.settle(game, 1000);
-  const before = await game.page.evaluate(() => ({ ...window.velkaroStats, paintMs: null }));
+  const read = () => game.page.evaluate(() => ({ raf: window.velkaroStats.animationFramesRequested, run: window.velkaroStats.framesRun }));
+  const before = await read();
   await sleep(10000);
-  const after = await game.page.evaluate(() => ({ ...window.velkaroStats, paintMs: null }));
+  const after = await read();
   await game.context.close();
-  return {
-    animationFrames: after.animationFramesRequested - before.animationFramesRequested,
-    framesRun: after.framesRun - before.framesRun,
-  };
+  return { animationFrames: after.raf - before.raf, framesRun: after.run - before.run };
 }
 
 async function playedLevel(browser, site) {
@@ -78,24 +150,31 @@ async function playedLevel(browser, site) {
   return frames;
 }
 
+const ms = (values) => 'median ' + pct(values, 50).toFixed(0) + ' ms, worst ' + Math.max(...values).toFixed(0) + ' ms';
+
 (async () => {
-  const site = await h.serve();
+  const site = await serve();
   const browser = await h.launch();
   try {
-    const visits = [];
-    for (let i = 0; i < runs; i++) visits.push(await firstVisit(browser, site));
-    const v = visits[0];
-    console.log('First visit: ' + v.files + ' files, ' + kib(v.raw) + ' as stored, ' + kib(v.gzip) + ' gzip');
-    for (const [kind, bytes] of Object.entries(v.byKind)) console.log('  ' + kind.padEnd(9) + kib(bytes) + ' gzip');
-    const firsts = visits.map((x) => x.firstFrame);
-    console.log('Navigation to first drawn frame (' + runs + ' runs): median ' + pct(firsts, 50).toFixed(0) + ' ms, worst ' + Math.max(...firsts).toFixed(0) + ' ms');
+    console.log('Build: ' + PageFolder + ', ' + runs + ' rounds');
+    for (const throttled of [false, true]) {
+      const rounds = [];
+      for (let i = 0; i < runs; i++) rounds.push(await visits(browser, site, throttled));
+      const label = throttled ? 'Fast 3G and 4x CPU' : 'unthrottled';
+      if (!throttled) {
+        const v = rounds[0];
+        console.log('First visit, as sent (gzip where the server had a copy): ' + kib(v.beforeWorker) + ' to the first frame, ' + kib(v.all) + ' with the service worker\u2019s download of the app shell');
+        for (const [kind, bytes] of Object.entries(v.byKind).sort((a, b) => b[1] - a[1])) console.log('  ' + kind.padEnd(9) + kib(bytes));
+      }
+      console.log('Navigation to first drawn frame, ' + label + ': first visit ' + ms(rounds.map((r) => r.first)) + '; a later start (service worker) ' + ms(rounds.map((r) => r.later)));
+    }
     const still = await stillMenu(browser, site);
-    console.log('Still menu, 10 s: ' + still.animationFrames + ' animation frames requested, ' + still.framesRun + ' frames run');
+    console.log('Still menu, 10 s: ' + still.animationFrames + ' animation frames requested, ' + still.framesRun + ' frames run by timers');
     const frames = [];
-    for (let i = 0; i < Math.max(1, Math.floor(runs / 2)); i++) frames.push(...(await playedLevel(browser, site)));
+    for (let i = 0; i < Math.max(1, runs); i++) frames.push(...(await playedLevel(browser, site)));
     console.log('Drawn frame at 390 x 844 x 3 over ' + frames.length + ' frames of play: p50 ' + pct(frames, 50).toFixed(2) + ' ms, p99 ' + pct(frames, 99).toFixed(2) + ' ms, worst ' + Math.max(...frames).toFixed(2) + ' ms');
   } finally {
     await browser.close();
-    site.server.close();
+    site.close();
   }
 })();

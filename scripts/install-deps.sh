@@ -12,9 +12,9 @@ packages=(
   libfontconfig-dev fonts-dejavu-core fonts-noto-core
   libnotify4 xdg-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev libssl-dev
-  xvfb xdotool x11-utils imagemagick xauth sqlite3 libx11-dev python3
+  xvfb xfonts-base xdotool x11-utils imagemagick xauth sqlite3 libx11-dev python3
   dpkg-dev file librsvg2-bin desktop-file-utils appstream lintian
-  emscripten chromium fonttools
+  emscripten chromium fonttools optipng zopfli
 )
 # Node and npm may come from elsewhere on a developer's machine; Debian's are used only when
 # there are none.

@@ -23,7 +23,7 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELKARO_WERROR=ON >
 cmake --build build-web -j "$jobs"
 if command -v chromium >/dev/null 2>&1 || command -v chromium-browser >/dev/null 2>&1; then
   step "web tests in headless Chromium"
-  node --test tests/web/play.test.js tests/web/failures.test.js
+  node --test tests/web/play.test.js tests/web/failures.test.js tests/web/install.test.js tests/web/server.test.js
 else
   step "web tests skipped: no chromium on PATH (scripts/install-deps.sh installs it)"
 fi
@@ -36,11 +36,15 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-asan -j "$jobs" --timeout 900 -LE no-sanitizer
 
 step "build with ThreadSanitizer"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_TSAN=ON -DVELKARO_DESKTOP=OFF -DVELKARO_BENCH=OFF -DVELKARO_WERROR=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target engine_tests desktop_services_tests promo_tests
+# The tests whose code crosses threads: the engine's queue and workers, the desktop services,
+# cross-promotion (its download worker, the banner's decode), the house-ad client, and the game
+# tests whose scripted ad client raises its callbacks from another thread.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_TSAN=ON -DVELKARO_DESKTOP=ON -DVELKARO_BENCH=OFF -DVELKARO_WERROR=ON >/dev/null
+cmake --build build-tsan -j "$jobs" --target engine_tests desktop_services_tests promo_tests game_tests desktop_tests
 step "threaded tests under TSan"
-for suite in engine_tests desktop_services_tests promo_tests; do
-  TSAN_OPTIONS=halt_on_error=1 "./build-tsan/tests/$suite" --gtest_brief=1
-done
+tsan() { TSAN_OPTIONS=halt_on_error=1 "./build-tsan/tests/$1" --gtest_brief=1 "${@:2}"; }
+for suite in engine_tests desktop_services_tests promo_tests; do tsan "$suite"; done
+tsan desktop/desktop_tests --gtest_filter='HouseAdTest.*'
+tsan game_tests --gtest_filter='RewardedVideoTest.*:AssistPopupsTest.*:*OfferChoice*:AssistsTest.*:*ShortOfCoins*'
 
 step "all tests passed"

@@ -47,6 +47,7 @@ int main(int argc, char** argv)
     auto platform = engine::DesktopPlatform::Create(std::move(options), error);
     if (!platform) {
         std::fprintf(stderr, "velkaro: %s\n", error.c_str());
+        engine::SdlRuntime::ShowError("Velkaro cannot start", error);  // started from a menu, no terminal shows it
         return 2;
     }
     auto window = engine::GameWindow::Open({});

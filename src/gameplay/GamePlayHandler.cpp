@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 #include "levels/Levels.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Saturating.h"
 #include "rewards/AdsManager.h"
 #include "screens/SoundManager.h"
 #include "services/Analytics.h"
@@ -118,10 +120,15 @@ void GamePlayHandler::ShowNextQuestion()
     }
     CreateAnswerKeyArea();
     NotificationsHandler::SetNewLevelNotification(level->Question);
+    // A stored "revealedPos" that reveals every letter shows the whole word: it is judged as the
+    // answer it is, not left complete and unsolved.
+    if (!listAnswerKeys.empty() && std::all_of(listAnswerKeys.begin(), listAnswerKeys.end(),
+                                               [](const velkaro::AnswerKey& key) { return key.IsRevealed; }))
+        ValidateAnswer();
 }
 
-// "revealedPos" comes from storage: a piece that is not a number is skipped, and however many
-// positions it holds, the reveal limit stays the limit.
+// "revealedPos" comes from storage: a piece that is not a number is skipped, a position given
+// twice counts once, and however many positions it holds, the reveal limit stays the limit.
 void GamePlayHandler::RestoreRevealedPositions()
 {
     const std::string stored = Globals::RevealedPositions();
@@ -134,7 +141,8 @@ void GamePlayHandler::RestoreRevealedPositions()
         const char* first = stored.data() + begin;
         const char* last = stored.data() + end;
         auto [ptr, ec] = std::from_chars(first, last, pos);
-        if (first != last && ec == std::errc() && ptr == last && *first != '-' && *first != '+') {
+        if (first != last && ec == std::errc() && ptr == last && *first != '-' && *first != '+' &&
+            std::find(listRevealedPositions.begin(), listRevealedPositions.end(), pos) == listRevealedPositions.end()) {
             listRevealedPositions.push_back(pos);
             ++revealCount;
         }
@@ -329,7 +337,8 @@ void GamePlayHandler::ValidateAnswer()
     if (IsAnsweredRight(correct)) {
         isLevelFinished = true;
         SetActive(TopToast, false);
-        if (current >= Globals::BonusGivenOnLevel() + 25 || current == Globals::MilestoneRewardLevel) {
+        // Wider than int: a stored bonus level near INT_MAX must not wrap round.
+        if (current >= int64_t{Globals::BonusGivenOnLevel()} + 25 || current == Globals::MilestoneRewardLevel) {
             isRewardWaiting = true;
             Globals::SetBonusGivenOnLevel(current - current % 25);
             if (!Globals::HasRated()) SetActive(PopupRateUs, true);
@@ -342,7 +351,7 @@ void GamePlayHandler::ValidateAnswer()
             if (current % 5 != 0) {
                 SetActive(SelfAd, true);
             } else {
-                Globals::SetTotalCoins(Globals::TotalCoins() + Globals::CoinsBonusFolSolving);
+                Globals::SetTotalCoins(engine::SaturatingAdd(Globals::TotalCoins(), Globals::CoinsBonusFolSolving));
                 SetActive(RewardImage, true);
             }
         }
@@ -417,7 +426,7 @@ void GamePlayHandler::GiveRewardAndShowNextLevel()
     isRewardWaiting = false;
     SendLevelCompleteEvent(false, false);
     Globals::SetCurrentLevel(Globals::CurrentLevel() + 1);
-    Globals::SetTotalCoins(Globals::TotalCoins() + Globals::CoinsReward);
+    Globals::SetTotalCoins(engine::SaturatingAdd(Globals::TotalCoins(), Globals::CoinsReward));
     Globals::SetRevealedPositions("");
     ShowNextQuestion();
 }

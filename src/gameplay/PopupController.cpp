@@ -3,6 +3,7 @@
 #include "gameplay/GamePlayHandler.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/Saturating.h"
 #include "state/Globals.h"
 
 namespace velkaro {
@@ -46,7 +47,7 @@ void PopupController::YesBtnClicked()
         if (!gameplay) {
             engine::Log::Error("The solve popup has no gameplay screen to solve");
         } else if (!gameplay->IsLevelFinished()) {
-            Globals::SetTotalCoins(Globals::TotalCoins() - Globals::CoinsForSolve);
+            Globals::SetTotalCoins(engine::SaturatingAdd(Globals::TotalCoins(), -Globals::CoinsForSolve));
             gameplay->Solve();
         }
     } else if (Globals::PopupType == PopupTypes::NotEnoughCoins) {

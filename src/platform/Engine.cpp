@@ -57,8 +57,8 @@ Engine::~Engine()
     platform_.Http().CancelAll();  // workers waiting on the network end now, not at a time-out
     {
         std::lock_guard lock(workersMutex_);
-        for (auto& t : workers_)
-            if (t.joinable()) t.join();
+        for (Worker& w : workers_)
+            if (w.Thread.joinable()) w.Thread.join();
         workers_.clear();
     }
     scheduler_.Clear();  // coroutine frames go before the behaviours they belong to
@@ -100,8 +100,18 @@ void Engine::StartWorker(std::function<void()> work)
     std::string failure;
     {
         std::lock_guard lock(workersMutex_);
+        std::erase_if(workers_, [](Worker& w) {
+            if (!w.Finished->load(std::memory_order_acquire)) return false;
+            w.Thread.join();  // at its very end already: returns at once
+            return true;
+        });
         try {
-            workers_.emplace_back([run, w = work] { run(w); });
+            auto finished = std::make_shared<std::atomic<bool>>(false);
+            workers_.push_back({std::thread([run, w = work, finished] {
+                                    run(w);
+                                    finished->store(true, std::memory_order_release);
+                                }),
+                                finished});
             return;
         } catch (const std::system_error& e) {
             failure = e.what();

@@ -26,6 +26,7 @@
 // again for each GUI event.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -107,7 +108,9 @@ public:
     MainThreadQueue& MainThread() { return queue_; }
     Scheduler& Routines() { return scheduler_; }
     Random& Rand() { return random_; }
-    // Runs `work` on a new thread; the engine joins every worker when it is destroyed.
+    // Runs `work` on a new thread (on the calling one where no thread can start: the browser);
+    // the engine joins every worker when it is destroyed, and those that have finished whenever
+    // another starts (so short jobs do not pile up threads).
     void StartWorker(std::function<void()> work);
 
     // ---- taps --------------------------------------------------------------------------
@@ -164,7 +167,11 @@ private:
     std::vector<Dissolve*> dissolves_;
     std::vector<std::unique_ptr<Node>> graveyard_;
     std::vector<Behaviour*> walk_;  // reused by the frame and GUI walks
-    std::vector<std::thread> workers_;
+    struct Worker {
+        std::thread Thread;
+        std::shared_ptr<std::atomic<bool>> Finished;
+    };
+    std::vector<Worker> workers_;
     std::mutex workersMutex_;
 
     Button* pressed_ = nullptr;

@@ -28,6 +28,17 @@ std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& path)
     return std::vector<uint8_t>(text->begin(), text->end());
 }
 
+std::optional<std::vector<uint8_t>> ReadFirstBytes(const std::filesystem::path& path, size_t maxBytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes(maxBytes);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(maxBytes));
+    if (in.bad()) return std::nullopt;
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
 bool WriteAtomically(const std::filesystem::path& path, const std::string& contents)
 {
     std::filesystem::path temp = path;

@@ -1,5 +1,11 @@
 // Log: Error and Info lines, to every registered sink (standard error by default; the desktop
 // adds a size-capped file in the data folder; tests add a capturing sink). Thread-safe.
+//
+// Design rule: one call, one line. Text from outside the game (a name in a downloaded index, a
+// server's message, a stored value) goes into a message through Quote(), which escapes it and
+// cuts it short. As a last guard every message is scrubbed on its way to the sinks: control
+// characters become escapes and a message is cut at MaxMessageBytes, so nothing can forge or
+// flood lines.
 #pragma once
 
 #include <memory>
@@ -26,6 +32,13 @@ public:
     static void AddSink(std::shared_ptr<LogSink> sink);
     static void RemoveSink(const std::shared_ptr<LogSink>& sink);
     static void SetStandardErrorEnabled(bool enabled);  // on by default
+
+    static constexpr size_t MaxQuotedChars = 200;    // of outside text, before the ellipsis
+    static constexpr size_t MaxMessageBytes = 4096;  // of a whole message, after scrubbing
+    // `text` in double quotes, fit for one log line: '"' and '\\' escaped, control characters
+    // (C0, DEL, C1) as \n, \r, \t or \xNN / \u00NN, bytes that are not UTF-8 as \xNN; after
+    // MaxQuotedChars characters it is cut with an ellipsis and the length of the whole text.
+    static std::string Quote(std::string_view text);
 };
 
 // Keeps every line; for tests.

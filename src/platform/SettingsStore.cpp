@@ -74,8 +74,14 @@ void SettingsStore::Save()
         Persist(changes);
         dirty_.clear();
         ++saves_;
+        if (failing_) Log::Info("The settings are saved again");
+        failing_ = false;
     } catch (const std::exception& e) {
-        Log::Error(std::string("The settings could not be saved: ") + e.what());
+        if (!failing_)
+            Log::Error(std::string("The settings could not be saved (they are kept in memory and saved at the next "
+                                   "change): ") +
+                       e.what());
+        failing_ = true;
     }
 }
 

@@ -2,6 +2,9 @@
 //  - Reads come from memory and never write. Reading a key that is absent, or that holds the
 //    other type, returns the default.
 //  - Writes change memory at once; Save() makes every write so far durable before it returns.
+//  - A save that fails (a full disk, a read-only file) keeps the changes pending and in memory:
+//    play goes on from memory, and the next Save (the next change) tries again with all of
+//    them. A run of failures is logged once, at its first; SaveFailing() tells the game.
 //  - Subclasses decide where it lasts (Persist); the base keeps the map and what changed.
 #pragma once
 
@@ -35,6 +38,7 @@ public:
     void Save();                              // durable before it returns; a no-op when nothing changed
     int SaveCount() const { return saves_; }  // completed saves that wrote something
     bool HasUnsavedChanges() const { return !dirty_.empty(); }
+    bool SaveFailing() const { return failing_; }  // the last save failed; its changes are pending
 
 protected:
     // Writes the changes durably; throws std::runtime_error when it cannot (logged by Save, and
@@ -46,6 +50,7 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     std::map<std::string, bool, std::less<>> dirty_;  // keys changed since the last save
     int saves_ = 0;
+    bool failing_ = false;
 };
 
 // Memory only; for tests that need no disk.

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Message.h"
+#include "platform/Saturating.h"
 #include "rewards/AdmobIds.h"
 #include "services/Analytics.h"
 #include "state/Globals.h"
@@ -110,7 +111,7 @@ void AdsManager::HandleRewardedAdFailedToShow()
 void AdsManager::HandleUserEarnedReward()
 {
     if (Globals::RewardAdType == Globals::REWARD_AD_COINS)
-        Globals::SetTotalCoins(Globals::TotalCoins() + CoinsForShopVideo);
+        Globals::SetTotalCoins(engine::SaturatingAdd(Globals::TotalCoins(), CoinsForShopVideo));
     else
         Globals::IsRewardAdPending = true;
 }

@@ -7,6 +7,7 @@
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Saturating.h"
 #include "screens/SoundManager.h"
 #include "services/Analytics.h"
 #include "services/NotificationsHandler.h"
@@ -98,7 +99,7 @@ void DailyGiftHandler::OpenGiftBox()
     Show(GiftCoinContainer, true);
     const int coins = GetFreeCoinsToGive();
     SetText(TextBonusCoin, std::to_string(coins));
-    Globals::SetTotalCoins(Globals::TotalCoins() + coins);
+    Globals::SetTotalCoins(engine::SaturatingAdd(Globals::TotalCoins(), coins));
     SoundManager::PlaySfx(SndCoinsReceived);
     Globals::IsGiftAvailableNow = false;
     NotificationsHandler::SetFreeGiftNotification();
@@ -110,7 +111,7 @@ void DailyGiftHandler::ReportGiftOpened()
 {
     const std::string openedAt = engine::Now().Format(engine::ReportedDateTimePattern);
     try {
-        Analytics::GiftOpened(Globals::ClaimedDailyGiftCount() + 1, openedAt);
+        Analytics::GiftOpened(engine::SaturatingAdd(Globals::ClaimedDailyGiftCount(), 1), openedAt);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Error in sending event: ") + e.what());
     }
@@ -119,7 +120,7 @@ void DailyGiftHandler::ReportGiftOpened()
 int DailyGiftHandler::GetFreeCoinsToGive()
 {
     const int coins = engine::RandomRange(5, 11);  // 5 to 10, whatever the gifts before
-    Globals::SetClaimedDailyGiftCount(Globals::ClaimedDailyGiftCount() + 1);
+    Globals::SetClaimedDailyGiftCount(engine::SaturatingAdd(Globals::ClaimedDailyGiftCount(), 1));
     return coins;
 }
 

@@ -1,6 +1,7 @@
 #include "rewards/ShowTotalCoins.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/Animator.h"
 #include "platform/Engine.h"
@@ -39,7 +40,10 @@ engine::Routine ShowTotalCoins::CountTo(int target)
     float timer = 0.0f;
     while (timer < AnimationDuration) {
         const float fraction = std::clamp(timer / AnimationDuration, 0.0f, 1.0f);
-        coinsToDisplay = static_cast<int>(static_cast<float>(start) + static_cast<float>(target - start) * fraction);
+        // In double, from a difference in 64 bits: balances at the edges of int neither wrap
+        // nor leave the range of int on the way (a float cast beyond it is undefined).
+        const double span = static_cast<double>(int64_t{target} - start);
+        coinsToDisplay = static_cast<int>(static_cast<double>(start) + span * static_cast<double>(fraction));
         co_await engine::NextFrame();
         timer += static_cast<float>(engine::FrameTime());
     }

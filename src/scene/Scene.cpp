@@ -9,6 +9,7 @@
 #include "scene/Screens.h"
 #include "scene/Sounds.h"
 #include "scene/Style.h"
+#include "scene/Toasts.h"
 #include "scene/Widgets.h"
 #include "screens/BtnSound.h"
 #include "screens/ButtonsController.h"
@@ -59,6 +60,8 @@ std::unique_ptr<Node> BuildScene()
     buttons.SceneDailyGift = &BuildDailyGiftScreen(*world, context);
     buttons.SceneMenu->SetActive(true);
 
+    // Above every screen: the one notice a run may need that its progress is not being saved.
+    world->AddChild(BuildSaveProblemNotice());
     return world;
 }
 

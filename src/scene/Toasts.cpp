@@ -3,6 +3,7 @@
 #include "platform/Animator.h"
 #include "platform/Widgets.h"
 #include "scene/Style.h"
+#include "screens/SaveProblemNotice.h"
 #include "screens/ToastHandler.h"
 #include "screens/TopToastHandler.h"
 
@@ -31,6 +32,24 @@ Image& Pill(Node& node, engine::Color fill, float height)
     pill.Tint = fill;
     pill.CornerRadius = height * 0.5f;
     return pill;
+}
+
+// Eases down into place while it fades in; "ToastHide" takes it the same way back.
+void SlideInAndOut(engine::Animator& animator, float inSeconds, float outSeconds)
+{
+    animator.States = {
+        AnimState{"ToastShow",
+                  {AnimKey{0.0f, 0.96f, 0.0f, SlideIn, 0.0f, 0.0f, Ease::OutCubic},
+                   AnimKey{inSeconds, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
+                  false,
+                  ""},
+        AnimState{"ToastHide",
+                  {AnimKey{0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, Ease::OutCubic},
+                   AnimKey{outSeconds, 0.96f, 0.0f, SlideIn, 0.0f, 0.0f}},
+                  false,
+                  ""},
+    };
+    animator.EntryState = "ToastShow";
 }
 
 }  // namespace
@@ -67,20 +86,7 @@ std::unique_ptr<Node> BuildTopToast()
 
     // Appearing: eases down into place while it fades in; leaving: the same way back, then
     // held invisible until the handler switches the node off.
-    engine::Animator& animator = toast->Add<engine::Animator>();
-    animator.States = {
-        AnimState{"ToastShow",
-                  {AnimKey{0.0f, 0.96f, 0.0f, SlideIn, 0.0f, 0.0f, Ease::OutCubic},
-                   AnimKey{0.25f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f}},
-                  false,
-                  ""},
-        AnimState{"ToastHide",
-                  {AnimKey{0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, Ease::OutCubic},
-                   AnimKey{0.3f, 0.96f, 0.0f, SlideIn, 0.0f, 0.0f}},
-                  false,
-                  ""},
-    };
-    animator.EntryState = "ToastShow";
+    SlideInAndOut(toast->Add<engine::Animator>(), 0.25f, 0.3f);
 
     TopToastHandler& handler = toast->Add<TopToastHandler>();
     handler.TextComponent = &label;
@@ -124,6 +130,59 @@ std::unique_ptr<Node> BuildBottomToast()
 
     toast->Add<ToastHandler>();
     return toast;
+}
+
+// ---- the notice that progress cannot be saved ----------------------------------------------
+
+std::unique_ptr<Node> BuildSaveProblemNotice()
+{
+    constexpr float Width = 960.0f;
+    constexpr float Height = 190.0f;
+    auto notice = std::make_unique<Node>("SaveNotice");  // stays active: its behaviour watches
+    notice->Rect.FillParent = true;                      // the whole window, for the card's anchor
+
+    Node& card = notice->AddChild(std::make_unique<Node>("Card"));
+    card.Rect.Size = {Width, Height};
+    card.Rect.Anchor = {0.5f, 1.0f};
+    card.Rect.Pivot = {0.5f, 1.0f};
+    card.Rect.SetPosition(0.0f, -(style::TopBarHeight + 24.0f));
+    card.SetActive(false);
+
+    Node& shadow = card.AddChild(std::make_unique<Node>("Shadow"));
+    shadow.Rect.Size = card.Rect.Size;
+    shadow.Rect.SetPosition(0.0f, -8.0f);
+    Image& shade = shadow.Add<Image>();
+    shade.Shape = ImageShape::RoundedRect;
+    shade.Tint = style::Ink.WithAlpha(0.25f);
+    shade.CornerRadius = style::PanelRadius;
+
+    Node& face = card.AddChild(std::make_unique<Node>("Face"));
+    face.Rect.Size = card.Rect.Size;
+    Image& panel = face.Add<Image>();
+    panel.Shape = ImageShape::RoundedRect;
+    panel.Tint = style::Ink;
+    panel.CornerRadius = style::PanelRadius;
+    panel.OutlineWidth = 4.0f;
+    panel.OutlineColor = style::Gold;
+
+    Node& title = card.AddChild(std::make_unique<Node>("Title"));
+    title.Rect.Size = {Width - 2.0f * style::Margin, 70.0f};
+    title.Rect.SetPosition(0.0f, 34.0f);
+    TextLabel& titleLabel = title.Add<TextLabel>("Your progress can't be saved right now");
+    titleLabel.TextColor = style::OnDark;
+    titleLabel.FontSize = style::BodySize;
+    titleLabel.Bold = true;
+
+    Node& detail = card.AddChild(std::make_unique<Node>("Detail"));
+    detail.Rect.Size = {Width - 2.0f * style::Margin, 60.0f};
+    detail.Rect.SetPosition(0.0f, -36.0f);
+    TextLabel& detailLabel = detail.Add<TextLabel>("Keep playing: the game saves it as soon as it can");
+    detailLabel.TextColor = style::PaperShade;
+    detailLabel.FontSize = style::SmallSize;
+
+    SlideInAndOut(card.Add<engine::Animator>(), 0.25f, static_cast<float>(SaveProblemNotice::HideSeconds));
+    notice->Add<SaveProblemNotice>().Card = &card;
+    return notice;
 }
 
 }  // namespace velkaro::scene

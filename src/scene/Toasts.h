@@ -5,6 +5,10 @@
 //    away again. Carries TopToastHandler, wired to its label.
 //  - BuildBottomToast: "BottomToast", a pill near the bottom edge whose label fades in black,
 //    holds and fades out (ToastHandler); the pill follows the same timing.
+//  - BuildSaveProblemNotice: "SaveNotice", for the whole window above every screen: a dark
+//    card under the top bar saying that progress cannot be saved right now, shown once a run
+//    by SaveProblemNotice. Dark on purpose: it is not one of the game's own toasts, and it
+//    reads the same over the light and the dark theme.
 #pragma once
 
 #include <memory>
@@ -15,5 +19,6 @@ namespace velkaro::scene {
 
 std::unique_ptr<engine::Node> BuildTopToast();
 std::unique_ptr<engine::Node> BuildBottomToast();
+std::unique_ptr<engine::Node> BuildSaveProblemNotice();
 
 }  // namespace velkaro::scene

@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/PictureHeader.h"
 #include "services/JsonHelper.h"
 #include "state/Globals.h"
 
@@ -17,12 +18,64 @@ namespace {
 
 constexpr std::string_view LogPrefix = "Cross-promotion: ";
 
+namespace fs = std::filesystem;
+
 bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size() && SelfAds::SamePackage(text.substr(text.size() - suffix.size()), suffix);
 }
 
+// Where a download to `destination` waits for its check: a hidden name beside it, which no
+// banner name can take (they never start with '.').
+fs::path StagingPath(const fs::path& destination)
+{
+    std::string name = ".";
+    name += destination.filename().string();
+    name += SelfAds::StagingSuffix;
+    return destination.parent_path() / name;
+}
+
+void RemoveQuietly(const fs::path& file)
+{
+    std::error_code ec;
+    fs::remove(file, ec);
+}
+
+// Puts a checked staging file in place; the old file stays when that fails.
+void PutInPlace(const fs::path& staged, const fs::path& destination)
+{
+    std::error_code ec;
+    fs::rename(staged, destination, ec);
+    if (!ec) return;
+    RemoveQuietly(staged);
+    throw std::runtime_error("cannot put " + destination.filename().string() + " in place: " + ec.message());
+}
+
 }  // namespace
+
+// The bytes one fetch has written so far, against MaxFetchBytes.
+class SelfAds::FetchBudget {
+public:
+    // Counts a checked download; false (and logged, once) when it would pass the limit.
+    bool Spend(int64_t bytes)
+    {
+        if (spent_ + bytes > MaxFetchBytes) {
+            if (!exhausted_)
+                engine::Log::Info(std::string(LogPrefix) + "this fetch has written what it may (" +
+                                  std::to_string(MaxFetchBytes >> 20) +
+                                  " MiB); the other banners wait for a later one");
+            exhausted_ = true;
+            return false;
+        }
+        spent_ += bytes;
+        return true;
+    }
+    bool Exhausted() const { return exhausted_; }
+
+private:
+    int64_t spent_ = 0;
+    bool exhausted_ = false;
+};
 
 // ---- pure helpers ------------------------------------------------------------------------------
 
@@ -48,14 +101,30 @@ bool SelfAds::IsSafeBannerName(std::string_view fileName)
                      EndsWithIgnoreCase(fileName, ".jpeg"));
 }
 
-std::optional<std::vector<SelfAdItem>> SelfAds::ParseIndex(std::string_view json, std::string* error)
+bool SelfAds::IsLeftoverDownload(std::string_view name)
+{
+    if (name.size() < 2 || name.front() != '.') return false;
+    if (name.ends_with(StagingSuffix)) return name.size() > StagingSuffix.size() + 1;
+    // The HTTP client's temporary file: ".NAME.part-" and six characters of mkstemp's.
+    constexpr std::string_view Part = ".part-";
+    return name.size() > Part.size() + 6 && name.substr(name.size() - 6 - Part.size(), Part.size()) == Part;
+}
+
+std::optional<std::vector<SelfAdItem>> SelfAds::ParseIndex(std::string_view json, std::string* error, bool logDropped)
 {
     std::optional<std::vector<SelfAdItem>> items = JsonHelper::FromJson<SelfAdItem>(json, error);
     if (!items) return std::nullopt;
-    std::erase_if(*items, [](const SelfAdItem& item) {
+    if (items->size() > MaxEntries) {
+        if (logDropped)
+            engine::Log::Error(std::string(LogPrefix) + "the index lists " + std::to_string(items->size()) +
+                               " entries; only the first " + std::to_string(MaxEntries) + " are used");
+        items->resize(MaxEntries);
+    }
+    std::erase_if(*items, [logDropped](const SelfAdItem& item) {
         if (IsSafeBannerName(item.fileName)) return false;
-        engine::Log::Error(std::string(LogPrefix) + "an entry with the banner name \"" + item.fileName +
-                           "\" is left out (not a plain .png or .jpg name)");
+        if (logDropped)
+            engine::Log::Error(std::string(LogPrefix) + "an entry with the banner name " +
+                               engine::Log::Quote(item.fileName) + " is left out (not a plain .png or .jpg name)");
         return true;
     });
     return items;
@@ -99,9 +168,10 @@ bool SelfAds::FillData()
     if (!engine::Files::Exists(adFilePath)) return true;
     const std::optional<std::string> text = engine::Files::ReadText(adFilePath);
     std::string error = "it cannot be read";
-    std::optional<std::vector<SelfAdItem>> items = text ? ParseIndex(*text, &error) : std::nullopt;
+    // Quietly: what it leaves out was logged by the fetch that saved it.
+    std::optional<std::vector<SelfAdItem>> items = text ? ParseIndex(*text, &error, false) : std::nullopt;
     if (!items) {
-        engine::Log::Error(std::string(LogPrefix) + "the saved index is ignored: " + error);
+        engine::Log::Error(std::string(LogPrefix) + "the saved index is ignored: " + engine::Log::Quote(error));
         return false;
     }
     const bool any = !items->empty();
@@ -120,8 +190,8 @@ int64_t SelfAds::ReadStoredTicks()
     const char* last = text.data() + text.size();
     auto [end, ec] = std::from_chars(first, last, ticks);
     if (text.empty() || ec != std::errc() || end != last) {
-        engine::Log::Error(std::string(LogPrefix) + "the stored \"ticks\" \"" + text +
-                           "\" is not a decimal integer; the last fetch counts as never");
+        engine::Log::Error(std::string(LogPrefix) + "the stored \"ticks\" " + engine::Log::Quote(text) +
+                           " is not a decimal integer; the last fetch counts as never");
         return 0;
     }
     return ticks;
@@ -133,14 +203,16 @@ void SelfAds::OnStart()
     adFilePath = storageLocation / IndexFileName;
     adDownloadUrl = Globals::SelfAdBannerUrl + "/" + std::string(IndexFileName);
 
+    SweepLeftoverDownloads(storageLocation);
     bool savedIndexUsable = true;
     if (engine::Settings().GetInt(KeyIsSelfReady, 0) == 1) savedIndexUsable = FillData();
 
     const int64_t now = NowTicks();
     const int64_t last = ReadStoredTicks();
-    // now - last <= the interval, written so that no stored value can overflow it; a negative
-    // difference (the clock put back) counts as recent.
-    const bool recent = last != 0 && last >= now - FetchIntervalSeconds;
+    // 0 <= now - last <= the interval, written so that no stored value can overflow it. A last
+    // fetch later than now (a clock once set ahead, or a forged value) counts as due: otherwise
+    // it would hold every fetch off until that date.
+    const bool recent = last != 0 && last <= now && last >= now - FetchIntervalSeconds;
     if (recent && savedIndexUsable) return;
 
     StartRoutine(ProcessOnUiThread());
@@ -164,23 +236,77 @@ void SelfAds::DownloadAdBanners()
 void SelfAds::DownloadHelper(const DownloadJob& job)
 {
     try {
-        job.Http->GetToFile(job.IndexUrl, job.IndexPath);
-        const std::optional<std::string> text = engine::Files::ReadText(job.IndexPath);
-        if (!text) throw std::runtime_error("the downloaded index cannot be read");
-        std::string error;
-        std::optional<std::vector<SelfAdItem>> items = ParseIndex(*text, &error);
-        if (!items) throw std::runtime_error("the downloaded index does not parse: " + error);
-        ReplaceItems(*items);
-        for (const SelfAdItem& item : *items) {
-            const std::filesystem::path saved = job.StorageLocation / item.fileName;
+        FetchBudget budget;
+        const std::vector<SelfAdItem> items = FetchIndex(job, budget);
+        ReplaceItems(items);
+        for (const SelfAdItem& item : items) {
             // A banner saved once is kept, even if the server's copy changes.
-            if (!engine::Files::Exists(saved)) job.Http->GetToFile(job.BannerBaseUrl + "/" + item.fileName, saved);
+            if (engine::Files::Exists(job.StorageLocation / item.fileName)) continue;
+            if (!FetchBanner(job, item, budget)) break;
         }
         shouldMarkReady.store(true, std::memory_order_release);
     } catch (const std::exception& e) {
         // An offline machine is ordinary, not an error: the failure is counted and tried again.
+        // The message is ours with outside parts quoted, or the HTTP client's (bounded by it).
         engine::Log::Info(std::string(LogPrefix) + "the fetch failed: " + e.what());
         shouldUpdateFailedCount.store(true, std::memory_order_release);
+    }
+}
+
+std::vector<SelfAdItem> SelfAds::FetchIndex(const DownloadJob& job, FetchBudget& budget)
+{
+    const fs::path staged = StagingPath(job.IndexPath);
+    job.Http->GetToFile(job.IndexUrl, staged);
+    const std::optional<std::string> text = engine::Files::ReadText(staged);
+    std::string error = "it cannot be read";
+    std::optional<std::vector<SelfAdItem>> items = text ? ParseIndex(*text, &error, true) : std::nullopt;
+    if (!items) {
+        RemoveQuietly(staged);  // the last good index stays as it was
+        throw std::runtime_error("the downloaded index is refused: " + engine::Log::Quote(error));
+    }
+    budget.Spend(static_cast<int64_t>(text->size()));  // the index is small beside the limit
+    PutInPlace(staged, job.IndexPath);
+    return std::move(*items);
+}
+
+bool SelfAds::FetchBanner(const DownloadJob& job, const SelfAdItem& item, FetchBudget& budget)
+{
+    if (budget.Exhausted()) return false;
+    const fs::path saved = job.StorageLocation / item.fileName;
+    const fs::path staged = StagingPath(saved);
+    job.Http->GetToFile(job.BannerBaseUrl + "/" + item.fileName, staged);
+    // The header is near the start; the size is what the budget counts.
+    const std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadFirstBytes(staged, HeaderReadBytes);
+    std::error_code ec;
+    const auto size = fs::file_size(staged, ec);
+    std::string problem = "it cannot be read back";
+    const std::optional<engine::PictureHeader> header =
+        bytes && !ec ? engine::PictureHeader::Read(*bytes, &problem) : std::nullopt;
+    if (header && !header->WithinLimit())
+        problem = "its header claims " + std::to_string(header->Width) + " x " + std::to_string(header->Height) +
+                  " pixels, over " + std::to_string(engine::PictureHeader::MaxSide) + " a side";
+    if (!header || !header->WithinLimit()) {
+        RemoveQuietly(staged);
+        throw std::runtime_error("the banner " + item.fileName + " is refused: " + problem);
+    }
+    if (!budget.Spend(static_cast<int64_t>(size))) {
+        RemoveQuietly(staged);
+        return false;
+    }
+    PutInPlace(staged, saved);
+    return true;
+}
+
+void SelfAds::SweepLeftoverDownloads(const fs::path& folder)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsLeftoverDownload(name) || !it->is_regular_file(ec)) continue;
+        fs::remove(it->path(), ec);
+        engine::Log::Info(std::string(LogPrefix) + "removed " + engine::Log::Quote(name) +
+                          ", left behind by a download that did not finish");
+        ec.clear();
     }
 }
 

@@ -15,12 +15,23 @@
 // as decimal text ("0": never); "failedCount" failed fetches over the game's life, never reset;
 // above 10 no fetch starts.
 //
-// Recovery: downloads land in a temporary file that is renamed into place (the HTTP client's
-// contract), so a fetch cut short never damages the saved copy. A saved index that does not
-// parse is ignored and makes a fetch due; a "ticks" that is not a decimal integer counts as
-// "0". Index entries whose "fileName" is not a plain banner name (letters, digits, '.', '_',
-// '-', not starting with '.', ending .png, .jpg or .jpeg) are dropped: the name comes from the
-// network and becomes a path in the data folder and part of an address.
+// Outside data is held at arm's length; everything from the server is checked before it is used
+// or put in place:
+//  - Downloads land in a staging file (".NAME.download") and are renamed into place only once
+//    checked: the index once it parses (the last good ads.json is kept until then), a banner
+//    once its PNG or JPEG signature and its header's size (at most PictureHeader::MaxSide a
+//    side) are right. A banner that fails counts as a failed download.
+//  - Only the first MaxEntries entries of an index are used, and a fetch writes at most
+//    MaxFetchBytes; the banners beyond it wait for a later fetch. Both are logged when hit.
+//  - Entries whose "fileName" is not a plain banner name (letters, digits, '.', '_', '-', not
+//    starting with '.', ending .png, .jpg or .jpeg) are dropped, and logged once per fetch: the
+//    name comes from the network and becomes a path in the data folder and part of an address.
+//  - Names and messages from outside reach the log only through Log::Quote.
+//  - Files that a killed download left behind (staging files, the HTTP client's part files) are
+//    swept when cross-promotion starts.
+// Recovery: a saved index that does not parse is ignored and makes a fetch due; a "ticks" that
+// is not a decimal integer counts as "0", and one later than now (a clock once set ahead)
+// counts as due.
 #pragma once
 
 #include <atomic>
@@ -51,6 +62,10 @@ public:
     static constexpr int64_t FetchIntervalSeconds = 345600;  // 4 days
     static constexpr int MaxFailedFetches = 10;              // no fetch while "failedCount" is above
     static constexpr int MaxPicks = 5;
+    static constexpr size_t MaxEntries = 20;                     // of an index; the rest are ignored
+    static constexpr int64_t MaxFetchBytes = int64_t{16} << 20;  // written by one fetch
+    static constexpr std::string_view StagingSuffix = ".download";
+    static constexpr size_t HeaderReadBytes = 1 << 20;  // of a banner, to find its header in
 
     // An app to show, or nullopt when no saved list is loaded or it is empty. Picks uniformly
     // with the engine generator, up to MaxPicks times while it draws this game's own entry; after
@@ -63,9 +78,17 @@ public:
     static bool IsSafeBannerName(std::string_view fileName);
     // Case-insensitive (ASCII) comparison of package names.
     static bool SamePackage(std::string_view a, std::string_view b);
+    // A file a killed download left in the data folder: a staging file or an HTTP part file.
+    static bool IsLeftoverDownload(std::string_view fileName);
 
     // ---- read-only views, for tests ------------------------------------------------------
     static bool IsAvailable() { return isAvailable; }
+    // The worker has raised one of its two flags (its pass is over, files and all).
+    static bool FetchEnded()
+    {
+        return shouldMarkReady.load(std::memory_order_acquire) ||
+               shouldUpdateFailedCount.load(std::memory_order_acquire);
+    }
     static std::vector<SelfAdItem> CurrentItems();  // a copy of the current list
 
     static void ResetLaunchState();  // every static above back to its launch value
@@ -83,13 +106,23 @@ private:
         std::filesystem::path StorageLocation;
     };
 
+    class FetchBudget;
+
     void DownloadAdBanners();
     static void DownloadHelper(const DownloadJob& job);  // on the worker thread
+    // Downloads, checks and puts in place the index; its entries. Throws on any failure.
+    static std::vector<SelfAdItem> FetchIndex(const DownloadJob& job, FetchBudget& budget);
+    // Downloads, checks and puts in place one banner; false when the budget ran out first.
+    // Throws on any failure.
+    static bool FetchBanner(const DownloadJob& job, const SelfAdItem& item, FetchBudget& budget);
+    static void SweepLeftoverDownloads(const std::filesystem::path& folder);
     engine::Routine ProcessOnUiThread();
     // Loads the saved index into the list; false when it exists but cannot be read or parsed.
     static bool FillData();
-    // The entries of an index text, unsafe banner names dropped; nullopt when it does not parse.
-    static std::optional<std::vector<SelfAdItem>> ParseIndex(std::string_view json, std::string* error);
+    // The first MaxEntries entries of an index text, unsafe banner names dropped; nullopt when it
+    // does not parse. With `logDropped` (once per fetch) what is left out is logged.
+    static std::optional<std::vector<SelfAdItem>> ParseIndex(std::string_view json, std::string* error,
+                                                             bool logDropped);
     static void ReplaceItems(std::vector<SelfAdItem> items);
     static std::shared_ptr<const std::vector<SelfAdItem>> Items();
     static int64_t ReadStoredTicks();

@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/PictureHeader.h"
 #include "services/SelfAds.h"
 #include "state/Globals.h"
 
@@ -15,6 +16,8 @@ namespace velkaro {
 
 void ShowSelfAds::OnActivate()
 {
+    ++activations;  // what an earlier activation's decode brings back is dropped
+    decodePending = false;
     isActive = true;
     AdItem = SelfAds::GetSelfAd();
     if (!AdItem || AdItem->androidPackageName.empty() ||
@@ -23,42 +26,70 @@ void ShowSelfAds::OnActivate()
     StartRoutine(DelayedActive());
     SetTappable(false);
     if (!isActive) return;
-    if (!ShowBanner(*AdItem)) return;
-    if (ParentAnimator)
-        ParentAnimator->SetBool(ShowParameter, true);
-    else
-        engine::Log::Error("ShowSelfAds on \"" + GetNode().Name + "\" has no animator wired");
-    SetTappable(true);
+    StartDecode(*AdItem);
 }
 
-bool ShowSelfAds::ShowBanner(const SelfAdItem& item)
+void ShowSelfAds::StartDecode(const SelfAdItem& item)
 {
     // SelfAds keeps only plain banner names, so this stays inside the data folder.
     const std::filesystem::path path = engine::Services().DataDirectory() / item.fileName;
+    // Both outlive every worker: the engine joins its workers before it goes, and the platform
+    // outlives the engine.
+    engine::ImageDecoder& decoder = engine::Services().Images();
+    engine::MainThreadQueue& mainThread = engine::Engine::Current().MainThread();
+    decodePending = true;
+    engine::Engine::Current().StartWorker(
+        [path, &decoder, &mainThread, self = this, life = std::weak_ptr<char>(alive), activation = activations] {
+            Decoded decoded = ReadAndDecode(path, decoder);
+            mainThread.Post([self, life, activation, decoded = std::move(decoded)] {
+                if (!life.expired()) self->ShowDecoded(activation, decoded);
+            });
+        });
+}
+
+ShowSelfAds::Decoded ShowSelfAds::ReadAndDecode(const std::filesystem::path& path, engine::ImageDecoder& decoder)
+{
     const auto bytes = engine::Files::ReadBytes(path);
-    if (!bytes) {
-        engine::Log::Error("Cross-promotion: the banner " + path.string() + " cannot be read");
-        return false;
-    }
-    std::shared_ptr<const engine::Bitmap> bitmap = engine::Services().Images().Decode(*bytes);
-    if (!bitmap || bitmap->Width <= 0 || bitmap->Height <= 0) {
-        engine::Log::Error("Cross-promotion: the banner " + path.string() + " is not a PNG or JPEG picture");
-        return false;
+    if (!bytes) return {nullptr, "cannot be read"};
+    std::string problem;
+    const std::optional<engine::PictureHeader> header = engine::PictureHeader::Read(*bytes, &problem);
+    if (!header) return {nullptr, "is not a PNG or JPEG picture (" + problem + ")"};
+    if (!header->WithinLimit())
+        return {nullptr, "claims " + std::to_string(header->Width) + " x " + std::to_string(header->Height) +
+                             " pixels; it is not decoded"};
+    std::shared_ptr<const engine::Bitmap> bitmap = decoder.Decode(*bytes);
+    if (!bitmap || bitmap->Width <= 0 || bitmap->Height <= 0) return {nullptr, "is not a PNG or JPEG picture"};
+    return {std::move(bitmap), ""};
+}
+
+void ShowSelfAds::ShowDecoded(uint64_t activation, const Decoded& decoded)
+{
+    if (activation != activations) return;  // a later activation has its own decode
+    decodePending = false;
+    if (!GetNode().ActiveInHierarchy()) return;  // gone from the screen meanwhile
+    const std::string name = AdItem ? AdItem->fileName : std::string();
+    if (!decoded.Pixels) {
+        engine::Log::Error("Cross-promotion: the banner " + name + " " + decoded.Problem);
+        return;
     }
     engine::Image* image = GetNode().Get<engine::Image>();
     if (!image) {
         engine::Log::Error("ShowSelfAds on \"" + GetNode().Name + "\" has no image to show the banner on");
-        return false;
+        return;
     }
     engine::Picture picture;
-    picture.Pixels = std::move(bitmap);
+    picture.Pixels = decoded.Pixels;
     picture.SubX = 0;  // from the bottom-left corner
     picture.SubY = 0;
     picture.SubWidth = std::min(picture.Pixels->Width, BannerWidth);
     picture.SubHeight = std::min(picture.Pixels->Height, BannerHeight);
     image->Sprite = std::move(picture);
     image->Enabled = true;
-    return true;
+    if (ParentAnimator)
+        ParentAnimator->SetBool(ShowParameter, true);
+    else
+        engine::Log::Error("ShowSelfAds on \"" + GetNode().Name + "\" has no animator wired");
+    SetTappable(true);
 }
 
 engine::Routine ShowSelfAds::DelayedActive()

@@ -5,13 +5,22 @@
 // the node hides itself 0.1 s after the activation (DelayedActive). A tap on the banner opens
 // the app's store page.
 //
+// The banner is read and decoded on a worker thread (its header checked first, so a picture that
+// claims too many pixels is never decoded) and the result comes back through the main-thread
+// queue; until then the node is active but shows nothing new. A result that arrives after the
+// node was deactivated or activated again, or after this behaviour is gone, is dropped.
+//
 // A banner is 800 x 200 pixels: a larger picture shows the 800 x 200 at its bottom-left corner,
 // a smaller one is shown whole. A banner that cannot be read or decoded is logged; the node stays
 // active with its previous picture, and the animator is not raised. The banner answers taps only
 // while a picture of this activation is in place, so an invisible banner never opens a page.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/Behaviour.h"
@@ -19,7 +28,9 @@
 
 namespace engine {
 class Animator;
-}
+struct Bitmap;
+class ImageDecoder;
+}  // namespace engine
 
 namespace velkaro {
 
@@ -40,18 +51,30 @@ public:
     void OpenPromotionGamePage();
 
     const std::optional<SelfAdItem>& ShownItem() const { return AdItem; }  // for tests
+    bool DecodePending() const { return decodePending; }                   // for tests
     static void ResetLaunchState() { isActive = false; }
 
 protected:
     void OnActivate() override;
 
 private:
+    // What the worker made of a saved banner: its pixels, or why there are none.
+    struct Decoded {
+        std::shared_ptr<const engine::Bitmap> Pixels;
+        std::string Problem;
+    };
+    static Decoded ReadAndDecode(const std::filesystem::path& path, engine::ImageDecoder& decoder);  // any thread
+
     engine::Routine DelayedActive();
-    bool ShowBanner(const SelfAdItem& item);  // steps 6 to 9; false when the picture fails
+    void StartDecode(const SelfAdItem& item);                       // steps 6 and 7, on a worker
+    void ShowDecoded(uint64_t activation, const Decoded& decoded);  // steps 8 to 10, back on the main thread
     void SetTappable(bool tappable);
 
     std::optional<SelfAdItem> AdItem;
-    static inline bool isActive = false;  // whether the banner's node is to stay active
+    uint64_t activations = 0;  // a decode's result is shown only in the activation that asked
+    bool decodePending = false;
+    std::shared_ptr<char> alive = std::make_shared<char>();  // results posted back check it first
+    static inline bool isActive = false;                     // whether the banner's node is to stay active
 };
 
 }  // namespace velkaro

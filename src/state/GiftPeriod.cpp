@@ -17,13 +17,16 @@ void StoreStart(const engine::LocalDateTime& now)
 engine::LocalDateTime ReadStart()
 {
     const std::string stored = Globals::LastGiftTime();
-    if (const std::optional<engine::LocalDateTime> start =
-            engine::LocalDateTime::Parse(stored, engine::StoredDateTimePattern))
-        return *start;
-    if (!stored.empty())
-        engine::Log::Error("Unreadable gift time \"" + stored + "\" in " + std::string(PrefsName::LastGiftTime) +
-                           "; a new gift period starts now");
     const engine::LocalDateTime now = engine::Now();
+    const std::optional<engine::LocalDateTime> start =
+        engine::LocalDateTime::Parse(stored, engine::StoredDateTimePattern);
+    if (start && *start - now <= 0.0) return *start;
+    if (start)
+        engine::Log::Error("The gift time " + engine::Log::Quote(stored) + " in " +
+                           std::string(PrefsName::LastGiftTime) + " is later than now; a new gift period starts now");
+    else if (!stored.empty())
+        engine::Log::Error("Unreadable gift time " + engine::Log::Quote(stored) + " in " +
+                           std::string(PrefsName::LastGiftTime) + "; a new gift period starts now");
     StoreStart(now);
     // What was stored, read back: the period starts at the whole second, as any other does.
     return engine::LocalDateTime::Parse(Globals::LastGiftTime(), engine::StoredDateTimePattern).value_or(now);

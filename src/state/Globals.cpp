@@ -1,6 +1,10 @@
 #include "state/Globals.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "state/GiftPeriod.h"
 #include "state/ServiceConfig.h"
 
@@ -52,9 +56,19 @@ void Globals::SetIsSoundOn(bool value)
 {
     WriteBool(PrefsName::IsSoundOn, value);
 }
+// 0 would play the catalogue's placeholder row, -3 a screen with no level, 2147483647 would
+// overflow at the next level: the nearest level there is plays instead (the stored value stays
+// until the game writes the level).
 int Globals::CurrentLevel()
 {
-    return ReadInt(PrefsName::CurrentLevel, 1);
+    const int stored = ReadInt(PrefsName::CurrentLevel, 1);
+    const int level = std::clamp(stored, 1, NumTotalLevels + 1);
+    if (level != stored && !currentLevelMendLogged) {
+        currentLevelMendLogged = true;
+        engine::Log::Error("The stored " + std::string(PrefsName::CurrentLevel) + " " + std::to_string(stored) +
+                           " is not a level; level " + std::to_string(level) + " is played");
+    }
+    return level;
 }
 void Globals::SetCurrentLevel(int value)
 {
@@ -141,6 +155,7 @@ void Globals::ResetLaunchState()
     IsRewardAdPending = false;
     ContinueForVideoCount = 0;
     ShopRewardAdCount = 0;
+    currentLevelMendLogged = false;
 }
 
 // ---- the gift clock ----------------------------------------------------------------------------

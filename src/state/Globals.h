@@ -5,6 +5,9 @@
 //    write; every setter writes and then saves, so each change is durable before it returns.
 //    Booleans are stored as 1 or 0 and read as true only when the stored value is exactly 1.
 //    Setters do not validate.
+//  - The stored file may have been damaged or edited: a value of the wrong type reads as the
+//    default, and CurrentLevel outside 1 to NumTotalLevels + 1 reads as the nearest of them
+//    (logged once a run); arithmetic on stored integers saturates (engine::SaturatingAdd).
 //  - Transient fields live in memory only and start from the values below at every launch
 //    (ResetLaunchState); nothing else resets them.
 //  - Globals is also a behaviour on a scene node that stays active for the whole run; its start
@@ -28,7 +31,7 @@ public:
     static void SetTotalCoins(int value);
     static bool IsSoundOn();  // "isSoundOn", true
     static void SetIsSoundOn(bool value);
-    static int CurrentLevel();  // "currentLevel", 1
+    static int CurrentLevel();  // "currentLevel", 1; held within 1..NumTotalLevels + 1
     static void SetCurrentLevel(int value);
     static bool HasRated();  // "hasRated", false
     static void SetHasRated(bool value);
@@ -100,6 +103,8 @@ protected:
 
 private:
     engine::Routine CheckGiftAvailability();  // for the whole run; never lowers the flag
+
+    static inline bool currentLevelMendLogged = false;  // a stored level out of range is logged once a run
 };
 
 }  // namespace velkaro

@@ -8,6 +8,7 @@
 #include "TypingBeneath.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/PictureHeader.h"
 #include "platform/desktop/sdl/DesktopPlatform.h"
 #include "platform/overlays/InGameShareSheet.h"
 #include "platform/desktop/sdl/PictureLoader.h"
@@ -190,6 +191,65 @@ TEST(SdlImageDecoder, DecodesPngToRgbaAndRefusesEverythingElse)
     EXPECT_FALSE(decoder.Decode(garbage));
     EXPECT_FALSE(decoder.Decode(truncated));
     EXPECT_FALSE(decoder.Decode({}));
+}
+
+// PNG's chunk checksum (CRC-32, as zlib computes it), so that a forged header is a valid one.
+uint32_t Crc32(const uint8_t* data, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A real PNG whose IHDR claims another size, its checksum made right: only the header lies.
+std::vector<uint8_t> WithClaimedSize(std::vector<uint8_t> png, uint32_t w, uint32_t h)
+{
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<uint8_t>(w >> (24 - 8 * i));
+        png[20 + i] = static_cast<uint8_t>(h >> (24 - 8 * i));
+    }
+    const uint32_t crc = Crc32(png.data() + 12, 17);  // the chunk type and its 13 bytes
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    return png;
+}
+
+// Without the header check SDL_image would allocate 60000 x 60000 x 4 bytes (and the sanitiser
+// would stop the suite); with it nothing is decoded at all.
+TEST(SdlImageDecoder, RefusesAPictureOverTheLimitFromItsHeaderAlone)
+{
+    SdlImageDecoder decoder;
+    const std::vector<uint8_t> png = PngOf(3, 2, 0xFF102030);
+    ASSERT_TRUE(decoder.Decode(WithClaimedSize(png, 3, 2))) << "the forging itself keeps a good PNG good";
+    EXPECT_FALSE(decoder.Decode(WithClaimedSize(png, 60000, 60000)));
+    EXPECT_FALSE(decoder.Decode(WithClaimedSize(png, PictureHeader::MaxSide + 1, 2)));
+}
+
+TEST(PictureHeader, ReadsTheSizeOfPicturesSdlImageWrites)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 37, 11, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::vector<uint8_t> jpeg(1 << 16);
+    SDL_RWops* rw = SDL_RWFromMem(jpeg.data(), static_cast<int>(jpeg.size()));
+    ASSERT_EQ(IMG_SaveJPG_RW(s, rw, 0, 90), 0) << IMG_GetError();
+    jpeg.resize(static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+
+    const auto fromJpeg = PictureHeader::Read(jpeg);
+    ASSERT_TRUE(fromJpeg);
+    EXPECT_EQ(fromJpeg->Format, PictureFormat::Jpeg);
+    EXPECT_EQ(fromJpeg->Width, 37);
+    EXPECT_EQ(fromJpeg->Height, 11);
+    const auto fromPng = PictureHeader::Read(PngOf(5, 4, 0xFF000000));
+    ASSERT_TRUE(fromPng);
+    EXPECT_EQ(fromPng->Format, PictureFormat::Png);
+    EXPECT_EQ(fromPng->Width, 5);
+    EXPECT_EQ(fromPng->Height, 4);
+    const auto decoded = SdlImageDecoder().Decode(jpeg);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->Width, 37);
 }
 
 TEST(PictureLoader, AssetPathsStayInsideTheAssetsFolder)

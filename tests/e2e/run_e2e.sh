@@ -63,9 +63,29 @@ check "screenshot of the letterboxed canvas" shot demo-resized
 click $TAP_X $TAP_Y
 check "a click on the resized canvas reaches the same button" equals "$(setting e2eTaps)" "4"
 
-XDG_DATA_HOME="$work/demo-data" "$demo" >"$work/second.out" 2>"$work/second.err"
-second=$?
-check "a second copy on the same data folder refuses to start" test "$second" -ne 0
+# A second copy says why in a message box (a player who started it from a menu sees no
+# terminal) and on standard error, and exits once the box is closed.
+XDG_DATA_HOME="$work/demo-data" "$demo" >"$work/second.out" 2>"$work/second.err" &
+second_pid=$!
+started+=("$second_pid")
+box=""
+for _ in $(seq 100); do
+  box=$(xwininfo -name "Velkaro cannot start" 2>/dev/null | awk '/Window id:/ {print $4}')
+  [ -n "$box" ] || ! kill -0 "$second_pid" 2>/dev/null && break
+  sleep 0.1
+done
+check "a second copy shows a message box" test -n "$box"
+if [ -n "$box" ]; then
+  sleep 0.5  # laid out and drawn
+  check "screenshot of the message box" timeout 20 import -window "$box" "$out/second-copy-box.png"
+  "$closer" "$box"
+fi
+second=124
+for _ in $(seq 100); do
+  kill -0 "$second_pid" 2>/dev/null || { wait "$second_pid"; second=$?; break; }
+  sleep 0.1
+done
+check "a second copy on the same data folder refuses to start" equals "$second" "2"
 check "and says why" grep -q "already running" "$work/second.err"
 
 "$closer" "$wid"

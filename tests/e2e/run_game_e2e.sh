@@ -212,4 +212,27 @@ check "the next period starts now" test "$(setting lastGiftTime)" != "01-01-2024
 wait_exit 10
 check "and quits with exit code 0" equals "$?" "0"
 
+# ---- a player whose disk is full -------------------------------------------------------------
+# A file size limit makes the kernel refuse the game's writes as a full disk does (ignoring the
+# signal it would send, as a full disk sends none): the game plays on from what the file holds,
+# says so once on screen, and leaves the file exactly as it was.
+mkdir -p "$work/full-data/velkaro"
+sqlite3 "$work/full-data/velkaro/settings.db" \
+  "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);
+   INSERT INTO settings VALUES('coins', 42), ('selectedLanguage', 1), ('lastGiftTime', '01-01-2030 08:00:00');"
+cp "$work/full-data/velkaro/settings.db" "$work/full-before.db"
+printf '#!/usr/bin/env bash\ntrap "" XFSZ\nulimit -f 1\nexec "%s"\n' "$game" >"$work/full-disk.sh"
+chmod +x "$work/full-disk.sh"
+check "the game starts on a full disk" start_app "$work/full-disk.sh" full
+check "screenshot: progress cannot be saved right now" shot save-problem-notice
+tap $MENU_PLAY
+sleep 0.5
+check "screenshot: and the game plays on" shot save-problem-gameplay
+"$closer" "$wid"
+wait_exit 10
+check "and quits with exit code 0" equals "$?" "0"
+check "the settings file is left as it was" cmp -s "$work/full-data/velkaro/settings.db" "$work/full-before.db"
+check "nothing is moved aside" bash -c "! ls '$work/full-data/velkaro' | grep -q damaged"
+check "the failed save is logged once" equals "$(grep -c 'The settings could not be saved' "$work/full.err")" "1"
+
 finish

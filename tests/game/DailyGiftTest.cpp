@@ -277,19 +277,35 @@ TEST_F(GiftTest, AClockPutForwardPastThePeriodsEndReadiesTheGiftAtTheNextPassOfE
     EXPECT_TRUE(Globals::IsGiftAvailableNow) << "the clock's next pass, 5 s after the last";
 }
 
-TEST_F(GiftTest, AClockPutBackShowsOnlyTheHoursOfADayAndKeepsTheGiftClosed)
+// A period that begins later than now would keep the gift shut until then (for ever, for the
+// year 9999) and the countdown, which shows no days, would not even say so: such a time is
+// treated as unreadable, and a new period starts now.
+class FutureGiftTime : public GiftTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FutureGiftTime, StartsANewPeriodNowAsAnUnreadableOneDoes)
 {
-    StoreGiftTime("05-03-2026 10:00:00");  // ready at 05-03-2026 18:00:00
-    game.SetWallClock(2026, 3, 5, 12, 0, 0);
+    StoreGiftTime(GetParam());
+    game.SetWallClock(2026, 3, 5, 10, 0, 0);
     Launch();
-    SetWall(At(2026, 3, 4, 11, 49, 59).AddSeconds(0.9));  // 30 h 10 min before the end, less a frame
+    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Error, "is later than now; a new gift period starts now"));
+    EXPECT_EQ(Globals::LastGiftTime(), "05-03-2026 10:00:00");
     OpenGiftScreen();
-    EXPECT_EQ(Countdown(), "06 : 10 : 00");
+    EXPECT_EQ(Countdown(), "07 : 59 : 59");
     game.Tap(Box);
     EXPECT_EQ(Coins(), 30);
-    game.StepSeconds(6.0);
-    EXPECT_FALSE(Globals::IsGiftAvailableNow);
+
+    SetWall(At(2026, 3, 5, 18, 0, 1));
+    game.StepSeconds(5.1);
+    EXPECT_TRUE(Globals::IsGiftAvailableNow);
+    game.Tap(Box);
+    EXPECT_GE(Coins(), 35);
 }
+
+INSTANTIATE_TEST_SUITE_P(Gift, FutureGiftTime,
+                         ::testing::Values("05-03-2026 10:00:01",   // a second ahead
+                                           "06-03-2026 16:10:00",   // a clock since put back by 30 hours
+                                           "31-12-9999 23:59:59"),  // as far as the pattern goes
+                         [](const auto& info) { return std::string("case") + std::to_string(info.index); });
 
 TEST_F(GiftTest, AtTheLastSecondTheMenuMayShowReadyWhileTheScreenStillCountsDown)
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -36,6 +38,35 @@ inline std::string PngHeader(int width, int height)  // enough for the headless 
         for (int shift : {24, 16, 8, 0}) s += static_cast<char>((v >> shift) & 0xFF);
     s += std::string(13, '\0');  // the rest of the header and a CRC, not read
     return s;
+}
+
+inline std::string JpegHeader(int width, int height)  // start of image, then a baseline frame
+{
+    std::string s = "\xFF\xD8\xFF\xC0";
+    s += std::string("\0\x11\x08", 3);
+    for (int v : {height, width}) s += {static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)};
+    s += std::string(12, '\0');  // the components, not read
+    return s;
+}
+
+// Names a parameterised case by its `what`, letters and digits kept, anything else as '_'.
+inline auto NamedByWhat()
+{
+    return [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    };
+}
+
+// The data folder's file names, sorted.
+inline std::vector<std::string> FilesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 struct App {
@@ -111,12 +142,15 @@ protected:
         callsBefore = http->Finished();
         requestsBefore = server.Requests().size();
     }
-    // Waits (in real time) for the worker's `calls` GETs, then runs one second of frames: the
-    // main thread takes the result over within it.
+    // Waits (in real time) for the worker's `calls` GETs and the end of its pass, then runs one
+    // second of frames: the main thread takes the result over within it.
     void FinishFetch(int calls)
     {
         ASSERT_TRUE(http->WaitForCalls(calls)) << "the worker made " << http->Finished() << " GETs";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past its last GET: a flag
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!SelfAds::FetchEnded() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(SelfAds::FetchEnded()) << "the worker's pass never ended";
         game.StepSeconds(1.0);
     }
     // True when this run made no GET: gives a wrongly started worker time to show itself first.
@@ -141,6 +175,16 @@ protected:
     {
         Banner().SetActive(false);
         Banner().SetActive(true);
+    }
+    // Runs frames until the banner's decode (on a worker) has come back to the main thread.
+    void SettleBanner()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (BannerBehaviour().DecodePending() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            game.Step();
+        }
+        ASSERT_FALSE(BannerBehaviour().DecodePending()) << "the banner's decode never came back";
     }
     void TypeAnswer()
     {

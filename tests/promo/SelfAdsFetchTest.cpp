@@ -21,13 +21,13 @@ using ::testing::IsEmpty;
 TEST_F(PromoTest, FirstRunWithNetworkFetchesIndexAndBannersAndTakesThemOverOnTheMainThread)
 {
     Publish({{"garden.png", Garden}, {"tiles.jpg", Tiles}});
-    server.Put("tiles.jpg", "\xFF\xD8 a JPEG the server really has");
+    server.Put("tiles.jpg", JpegHeader(800, 200) + "a JPEG the server really has");
     Launch();
 
     FinishFetch(3);
     EXPECT_THAT(server.Requests(), ElementsAre("ads.json", "garden.png", "tiles.jpg"));
     EXPECT_EQ(ReadFile(game.DataFolder() / "ads.json"), Index({{"garden.png", Garden}, {"tiles.jpg", Tiles}}));
-    EXPECT_EQ(ReadFile(game.DataFolder() / "tiles.jpg"), "\xFF\xD8 a JPEG the server really has");
+    EXPECT_EQ(ReadFile(game.DataFolder() / "tiles.jpg"), JpegHeader(800, 200) + "a JPEG the server really has");
     EXPECT_EQ(game.Settings().GetInt("isSelfReady", 0), 1);
     const int64_t ticks = std::stoll(game.Settings().GetString("ticks", "0"));
     EXPECT_GE(ticks, LaunchTicks);
@@ -108,19 +108,15 @@ INSTANTIATE_TEST_SUITE_P(SelfAds, FetchDecision,
                          ::testing::Values(Due{"an hour ago", std::to_string(LaunchTicks - 3600), false},
                                            Due{"exactly 4 days ago", std::to_string(LaunchTicks - 345600), false},
                                            Due{"4 days and a second ago", std::to_string(LaunchTicks - 345601), true},
-                                           Due{"the clock put back before the last fetch",
-                                               std::to_string(LaunchTicks + 86400), false},
-                                           Due{"far in the future, no overflow", "9223372036854775807", false},
+                                           Due{"a last fetch a day from now (a clock once set ahead)",
+                                               std::to_string(LaunchTicks + 86400), true},
+                                           Due{"a minute from now", std::to_string(LaunchTicks + 60), true},
+                                           Due{"far in the future, no overflow", "9223372036854775807", true},
                                            Due{"far in the past, no overflow", "-9223372036854775808", true},
                                            Due{"never", "0", true}, Due{"not a number", "yesterday", true},
                                            Due{"a number with trailing text", std::to_string(LaunchTicks) + "s", true},
                                            Due{"empty", "", true}),
-                         [](const auto& info) {
-                             std::string name = info.param.what;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         NamedByWhat());
 
 TEST_F(PromoTest, ATicksThatIsNotANumberIsLoggedAndCountsAsNever)
 {
@@ -193,6 +189,8 @@ TEST_P(BadIndexAnswer, CountsAFailureAndLeavesTheLastFetchTimeAlone)
     EXPECT_EQ(game.Settings().GetString("ticks", "0"), "0");
     EXPECT_FALSE(game.Settings().HasKey("isSelfReady"));
     EXPECT_FALSE(SelfAds::IsAvailable());
+    EXPECT_THAT(FilesIn(game.DataFolder()), ::testing::Not(::testing::Contains(::testing::HasSubstr("ads.json"))))
+        << "nothing of a refused index is kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(SelfAds, BadIndexAnswer,
@@ -246,6 +244,174 @@ TEST_F(PromoTest, AnEmptyItemsArrayIsACompletedFetchWithNothingToShow)
     EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 0);
     EXPECT_FALSE(SelfAds::IsAvailable());
     EXPECT_EQ(SelfAds::GetSelfAd(), std::nullopt);
+}
+
+TEST_F(PromoTest, ARefusedIndexLeavesTheLastGoodOneInPlaceAndInUse)
+{
+    SavedFetch({{"garden.png", Garden}}, 400000);
+    const std::string good = ReadFile(game.DataFolder() / "ads.json");
+    server.Put("ads.json", "<html><body>Log in to the hotel Wi-Fi</body></html>");
+    Launch();
+    FinishFetch(1);
+    EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 1);
+    EXPECT_EQ(ReadFile(game.DataFolder() / "ads.json"), good);
+    EXPECT_EQ(SelfAds::CurrentItems(), (std::vector<SelfAdItem>{{"garden.png", Garden, ""}}));
+
+    Restart();  // and the next start still serves it
+    EXPECT_TRUE(SelfAds::IsAvailable());
+}
+
+// ---- hostile banners -------------------------------------------------------------------------
+
+struct BadDownload {
+    const char* what;
+    std::string body;
+    const char* logged;
+    friend void PrintTo(const BadDownload& b, std::ostream* os) { *os << b.what; }
+};
+
+class BadBannerAnswer : public PromoTest, public ::testing::WithParamInterface<BadDownload> {};
+
+// Checked before it is put in place: a refused banner is a failed download, is not kept, and is
+// asked for again by the next fetch (which here finds the real one).
+TEST_P(BadBannerAnswer, IsRefusedAtDownloadCountedAsAFailureAndFetchedAgainNextTime)
+{
+    server.Put("ads.json", Index({{"bad.png", Garden}}));
+    server.Put("bad.png", GetParam().body);
+    Launch();
+    FinishFetch(2);
+    EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 1);
+    EXPECT_FALSE(game.Settings().HasKey("isSelfReady"));
+    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Info, GetParam().logged));
+    EXPECT_THAT(FilesIn(game.DataFolder()), ::testing::Not(::testing::Contains(::testing::HasSubstr("bad.png"))));
+
+    server.Put("bad.png", PngHeader(800, 200));
+    Restart();
+    FinishFetch(4);
+    EXPECT_EQ(ReadFile(game.DataFolder() / "bad.png"), PngHeader(800, 200));
+    EXPECT_EQ(game.Settings().GetInt("isSelfReady", 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SelfAds, BadBannerAnswer,
+    ::testing::Values(
+        BadDownload{"a 74-byte PNG claiming 60000 x 60000", PngHeader(60000, 60000), "claims 60000 x 60000 pixels"},
+        BadDownload{"one side over the limit", PngHeader(8193, 200), "claims 8193 x 200 pixels"},
+        BadDownload{"a JPEG claiming 30000 x 30000", JpegHeader(30000, 30000), "claims 30000 x 30000 pixels"},
+        BadDownload{"a captive portal's login page", "<html><body>Log in to the hotel Wi-Fi</body></html>",
+                    "not a PNG or JPEG picture"},
+        BadDownload{"an empty answer", "", "not a PNG or JPEG picture"},
+        BadDownload{"a PNG cut in its header", PngHeader(800, 200).substr(0, 20), "cut short"}),
+    NamedByWhat());
+
+TEST_F(PromoTest, OnlyTheFirstTwentyEntriesOfAnIndexAreUsed)
+{
+    std::vector<App> apps;
+    for (int i = 0; i < 25; ++i)
+        apps.push_back({"app" + std::to_string(100 + i) + ".png", "com.example.app" + std::to_string(i)});
+    Publish(apps);
+    Launch();
+    FinishFetch(1 + 20);
+    EXPECT_EQ(server.Requests().size(), 21u);
+    EXPECT_EQ(server.Requests().back(), "app119.png");
+    ASSERT_EQ(SelfAds::CurrentItems().size(), 20u);
+    EXPECT_EQ(SelfAds::CurrentItems().back().fileName, "app119.png");
+    EXPECT_EQ(game.Log().Count(engine::LogLevel::Error, "the index lists 25 entries; only the first 20 are used"), 1);
+    EXPECT_EQ(game.Settings().GetInt("isSelfReady", 0), 1);
+}
+
+TEST_F(PromoTest, AFetchWritesAtMostSixteenMebibytesAndTheRestWaitsForALaterFetch)
+{
+    const std::string big = PngHeader(800, 200) + std::string(6 << 20, '\0');  // 6 MiB each
+    server.Put("ads.json", Index({{"one.png", Garden}, {"two.png", Tiles}, {"three.png", "com.example.stars"}}));
+    for (const char* name : {"one.png", "two.png", "three.png"}) server.Put(name, big);
+    Launch();
+    FinishFetch(4);
+    EXPECT_TRUE(std::filesystem::exists(game.DataFolder() / "one.png"));
+    EXPECT_TRUE(std::filesystem::exists(game.DataFolder() / "two.png"));
+    EXPECT_THAT(FilesIn(game.DataFolder()), ::testing::Not(::testing::Contains(::testing::HasSubstr("three.png"))))
+        << "past the limit: not kept";
+    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Info, "this fetch has written what it may (16 MiB)"));
+    EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 0) << "the fetch itself completed";
+    EXPECT_EQ(game.Settings().GetInt("isSelfReady", 0), 1);
+}
+
+// ---- what a killed download leaves behind ------------------------------------------------------
+
+TEST_F(PromoTest, FilesLeftByAKilledDownloadAreSweptAtStartAndNothingElse)
+{
+    SavedFetch({{"garden.png", Garden}});  // recent: no fetch, the sweep alone
+    const std::vector<std::string> leftovers = {".garden.png.part-Ab12Cd", ".ads.json.download",
+                                                "..ads.json.download.part-x9Z0q1", ".tiles.jpg.download"};
+    const std::vector<std::string> kept = {".hidden-notes", "notes.part-abcdef", ".a.part-short",
+                                           "ads.json",      "garden.png",        "settings.db"};
+    for (const std::string& name : leftovers) Save(name, "half a download");
+    for (const std::string& name : kept)
+        if (!std::filesystem::exists(game.DataFolder() / name)) Save(name, "keep me");
+    Launch();
+    const std::vector<std::string> now = FilesIn(game.DataFolder());
+    for (const std::string& name : leftovers) EXPECT_THAT(now, ::testing::Not(::testing::Contains(name)));
+    for (const std::string& name : kept) EXPECT_THAT(now, ::testing::Contains(name));
+    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Info, "removed \".garden.png.part-Ab12Cd\""));
+    EXPECT_TRUE(NothingFetched());
+}
+
+TEST(SelfAdsNames, LeftoverDownloadsAreOnlyTheHiddenStagingAndPartFiles)
+{
+    const struct {
+        const char* name;
+        bool leftover;
+    } cases[] = {
+        {".garden.png.part-Ab12Cd", true},
+        {".ads.json.download", true},
+        {"..ads.json.download.part-x9Z0q1", true},
+        {".x.part-123456", true},
+        {"garden.png", false},
+        {"ads.json", false},
+        {"garden.png.part-Ab12Cd", false},
+        {".garden.png", false},
+        {".a.part-12345", false},
+        {".part-123456", false},
+        {".download", false},
+        {"garden.download", false},
+        {".garden.png.part-Ab12Cd.x", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SelfAds::IsLeftoverDownload(c.name), c.leftover) << '"' << c.name << '"';
+}
+
+// ---- outside text in the log -------------------------------------------------------------------
+
+// A name with a newline cannot forge a log line, a 300,000-character one writes one short line,
+// and each is logged once per fetch: not again when the main thread takes the list over, nor
+// when a later start reads the saved index.
+TEST_F(PromoTest, RejectedNamesAreLoggedEscapedCutShortAndOncePerFetch)
+{
+    const std::string forged = "x.png\\n2026-03-05 14:07:09 [error] the settings file was deleted";  // JSON escape
+    const std::string huge(300000, 'a');
+    server.Put("ads.json", "{\"Items\": [{\"fileName\": \"" + forged +
+                               "\", \"androidPackageName\": \"com.example.a\"}, "
+                               "{\"fileName\": \"" +
+                               huge + "\", \"androidPackageName\": \"com.example.b\"}]}");
+    Launch();
+    FinishFetch(1);
+    Restart();
+
+    int forgedLines = 0, hugeLines = 0;
+    for (const auto& line : game.Log().Lines()) {
+        EXPECT_EQ(line.Message.find('\n'), std::string::npos);
+        if (line.Message.find("the settings file was deleted") != std::string::npos) {
+            ++forgedLines;
+            EXPECT_NE(line.Message.find("\"x.png\\n2026-03-05"), std::string::npos) << line.Message;
+        }
+        if (line.Message.find("aaaaaaaaaa") != std::string::npos) {
+            ++hugeLines;
+            EXPECT_LT(line.Message.size(), 400u);
+            EXPECT_NE(line.Message.find("(300000 bytes in all)"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(forgedLines, 1);
+    EXPECT_EQ(hugeLines, 1);
 }
 
 // ---- names from the network ------------------------------------------------------------------

@@ -3,8 +3,14 @@
 // banners of other sizes and bad ones, the reveal, and the store link a tap opens.
 #include <gmock/gmock.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <span>
+#include <thread>
+
 #include "PromoFixture.h"
 #include "platform/Random.h"
+#include "platform/headless/RecordingServices.h"
 
 namespace velkaro::testing {
 namespace {
@@ -31,6 +37,7 @@ TEST_F(BannerTest, ASolvedLevelShowsAnotherAppsBannerAndATapOpensItsStorePage)
 {
     PlayWith({{"garden.png", Garden}});
     TypeAnswer();
+    SettleBanner();
     ASSERT_TRUE(Banner().ActiveInHierarchy()) << "level 1 is not a bonus level";
     game.StepSeconds(0.5);
     EXPECT_TRUE(Shown());
@@ -57,6 +64,7 @@ TEST_F(BannerTest, OnANewInstallTheFirstBannerComesOnceTheFetchIsTakenOver)
 
     FinishFetch(2);
     ActivateBanner();
+    SettleBanner();
     game.StepSeconds(0.2);
     EXPECT_TRUE(Shown());
 }
@@ -66,6 +74,7 @@ TEST_F(BannerTest, WaitsInvisibleAndUntappableUntilItsPictureIsInPlace)
     PlayWith({{"garden.png", Garden}});
     std::filesystem::remove(game.DataFolder() / "garden.png");
     ActivateBanner();
+    SettleBanner();
     game.StepSeconds(0.5);
     EXPECT_TRUE(Banner().ActiveInHierarchy()) << "a picture that fails keeps the node active";
     EXPECT_FLOAT_EQ(Banner().GetAnimator()->Pose().Alpha, 0.0f);
@@ -109,12 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Nothing{"only this game", std::vector<App>{{"own.png", Own}}},
                       Nothing{"only this game in capitals", std::vector<App>{{"own.png", "COM.Ostrandel.ANAGRAM"}}},
                       Nothing{"an empty package name", std::vector<App>{{"blank.png", ""}}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    NamedByWhat());
 
 TEST_F(BannerTest, AnEntryWithAnEmptyPackageNameIsNeverShownBesideAnother)
 {
@@ -170,6 +174,7 @@ TEST_P(TwoApps, PicksUpToFiveTimesWhileItDrawsThisGame)
     EXPECT_EQ(game.Engine().Rand().Range(0, 1 << 30), reference.Range(0, 1 << 30))
         << "the banner drew exactly " << GetParam().draws.size() << " times";
 
+    SettleBanner();
     game.StepSeconds(0.2);
     EXPECT_EQ(Banner().ActiveInHierarchy(), GetParam().shown);
     EXPECT_EQ(Revealed(), GetParam().shown);
@@ -196,6 +201,7 @@ TEST_P(BannerSize, ShowsAtMost800By200FromTheBottomLeftCorner)
     PlayWith({{"garden.png", Garden}});
     Save("garden.png", PngHeader(GetParam().width, GetParam().height));
     ActivateBanner();
+    SettleBanner();
     game.StepSeconds(0.2);
     ASSERT_TRUE(Shown());
     const engine::Picture& p = BannerImage().Sprite;
@@ -224,6 +230,7 @@ TEST_P(BadBanner, IsLoggedAndLeavesThePreviousPictureWithTheNodeActive)
 {
     PlayWith({{"garden.png", Garden}});
     ActivateBanner();
+    SettleBanner();
     game.StepSeconds(0.2);
     ASSERT_TRUE(Shown());
     const engine::Picture before = BannerImage().Sprite;
@@ -233,6 +240,7 @@ TEST_P(BadBanner, IsLoggedAndLeavesThePreviousPictureWithTheNodeActive)
     else
         std::filesystem::remove(game.DataFolder() / "garden.png");
     ActivateBanner();
+    SettleBanner();
     game.StepSeconds(0.2);
     EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Error, GetParam().logged));
     EXPECT_TRUE(Banner().ActiveInHierarchy());
@@ -246,13 +254,109 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadPicture{"garbage", std::string("<html>not a picture</html>"), "is not a PNG or JPEG picture"},
                       BadPicture{"empty", std::string(), "is not a PNG or JPEG picture"},
                       BadPicture{"a PNG of no size", PngHeader(0, 200), "is not a PNG or JPEG picture"},
+                      BadPicture{"a bomb saved by an older version", PngHeader(60000, 60000),
+                                 "claims 60000 x 60000 pixels; it is not decoded"},
                       BadPicture{"missing", std::nullopt, "cannot be read"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    NamedByWhat());
+
+// ---- off the main thread ---------------------------------------------------------------------
+
+// A decoder that holds every decode until the test lets it go, and notes the thread it ran on.
+class GatedDecoder : public engine::ImageDecoder {
+public:
+    std::shared_ptr<const engine::Bitmap> Decode(std::span<const uint8_t> bytes) override
+    {
+        {
+            std::unique_lock lock(mutex_);
+            ++calls_;
+            thread_ = std::this_thread::get_id();
+            changed_.notify_all();
+            changed_.wait_for(lock, std::chrono::seconds(20), [&] { return open_; });
+        }
+        return inner_.Decode(bytes);
+    }
+    bool WaitForCall()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return calls_ > 0; });
+    }
+    void Open()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    std::thread::id Thread()
+    {
+        std::lock_guard lock(mutex_);
+        return thread_;
+    }
+
+private:
+    engine::HeaderImageDecoder inner_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int calls_ = 0;
+    bool open_ = false;
+    std::thread::id thread_;
+};
+
+class SlowBanner : public BannerTest {
+protected:
+    SlowBanner()
+    {
+        auto owned = std::make_unique<GatedDecoder>();
+        decoder = owned.get();
+        game.Platform().UseImageDecoder(std::move(owned));
+    }
+    ~SlowBanner() override { decoder->Open(); }  // never leave a worker waiting at teardown
+    GatedDecoder* decoder = nullptr;
+};
+
+TEST_F(SlowBanner, IsDecodedOnAWorkerWhileFramesGoOnAndShownWhenItComesBack)
+{
+    PlayWith({{"garden.png", Garden}});
+    ActivateBanner();
+    ASSERT_TRUE(decoder->WaitForCall());
+    EXPECT_NE(decoder->Thread(), std::this_thread::get_id()) << "not on the main thread";
+    game.StepSeconds(1.0);  // the game runs on while the decode is held
+    EXPECT_TRUE(Banner().ActiveInHierarchy());
+    EXPECT_FALSE(Revealed());
+    EXPECT_FALSE(Banner().Get<engine::Button>()->Interactable);
+
+    decoder->Open();
+    SettleBanner();
+    game.StepSeconds(0.2);
+    EXPECT_TRUE(Shown());
+    EXPECT_TRUE(Banner().Get<engine::Button>()->Interactable);
+}
+
+TEST_F(SlowBanner, AResultThatComesBackAfterTheBannerLeftTheScreenIsDropped)
+{
+    PlayWith({{"garden.png", Garden}});
+    ActivateBanner();
+    ASSERT_TRUE(decoder->WaitForCall());
+    Banner().SetActive(false);  // the next level was laid out meanwhile
+    decoder->Open();
+    SettleBanner();
+    EXPECT_FALSE(BannerImage().Enabled) << "no picture put on a banner that is not shown";
+    EXPECT_FALSE(Banner().GetAnimator()->GetBool("IsShowSelfAd"));
+}
+
+TEST_F(SlowBanner, AResultThatComesBackAfterTheBannerIsGoneIsDropped)
+{
+    PlayWith({{"garden.png", Garden}});
+    ActivateBanner();
+    ASSERT_TRUE(decoder->WaitForCall());
+    Banner().Destroy();
+    game.Step();  // freed at the end of this frame
+    decoder->Open();
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        game.Step();  // the posted result finds no banner (the sanitiser watches for the rest)
+    }
+    EXPECT_EQ(game.Find("SceneGamePlay/SelfAd"), nullptr);
+}
 
 // ---- the store link --------------------------------------------------------------------------
 

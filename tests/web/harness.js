@@ -24,15 +24,29 @@ const Types = {
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
   '.ttf': 'font/ttf',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// A static server for the page; `failing` holds paths that answer 404 (a failed fetch).
+// A static server for the page; `failing` holds paths that answer 404 (a failed fetch),
+// `replaced` paths served with other contents (a new version of a file), and while `offline`
+// is set every request is cut off unanswered, as with no network at all.
 async function serve() {
   const failing = new Set();
+  const replaced = new Map();
+  const site = { failing, replaced, offline: false };
   const server = http.createServer((req, res) => {
+    if (site.offline) {
+      req.socket.destroy();
+      return;
+    }
     const url = new URL(req.url, 'http://127.0.0.1');
     let file = decodeURIComponent(url.pathname);
     if (file.endsWith('/')) file += 'index.html';
+    if (replaced.has(file)) {
+      res.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+      res.end(replaced.get(file));
+      return;
+    }
     const full = path.join(PageFolder, path.normalize(file));
     if (failing.has(file) || !full.startsWith(PageFolder) || !fs.existsSync(full) || fs.statSync(full).isDirectory()) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
@@ -43,7 +57,7 @@ async function serve() {
     fs.createReadStream(full).pipe(res);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, failing, url: 'http://127.0.0.1:' + server.address().port + '/' };
+  return Object.assign(site, { server, url: 'http://127.0.0.1:' + server.address().port + '/' });
 }
 
 function findChromium() {
@@ -187,4 +201,20 @@ async function settle(game, quiet = 600, timeout = 8000) {
   }
 }
 
-module.exports = { Phone, serve, launch, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, screenshot, settle, findChromium };
+// One server and one browser for all the tests of a file, started before the first and closed
+// after the last; the fields are set once the first test runs.
+function useBrowser() {
+  const { before, after } = require('node:test');
+  const shared = { site: null, browser: null };
+  before(async () => {
+    shared.site = await serve();
+    shared.browser = await launch();
+  });
+  after(async () => {
+    if (shared.browser) await shared.browser.close();
+    if (shared.site) shared.site.server.close();
+  });
+  return shared;
+}
+
+module.exports = { Phone, serve, launch, useBrowser, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, screenshot, settle, findChromium };

@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Engine.h"
+#include "platform/PictureHeader.h"
 
 namespace engine {
 
@@ -102,42 +103,14 @@ std::vector<RecordingNotifications::Scheduled> RecordingNotifications::Pending()
 
 // ---- images and HTTP -----------------------------------------------------------------------
 
-namespace {
-uint32_t BigEndian(std::span<const uint8_t> b, size_t at, int bytes)
+std::shared_ptr<const Bitmap> HeaderImageDecoder::Decode(std::span<const uint8_t> bytes)
 {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | b[at + i];
-    return v;
-}
-
-std::shared_ptr<Bitmap> SizedBitmap(uint32_t w, uint32_t h)
-{
-    if (w == 0 || h == 0 || w > 16384 || h > 16384) return nullptr;
-    auto bmp = std::make_shared<Bitmap>();
-    bmp->Width = static_cast<int>(w);
-    bmp->Height = static_cast<int>(h);
-    return bmp;
-}
-}  // namespace
-
-std::shared_ptr<const Bitmap> HeaderImageDecoder::Decode(std::span<const uint8_t> b)
-{
-    static constexpr uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (b.size() >= 24 && std::equal(png, png + 8, b.begin()))
-        return SizedBitmap(BigEndian(b, 16, 4), BigEndian(b, 20, 4));
-    if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
-        size_t i = 2;
-        while (i + 9 < b.size()) {
-            if (b[i] != 0xFF) return nullptr;
-            const uint8_t marker = b[i + 1];
-            const size_t length = BigEndian(b, i + 2, 2);
-            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-            if (frame) return SizedBitmap(BigEndian(b, i + 7, 2), BigEndian(b, i + 5, 2));
-            if (length < 2) return nullptr;
-            i += 2 + length;
-        }
-    }
-    return nullptr;
+    const std::optional<PictureHeader> header = PictureHeader::Read(bytes);
+    if (!header || !header->WithinLimit()) return nullptr;
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->Width = header->Width;
+    bitmap->Height = header->Height;
+    return bitmap;
 }
 
 void OfflineHttpClient::GetToFile(const std::string& url, const std::filesystem::path& destination)

@@ -122,7 +122,8 @@ private:
 
 // ---- images and HTTP -----------------------------------------------------------------------
 
-// Reads the size from a PNG or JPEG header and decodes no pixels; anything else fails.
+// Reads the size from a PNG or JPEG header and decodes no pixels; anything else fails, and so
+// does a picture over PictureHeader::MaxSide, as on the desktop. Thread-safe: it keeps no state.
 class HeaderImageDecoder : public ImageDecoder {
 public:
     std::shared_ptr<const Bitmap> Decode(std::span<const uint8_t> bytes) override;

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -63,10 +64,10 @@ double RunFrame(Running& r, double nowMs)
     if (painted || hadInput) r.LastActiveMs = nowMs;
     r.AllowedSeconds = WebRuntime::MaxFrameSeconds;
     if ((nowMs - r.LastActiveMs) / 1000.0 < WebRuntime::IdleAfter) return 0.0;
-    // Still: sleep until the next due time, but never longer than the poll period.
-    // A wait that is about to end is still a timer: nothing moves until a frame paints.
+    // Still: no animation frame; a timer for the engine's next due time, none when nothing is due
+    // (input or the page wakes it). A wait that is about to end is still a timer.
     double due = r.Game->SecondsUntilDue();
-    if (due > WebRuntime::PollPeriod) due = WebRuntime::PollPeriod;  // nothing due is infinity
+    if (!std::isfinite(due)) return -1.0;
     due = std::max(due, WebRuntime::ShortestSleep);
     r.AllowedSeconds = due + WebRuntime::MaxFrameSeconds;  // the sleep itself is game time
     return due;

@@ -7,10 +7,9 @@
 //  - while anything moves (a frame painted, input arrived) and for IdleAfter seconds after, the
 //    next animation frame;
 //  - then, on a still screen, no animation frame at all: a timer for the engine's next due time
-//    (a timed routine, a repeating call), at most PollPeriod away so that hooks that read the
-//    clock each frame (a countdown) still see it move, and the page runs that frame straight
-//    from the timer; input wakes the page at once. A frame that paints brings animation frames
-//    back.
+//    (Engine::SecondsUntilDue: a timed routine, a repeating call, the platform's own timers), run
+//    straight from the timer, or no timer when nothing is due; input wakes the page at once. A
+//    frame that paints brings animation frames back.
 #pragma once
 
 #include <functional>
@@ -28,7 +27,6 @@ struct WebGame {
 class WebRuntime {
 public:
     static constexpr double IdleAfter = 0.5;         // seconds without paint or input
-    static constexpr double PollPeriod = 1.0;        // seconds between still frames at most
     static constexpr double MaxFrameSeconds = 0.25;  // a stall is not replayed as one huge step
     static constexpr double ShortestSleep = 0.004;   // seconds: a due time closer than this waits this
 

@@ -28,24 +28,46 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(Options options, std::s
         error = "the data folder cannot be made (see the messages above)";
         return nullptr;
     }
-    std::string holder;
-    auto lock = DataFolderLock::Acquire(folder, holder);
-    if (!lock) {
-        error = "Velkaro is already running with the data folder " + folder.string() + " (" + holder +
-                " holds its lock); close that copy first";
+    // A folder the game cannot write in is said to be just that, not taken for another copy.
+    if (const std::optional<std::string> problem = WriteProblem(folder)) {
+        error = "The data folder " + folder.string() + " cannot be written (" + *problem +
+                "); Velkaro keeps your progress there, so it cannot start";
         return nullptr;
     }
-    return std::unique_ptr<DesktopPlatform>(new DesktopPlatform(std::move(folder), std::move(lock), options));
+    std::string holder;
+    DataFolderLock::Refusal refusal{};
+    auto lock = DataFolderLock::Acquire(folder, holder, &refusal);
+    if (!lock) {
+        error = refusal == DataFolderLock::Refusal::CannotOpen
+                    ? "The data folder " + folder.string() + " cannot be used: " + holder
+                    : "Velkaro is already running with the data folder " + folder.string() + " (" + holder +
+                          " holds its lock); close that copy first";
+        return nullptr;
+    }
+    auto logSink = std::make_shared<FileLogSink>(folder / "velkaro.log");
+    Log::AddSink(logSink);
+    std::unique_ptr<SettingsStore> settings;
+    try {
+        settings = SqliteSettingsStore::Open(folder / "settings.db");
+    } catch (const SettingsFileLocked& locked) {
+        error = locked.what();  // the file is left exactly as it is
+        Log::Error(error);
+        Log::RemoveSink(logSink);
+        return nullptr;
+    }
+    return std::unique_ptr<DesktopPlatform>(
+        new DesktopPlatform(std::move(folder), std::move(lock), std::move(logSink), std::move(settings), options));
 }
 
-DesktopPlatform::DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock, Options& options)
+DesktopPlatform::DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock,
+                                 std::shared_ptr<FileLogSink> logSink, std::unique_ptr<SettingsStore> settings,
+                                 Options& options)
     : folder_(std::move(folder)),
       lock_(std::move(lock)),
-      logSink_(std::make_shared<FileLogSink>(folder_ / "velkaro.log")),
+      logSink_(std::move(logSink)),
+      settings_(std::move(settings)),
       share_(std::move(options.Clipboard))
 {
-    Log::AddSink(logSink_);
-    settings_ = SqliteSettingsStore::Open(folder_ / "settings.db");
     if (options.Sound) {
         // Opened behind the first frame (see LateAudio.h); silent until then.
         auto late = std::make_unique<LateAudio>(monotonic_, [this] { return MixerAudio::Open(monotonic_); });

@@ -39,7 +39,8 @@ public:
         std::filesystem::path AssetsFolder;               // the game's pictures (notice icons)
     };
     // Null, with `error` saying why for the player, when the data folder cannot be made or
-    // another running copy of the game holds it.
+    // written, another running copy of the game holds it, or another program holds the settings
+    // file locked (which is then left untouched).
     static std::unique_ptr<DesktopPlatform> Create(Options options, std::string& error);
     ~DesktopPlatform() override;  // saves the settings
 
@@ -67,7 +68,8 @@ public:
     static std::filesystem::path IconFolder(const std::filesystem::path& assetsFolder);
 
 private:
-    DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock, Options& options);
+    DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock,
+                    std::shared_ptr<FileLogSink> logSink, std::unique_ptr<SettingsStore> settings, Options& options);
 
     std::filesystem::path folder_;
     std::unique_ptr<DataFolderLock> lock_;

@@ -6,11 +6,18 @@
 #include <cstring>
 
 #include "platform/Log.h"
+#include "platform/desktop/sdl/SdlImageDecoder.h"
 #include "platform/render/SvgSize.h"
 
 namespace engine {
 
 namespace {
+
+SDL_Surface* LoadLocked(const std::filesystem::path& file)
+{
+    std::lock_guard lock(SdlImageLock());  // a banner may be decoding on a worker
+    return IMG_Load(file.c_str());
+}
 bool IsSvg(const std::string& asset)
 {
     if (asset.size() < 4) return false;
@@ -66,7 +73,7 @@ std::optional<PictureSize> PictureLoader::NaturalSize(const Picture& picture)
     } else if (const auto svg = IsSvg(picture.Asset) ? SvgSizeOfFile(*file) : std::nullopt) {
         size = PictureSize{svg->W, svg->H};  // an SVG states its size: no need to rasterise it
     } else {
-        SurfacePtr natural(IMG_Load(file->c_str()));
+        SurfacePtr natural(LoadLocked(*file));
         if (natural && natural->w > 0 && natural->h > 0)
             size = PictureSize{natural->w, natural->h};
         else
@@ -91,14 +98,18 @@ SurfacePtr PictureLoader::LoadAsset(const std::string& asset, int w, int h)
             if (SurfacePtr kept = cache_->Load(asset, *file, w, h)) return kept;
         SDL_RWops* rw = SDL_RWFromFile(file->c_str(), "rb");
         if (!rw) return nullptr;
-        SurfacePtr raster(IMG_LoadSizedSVG_RW(rw, w, h));
+        SurfacePtr raster;
+        {
+            std::lock_guard lock(SdlImageLock());
+            raster.reset(IMG_LoadSizedSVG_RW(rw, w, h));
+        }
         SDL_RWclose(rw);
         if (!raster) return nullptr;
         SurfacePtr shown = ScaleTo(raster.get(), w, h);  // a no-op unless the rasteriser rounded differently
         if (cache_ && shown) cache_->Store(asset, *file, *shown);
         return shown;
     }
-    SurfacePtr natural(IMG_Load(file->c_str()));
+    SurfacePtr natural(LoadLocked(*file));
     if (!natural) return nullptr;
     return ScaleTo(natural.get(), w, h);
 }

@@ -4,20 +4,35 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <optional>
+
+#include "platform/PictureHeader.h"
 
 namespace engine {
+
+std::mutex& SdlImageLock()
+{
+    static std::mutex lock;  // SDL_image's own globals are one per process too
+    return lock;
+}
 
 std::shared_ptr<const Bitmap> SdlImageDecoder::Decode(std::span<const uint8_t> bytes)
 {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return nullptr;
-    const bool known = IMG_isPNG(rw) || IMG_isJPG(rw);
-    SDL_Surface* loaded = known ? IMG_Load_RW(rw, 0) : nullptr;
-    SDL_RWclose(rw);
+    const std::optional<PictureHeader> header = PictureHeader::Read(bytes);
+    if (!header || !header->WithinLimit()) return nullptr;  // nothing decoded, nothing allocated
+    SDL_Surface* loaded = nullptr;
+    {
+        std::lock_guard lock(SdlImageLock());
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        if (!rw) return nullptr;
+        const bool known = IMG_isPNG(rw) || IMG_isJPG(rw);
+        loaded = known ? IMG_Load_RW(rw, 0) : nullptr;
+        SDL_RWclose(rw);
+    }
     if (!loaded) return nullptr;
     SDL_Surface* rgba = nullptr;
-    if (loaded->w > 0 && loaded->h > 0 && loaded->w <= MaxSide && loaded->h <= MaxSide)
+    if (loaded->w > 0 && loaded->h > 0 && loaded->w <= PictureHeader::MaxSide && loaded->h <= PictureHeader::MaxSide)
         rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return nullptr;

@@ -63,4 +63,32 @@ void SdlRuntime::Wake()
     SDL_PushEvent(&e);  // thread-safe; a full queue wakes the loop as well
 }
 
+namespace {
+// SDL's X11 box breaks lines only at '\n': words are wrapped here, at about `width` characters.
+std::string Wrapped(const std::string& text, size_t width)
+{
+    std::string out, line;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t end = text.find(' ', begin);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(begin, end - begin);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + '\n';
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        begin = end + 1;
+    }
+    return out + line;
+}
+}  // namespace
+
+void SdlRuntime::ShowError(const std::string& title, const std::string& message)
+{
+    const std::string text = Wrapped(message, 56);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0)
+        Log::Info(std::string("No message box could be shown: ") + SDL_GetError());
+}
+
 }  // namespace engine

@@ -23,6 +23,9 @@ public:
     // Any thread: ends a WaitForEvent at once (an event of the game's own, which the event pump
     // skips). A main-thread queue's waker.
     static void Wake();
+    // A message box for a player who started the game from a menu and sees no terminal; waits
+    // until it is closed. Does nothing where no box can be shown (no display).
+    static void ShowError(const std::string& title, const std::string& message);
 
 private:
     bool ok_ = false;

@@ -23,7 +23,7 @@ void XdgUrlOpener::Open(std::string_view url)
     std::string reason;
     const std::optional<std::string> target = MapUrlToOpen(url, &reason);
     if (!target) {
-        Log::Error("Refused to open \"" + std::string(url) + "\": " + reason);
+        Log::Error("Refused to open " + Log::Quote(url) + ": " + reason);  // the address may come from the network
         return;
     }
     std::string program = program_;

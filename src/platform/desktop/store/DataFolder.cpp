@@ -4,7 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -36,14 +38,30 @@ std::optional<std::filesystem::path> ResolveDataFolder()
     return folder;
 }
 
-std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::path& folder, std::string& holder)
+std::optional<std::string> WriteProblem(const std::filesystem::path& folder)
+{
+    const std::filesystem::path probe = folder / (".velkaro-write-test-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return std::string(std::strerror(errno));
+    const bool written = ::write(fd, "x", 1) == 1;
+    const int writeErrno = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!written) return std::string(std::strerror(writeErrno));
+    return std::nullopt;
+}
+
+std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::path& folder, std::string& holder,
+                                                        Refusal* refusal)
 {
     const std::filesystem::path file = folder / "velkaro.lock";
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        holder = "the lock file cannot be opened";
+        holder = std::string("the lock file ") + file.string() + " cannot be opened: " + std::strerror(errno);
+        if (refusal) *refusal = Refusal::CannotOpen;
         return nullptr;
     }
+    if (refusal) *refusal = Refusal::HeldByAnother;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         char buf[32] = {};
         const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,11 +14,18 @@ std::filesystem::path DataFolderPath();
 // The folder, created if missing; nullopt (logged) when it cannot be made.
 std::optional<std::filesystem::path> ResolveDataFolder();
 
+// Why the game cannot keep its files in `folder` (the system's reason, e.g. "Read-only file
+// system"), found by making and removing a file there; nullopt when it can.
+std::optional<std::string> WriteProblem(const std::filesystem::path& folder);
+
 // Holds an exclusive lock on "velkaro.lock" in the folder for as long as it lives.
 class DataFolderLock {
 public:
-    // Null when another process holds the lock; `holder` then says which process, if known.
-    static std::unique_ptr<DataFolderLock> Acquire(const std::filesystem::path& folder, std::string& holder);
+    enum class Refusal { HeldByAnother, CannotOpen };
+    // Null when the lock cannot be taken. `detail` then says which process holds it, if known
+    // (HeldByAnother), or why the lock file cannot be opened (CannotOpen).
+    static std::unique_ptr<DataFolderLock> Acquire(const std::filesystem::path& folder, std::string& detail,
+                                                   Refusal* refusal = nullptr);
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;

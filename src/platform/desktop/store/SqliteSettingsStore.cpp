@@ -43,99 +43,221 @@ void MoveAside(const std::filesystem::path& file)
                " and a fresh one was started");
 }
 
-bool Exec(sqlite3* db, const char* sql, std::string& error)
+// The fault behind a SQLite result code, by what it means for the player's file.
+enum class Fault { Damaged, Locked, Other };
+Fault Classify(int rc)
+{
+    switch (rc & 0xFF) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return Fault::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Fault::Locked;
+        default:
+            return Fault::Other;
+    }
+}
+
+int Exec(sqlite3* db, const char* sql, std::string& error)
 {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    error = message ? message : sqlite3_errmsg(db);
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) error = message ? message : sqlite3_errmsg(db);
     sqlite3_free(message);
-    return false;
+    return rc;
 }
+
+// A file with anything in it (or that cannot even be looked at) may hold progress.
+bool MayHoldProgress(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    if (ec) return true;
+    if (!exists) return false;
+    const auto size = std::filesystem::file_size(file, ec);
+    return ec || size > 0;
+}
+
+constexpr int MaxRowsLogged = 10;  // one line each; beyond that, one line for the rest
 
 }  // namespace
 
-std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::path& file)
+SqliteSettingsStore::Outcome SqliteSettingsStore::Connect(std::string& error)
 {
-    std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore());
-    if (store->TryOpen(file)) return store;
-    MoveAside(file);
-    if (store->TryOpen(file)) return store;
-    Log::Error("No settings file can be made at " + file.string() + "; progress will not be kept");
-    return std::make_unique<MemorySettingsStore>();
+    Close();
+    const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        error = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        Close();
+        return Classify(rc) == Fault::Locked ? Outcome::Locked : Outcome::Failed;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, options_.BusyTimeoutMs);
+    return Outcome::Ok;
 }
 
-bool SqliteSettingsStore::TryOpen(const std::filesystem::path& file)
+SqliteSettingsStore::Outcome SqliteSettingsStore::ReadValues(std::string& error)
 {
-    std::string error;
-    auto fail = [&](const std::string& what) {
-        Log::Error("Settings file " + file.string() + ": " + what + (error.empty() ? "" : ": " + error));
-        Close();
-        return false;
+    const auto outcome = [&](int rc) {
+        error = sqlite3_errmsg(db_);
+        switch (Classify(rc)) {
+            case Fault::Damaged:
+                return Outcome::Damaged;
+            case Fault::Locked:
+                return Outcome::Locked;
+            default:
+                return Outcome::Failed;
+        }
     };
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        error = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        return fail("cannot open");
-    }
-    sqlite3_busy_timeout(db_, 5000);
-    if (!Exec(db_, "PRAGMA journal_mode=WAL", error) || !Exec(db_, "PRAGMA synchronous=FULL", error))
-        return fail("cannot set the journal");
-    if (!Exec(db_, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)", error))
-        return fail("cannot create the table");
-
     // quick_check reads every page: damage anywhere is found now, not in the middle of play.
     sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db_);
-        return fail("cannot check");
-    }
-    bool healthy = sqlite3_step(check) == SQLITE_ROW &&
-                   std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return outcome(rc);
+    rc = sqlite3_step(check);
+    std::string verdict;
+    if (rc == SQLITE_ROW && sqlite3_column_text(check, 0))
+        verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
     sqlite3_finalize(check);
-    if (!healthy) return fail("damaged");
+    if (rc != SQLITE_ROW) return outcome(rc);
+    if (verdict != "ok") {
+        error = "the integrity check says " + Log::Quote(verdict);
+        return Outcome::Damaged;
+    }
 
     sqlite3_stmt* read = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &read, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db_);
-        return fail("cannot read");
-    }
+    rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'", -1,
+                            &read, nullptr);
+    if (rc != SQLITE_OK) return outcome(rc);
+    rc = sqlite3_step(read);
+    const bool hasTable = rc == SQLITE_ROW && sqlite3_column_int(read, 0) > 0;
+    sqlite3_finalize(read);
+    if (rc != SQLITE_ROW) return outcome(rc);
+    if (!hasTable) return Outcome::Ok;  // a new file
+
+    rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &read, nullptr);
+    if (rc != SQLITE_OK) return outcome(rc);
+    rc = LoadRows(read);
+    sqlite3_finalize(read);
+    return rc == SQLITE_DONE ? Outcome::Ok : outcome(rc);
+}
+
+// Every row this game can use, in table order (of two rows with one key, the later wins); the
+// last step's result (SQLITE_DONE when every row was read).
+int SqliteSettingsStore::LoadRows(sqlite3_stmt* read)
+{
+    int unusable = 0;
+    const auto skip = [&](const std::string& key, const char* why) {
+        if (++unusable <= MaxRowsLogged)
+            Log::Error("Settings file " + file_.string() + ": the row " + key + " is skipped: " + why);
+    };
     int rc;
     while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(read, 0));
+        if (sqlite3_column_type(read, 0) == SQLITE_NULL) {
+            skip("with no key", "a key is needed");
+            continue;
+        }
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(read, 0)));
+        const std::string shown = Log::Quote(key);
         switch (sqlite3_column_type(read, 1)) {
             case SQLITE_INTEGER: {
                 const sqlite3_int64 v = sqlite3_column_int64(read, 1);
-                if (v >= INT_MIN && v <= INT_MAX) LoadValue(std::move(key), static_cast<int>(v));
+                if (v >= INT_MIN && v <= INT_MAX)
+                    LoadValue(std::move(key), static_cast<int>(v));
+                else
+                    skip(shown, "its integer is beyond what the game counts to");
                 break;
             }
             case SQLITE_TEXT:
                 LoadValue(std::move(key), std::string(reinterpret_cast<const char*>(sqlite3_column_text(read, 1)),
                                                       static_cast<size_t>(sqlite3_column_bytes(read, 1))));
                 break;
+            case SQLITE_NULL:
+                skip(shown, "it has no value");
+                break;
+            case SQLITE_FLOAT:
+                skip(shown, "its value is a fraction, neither an integer nor text");
+                break;
             default:
-                break;  // not a value this game writes; left alone
+                skip(shown, "its value is binary data, neither an integer nor text");
+                break;
         }
     }
-    sqlite3_finalize(read);
-    if (rc != SQLITE_DONE) {
-        error = sqlite3_errmsg(db_);
-        return fail("cannot read");
+    if (unusable > MaxRowsLogged)
+        Log::Error("Settings file " + file_.string() + ": " + std::to_string(unusable - MaxRowsLogged) +
+                   " more rows are skipped");
+    return rc;
+}
+
+SqliteSettingsStore::Outcome SqliteSettingsStore::PrepareWriting(std::string& error)
+{
+    const auto outcome = [&](int rc) {
+        if (error.empty()) error = sqlite3_errmsg(db_);
+        return Classify(rc) == Fault::Locked ? Outcome::Locked : Outcome::Failed;
+    };
+    int rc = Exec(db_, "PRAGMA journal_mode=WAL", error);
+    if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=FULL", error);
+    if (rc == SQLITE_OK)
+        rc = Exec(db_, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)", error);
+    if (rc != SQLITE_OK) return outcome(rc);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        error = "the file is read-only";
+        return Outcome::Failed;
     }
-    if (sqlite3_prepare_v2(
-            db_,
-            "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value", -1,
-            &upsert_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove_, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db_);
-        return fail("cannot prepare");
+    // Delete, then insert: right also for a table made without the key's uniqueness, whose
+    // duplicate rows of a key go with the first write of it.
+    rc = sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove_, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db_, "INSERT INTO settings(key, value) VALUES(?1, ?2)", -1, &insert_, nullptr);
+    return rc == SQLITE_OK ? Outcome::Ok : outcome(rc);
+}
+
+std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::path& file, Options options)
+{
+    std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(file, options));
+    std::string error;
+    Outcome read = store->Connect(error);
+    if (read == Outcome::Ok) read = store->ReadValues(error);
+    if (read == Outcome::Damaged) {
+        Log::Error("The settings file " + file.string() + " is damaged: " + error);
+        store.reset(new SqliteSettingsStore(file, options));  // nothing of the damaged file is kept in memory
+        MoveAside(file);
+        error.clear();
+        read = store->Connect(error);
+        if (read == Outcome::Ok) read = store->ReadValues(error);
     }
-    return true;
+    if (read == Outcome::Locked)
+        throw SettingsFileLocked("The settings file " + file.string() + " is in use by another program (" + error +
+                                 "); close that program and start the game again");
+    if (read != Outcome::Ok) {
+        store->Close();
+        store->mayWrite_ = !MayHoldProgress(file);
+        Log::Error("The settings file " + file.string() + " cannot be read (" + error + "); it is kept as it is" +
+                   (store->mayWrite_ ? ", and a new one is made at the next save"
+                                     : ", and the game plays from its defaults without saving in this run"));
+        return store;
+    }
+    error.clear();
+    const Outcome write = store->PrepareWriting(error);
+    if (write == Outcome::Locked)
+        throw SettingsFileLocked("The settings file " + file.string() + " is in use by another program (" + error +
+                                 "); close that program and start the game again");
+    if (write == Outcome::Ok) {
+        store->reconnect_ = false;
+    } else {
+        store->Close();  // the next save tries again on a fresh connection
+        Log::Error("The settings file " + file.string() + " cannot be written now (" + error +
+                   "); play goes on from what it holds, and each change tries to save again");
+    }
+    return store;
 }
 
 void SqliteSettingsStore::Close()
 {
-    sqlite3_finalize(upsert_);
     sqlite3_finalize(remove_);
-    upsert_ = remove_ = nullptr;
+    sqlite3_finalize(insert_);
+    remove_ = insert_ = nullptr;
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -148,35 +270,42 @@ SqliteSettingsStore::~SqliteSettingsStore()
 
 void SqliteSettingsStore::Persist(const std::vector<Change>& changes)
 {
-    if (!db_) throw std::runtime_error("the settings file is closed");
+    if (!mayWrite_) throw std::runtime_error("the file could not be read at the start, so this run does not write it");
     std::string error;
-    if (!Exec(db_, "BEGIN IMMEDIATE", error)) throw std::runtime_error(error);
-    for (const Change& c : changes) {
-        sqlite3_stmt* s = c.NewValue ? upsert_ : remove_;
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        sqlite3_bind_text(s, 1, c.Key.data(), static_cast<int>(c.Key.size()), SQLITE_STATIC);
-        if (c.NewValue) {
-            if (const int* i = std::get_if<int>(&*c.NewValue))
-                sqlite3_bind_int(s, 2, *i);
-            else {
-                const std::string& text = std::get<std::string>(*c.NewValue);
-                sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-            }
-        }
-        if (sqlite3_step(s) != SQLITE_DONE) {
-            error = sqlite3_errmsg(db_);
-            sqlite3_reset(s);
-            Exec(db_, "ROLLBACK", error);
+    if (reconnect_) {
+        Outcome o = Connect(error);
+        if (o == Outcome::Ok) o = PrepareWriting(error);
+        if (o != Outcome::Ok) {
+            Close();
             throw std::runtime_error(error);
         }
-        sqlite3_reset(s);
+        reconnect_ = false;
     }
-    if (!Exec(db_, "COMMIT", error)) {
+    const auto fail = [&](std::string why) {
         std::string ignored;
         Exec(db_, "ROLLBACK", ignored);
-        throw std::runtime_error(error);
+        reconnect_ = true;  // whatever went wrong, the next try starts from a fresh connection
+        throw std::runtime_error(why);
+    };
+    if (Exec(db_, "BEGIN IMMEDIATE", error) != SQLITE_OK) fail(error);
+    for (const Change& c : changes) {
+        sqlite3_reset(remove_);
+        sqlite3_bind_text(remove_, 1, c.Key.data(), static_cast<int>(c.Key.size()), SQLITE_STATIC);
+        if (sqlite3_step(remove_) != SQLITE_DONE) fail(sqlite3_errmsg(db_));
+        sqlite3_reset(remove_);
+        if (!c.NewValue) continue;
+        sqlite3_reset(insert_);
+        sqlite3_bind_text(insert_, 1, c.Key.data(), static_cast<int>(c.Key.size()), SQLITE_STATIC);
+        if (const int* i = std::get_if<int>(&*c.NewValue)) {
+            sqlite3_bind_int(insert_, 2, *i);
+        } else {
+            const std::string& text = std::get<std::string>(*c.NewValue);
+            sqlite3_bind_text(insert_, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+        if (sqlite3_step(insert_) != SQLITE_DONE) fail(sqlite3_errmsg(db_));
+        sqlite3_reset(insert_);
     }
+    if (Exec(db_, "COMMIT", error) != SQLITE_OK) fail(error);
 }
 
 }  // namespace engine

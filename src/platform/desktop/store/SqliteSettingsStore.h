@@ -1,12 +1,26 @@
 // SqliteSettingsStore: the desktop's stored settings, in the SQLite file settings.db of the
-// data folder. Table `settings(key TEXT PRIMARY KEY, value)`: an INTEGER value is an integer
-// setting, a TEXT value a string setting. WAL journal with synchronous=FULL, so a Save() that
-// returned has survived a kill -9 or a power cut. Destroying the store saves what is pending
-// (an orderly quit).
+// data folder. Table `settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)`: an INTEGER
+// value is an integer setting, a TEXT value a string setting. WAL journal with synchronous=FULL,
+// so a Save() that returned has survived a kill -9 or a power cut. Destroying the store saves
+// what is pending (an orderly quit).
+//
+// Design rule: the file is the player's progress, so it is moved aside only when SQLite says it
+// is damaged (SQLITE_CORRUPT, SQLITE_NOTADB, or a failed integrity check). Every other fault
+// leaves it exactly as it is:
+//  - locked or busy (another program holds it) past the busy timeout: Open throws
+//    SettingsFileLocked and the game says so and stops, without touching the file;
+//  - a read-only file, a full disk, an I/O error: the values that could be read are played from
+//    memory; a save that fails is kept pending and tried again (on a fresh connection) at the
+//    next change, and SaveFailing() says so meanwhile. A file whose values could not be read at
+//    all is never written in that run, so defaults never overwrite the player's progress.
+// Rows that this game cannot use (a NULL key or value, a REAL or BLOB value, an integer beyond
+// int) are skipped and logged, and left in the file until the game writes that key.
 #pragma once
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "platform/SettingsStore.h"
 
@@ -15,26 +29,44 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+class SettingsFileLocked : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class SqliteSettingsStore : public SettingsStore {
 public:
-    // Opens or creates the store. A file that is not a database, is damaged or cannot be read
-    // is moved aside (to "settings.db.damaged-YYYYMMDD-HHMMSS"), logged, and a fresh store is
-    // made in its place. Should even that fail, an in-memory store is returned (logged): the
-    // game runs, it just cannot keep progress.
-    static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
+    struct Options {
+        int BusyTimeoutMs = 5000;  // how long a file that another program holds is waited for
+    };
+
+    // Opens or creates the store (see the design rule above). Never null: should not even a
+    // fresh file be possible, the store plays from memory and keeps trying at each save.
+    // Throws SettingsFileLocked when another program holds the file past the busy timeout.
+    static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file, Options options);
+    static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file) { return Open(file, Options{}); }
     ~SqliteSettingsStore() override;
 
 protected:
     void Persist(const std::vector<Change>& changes) override;
 
 private:
-    SqliteSettingsStore() = default;
-    bool TryOpen(const std::filesystem::path& file);  // false: closed again, reason logged
+    enum class Outcome { Ok, Damaged, Locked, Failed };
+
+    SqliteSettingsStore(std::filesystem::path file, Options options) : file_(std::move(file)), options_(options) {}
+    Outcome Connect(std::string& error);         // opens db_; no I/O yet
+    Outcome ReadValues(std::string& error);      // the integrity check, then every usable row
+    Outcome PrepareWriting(std::string& error);  // journal, table, statements
+    int LoadRows(sqlite3_stmt* read);
     void Close();
 
+    std::filesystem::path file_;
+    Options options_;
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    bool mayWrite_ = true;   // false when the file holds values that could not be read
+    bool reconnect_ = true;  // the next Persist opens a fresh connection first
 };
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 // runs the engine, the game and the scene (velkaro.js and velkaro.wasm beside this file).
 //
 // Sections: messages | one tab at a time | loading | drawing | input | frames | sound |
-//           storage | notices, sharing, links | start
+//           storage | notices, sharing, links | offline and updates | start
 //
 // Design rules:
 //  - The module never waits on the browser: what takes time here (fonts, pictures, fetches,
@@ -120,9 +120,14 @@
     await Promise.all(
       list.map(async (path) => {
         const image = new Image();
-        image.src = 'assets/' + path;
         try {
-          await image.decode();
+          // Loaded is enough: each picture is drawn at the size it is shown at, so decoding it
+          // here at its own size (the whole background) would only be thrown away.
+          await new Promise((resolve, reject) => {
+            image.onload = resolve;
+            image.onerror = reject;
+            image.src = 'assets/' + path;
+          });
           pictures.set(path, image);
         } catch (e) {
           console.error('velkaro: the picture ' + path + ' cannot be read');
@@ -386,6 +391,7 @@
 
   // The phone's back gesture or button: a guard entry in the history turns it into Escape.
   let leaving = false;
+  let backPressed = false; // this frame's Escape came from the back gesture
   function guardBack() {
     history.pushState({ velkaro: true }, '');
   }
@@ -397,7 +403,6 @@
     guardBack();
     wake();
   });
-  let backPressed = false;
 
   // ---- frames --------------------------------------------------------------------------------
 
@@ -419,7 +424,12 @@
     framePending = false;
     if (stopped) return;
     const began = performance.now();
-    const wait = Module._velkaro_frame(now);
+    let wait = 0;
+    try {
+      wait = Module._velkaro_frame(now);
+    } catch (e) {
+      console.error('velkaro: a frame failed: ' + (e && e.message ? e.message : e)); // and the next goes on
+    }
     stats.frameMs.push(performance.now() - began);
     if (stats.frameMs.length > 4096) stats.frameMs.shift();
     stats.framesRun++;
@@ -594,6 +604,66 @@
     keepNotices(kept);
   }
 
+  // ---- offline and updates -------------------------------------------------------------------
+  // The service worker (service-worker.js) keeps the app shell, so that the game starts and
+  // plays with no network. It is registered once the first frame is drawn, never competing
+  // with the first load; registering also looks for a new version, which downloads in the
+  // background and then waits. A waiting version is taken at the next start, before the game
+  // loads (so never mid-level): the page asks it to take over and reloads, once.
+
+  const TookUpdate = 'velkaro-took-update'; // in sessionStorage: at most one reload a start
+
+  // Without session storage the update counts as tried: it is taken when the game is closed.
+  function updateTried() {
+    try {
+      return sessionStorage.getItem(TookUpdate) === '1';
+    } catch (e) {
+      return true;
+    }
+  }
+
+  function markUpdateTried(tried) {
+    try {
+      if (tried) sessionStorage.setItem(TookUpdate, '1');
+      else sessionStorage.removeItem(TookUpdate);
+    } catch (e) {
+      /* see updateTried */
+    }
+  }
+
+  // True when the page reloads to start the new version.
+  async function takeWaitingVersion() {
+    if (!('serviceWorker' in navigator) || !navigator.serviceWorker.controller) return false;
+    let registration = null;
+    try {
+      registration = await navigator.serviceWorker.getRegistration();
+    } catch (e) {
+      return false;
+    }
+    const waiting = registration && registration.waiting;
+    if (!waiting || updateTried()) {
+      markUpdateTried(false); // none waits, or it did not take over last time: this one plays
+      return false;
+    }
+    markUpdateTried(true);
+    const changed = new Promise((resolve) => {
+      navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
+      setTimeout(resolve, 3000);
+    });
+    waiting.postMessage('velkaro-take-update');
+    await changed;
+    console.info('velkaro: a new version of the game starts');
+    location.reload();
+    return true;
+  }
+
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker
+      .register('service-worker.js')
+      .catch((e) => console.info('velkaro: no new version was looked for (' + e.message + ')'));
+  }
+
   // ---- the interface the module calls (see library.js) ---------------------------------------
 
   const api = {
@@ -655,6 +725,22 @@
     wake,
   };
 
+  // Nothing the page does for the module may throw into it: a JavaScript error would unwind the
+  // module's frame half-way and stop the frames for good. Each call is logged and answered with
+  // what its failure means (no text size, no picture, not shared) instead.
+  const Failed = { measureText: [0, 0], renderText: [0, 0], fromPicture: false, picturePixels: null, share: false, copy: false };
+  for (const [name, call] of Object.entries(api)) {
+    if (typeof call !== 'function' || name === 'wake') continue;
+    api[name] = function (...args) {
+      try {
+        return call.apply(this, args);
+      } catch (e) {
+        console.error('velkaro: the page failed at ' + name + ': ' + (e && e.message ? e.message : e));
+        return Failed[name];
+      }
+    };
+  }
+
   // ---- start ---------------------------------------------------------------------------------
 
   async function start() {
@@ -668,6 +754,7 @@
     } catch (e) {
       console.info('velkaro: no tab lock (' + e.message + ')');
     }
+    if (await takeWaitingVersion()) return;
     // Each step names what failed for the player; the browser's own reason goes to the console.
     const step = (promise, what) => promise.catch((e) => Promise.reject({ what, detail: e && e.message }));
     try {
@@ -687,12 +774,21 @@
       fail('The game could not start');
       return;
     }
-    window.velkaroProbe = (path) => JSON.parse(Module.ccall('velkaro_probe', 'string', ['string'], [path]));
+    // The module answers in CSS pixels of the canvas; the canvas sits inside the safe area.
+    window.velkaroProbe = (path) => {
+      const answer = JSON.parse(Module.ccall('velkaro_probe', 'string', ['string'], [path]));
+      const box = canvas.getBoundingClientRect();
+      if (answer.found) Object.assign(answer, { x: answer.x + box.left, y: answer.y + box.top });
+      return answer;
+    };
     window.addEventListener('resize', resizeCanvas);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', resizeCanvas);
+    // The safe area can change with no resize of the window (a rotation's insets arrive later).
+    if (window.ResizeObserver) new ResizeObserver(resizeCanvas).observe(canvas);
     guardBack();
     canvas.focus({ preventScroll: true });
     wake();
+    keepForOffline();
   }
 
   start();
