@@ -5,13 +5,14 @@
 # names, and quit in order on SIGTERM. The same binary copied away from its pictures must say
 # where it looked and exit.
 #
-#   run_deb_e2e.sh --deb PACKAGE.deb --out DIR
+#   run_deb_e2e.sh --deb PACKAGE.deb --ping X11_PING_BIN --out DIR
 set -uo pipefail
 
-deb="" out=""
+deb="" ping="" out=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --deb) deb="$2"; shift 2 ;;
+    --ping) ping="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     *) echo "unknown argument $1" >&2; exit 2 ;;
   esac
@@ -36,17 +37,10 @@ export VELKARO_SELF_AD_BANNER_URL="http://127.0.0.1:9/promo"  # a closed port: t
 check "the packaged game opens its window" start_app "$game" deb
 [ -n "$wid" ] || { echo "e2e: no window; stopping"; cat "$work/deb.err"; exit 1; }
 check "it takes its pictures from the unpacked root" grep -qx "\[info\] Pictures from $root/usr/share/velkaro" "$work/deb.err"
-pixel() {  # pixel X Y: the last screenshot's colour at canvas X, Y (Y down from the top)
-  local p; p=$(to_window "$1" $((1920 - $2)))
-  convert "$out/deb-first-frame.png" -format "%[pixel:p{${p% *},${p#* }}]" info: 2>/dev/null
-}
-first_frame() {  # screenshots until the menu's Play button shows in the accent colour (a loaded machine is slow)
-  for _ in $(seq 40); do
-    shot deb-first-frame && [ "$(pixel 540 1040)" = "srgb(204,66,20)" ] && return 0
-    sleep 0.25
-  done
-  echo "     the Play button's pixel is $(pixel 540 1040)"
-  return 1
+play_in_accent() { [ "$(pixel 540 1040)" = "srgb(204,66,20)" ]; }
+first_frame() {  # until the menu's Play button shows in the accent colour, then its screenshot
+  until_true 30 play_in_accent || { echo "     the Play button's pixel is $(pixel 540 1040)"; return 1; }
+  shot deb-first-frame
 }
 check "the first frame shows the menu, its Play button in the accent colour" first_frame
 check "every picture and font was found (no error logged)" test "$(grep -c '^\[error\]' "$work/deb.err")" -eq 0

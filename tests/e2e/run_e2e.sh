@@ -4,15 +4,16 @@
 # presses with xdotool, closes the window as a window manager would, and checks the exit code,
 # the stored settings and the log. Screenshots go to --out as PNG files.
 #
-#   run_e2e.sh --demo BIN --game BIN_OR_EMPTY --close X11_CLOSE_BIN --promo PROMO_SERVER_BIN --out DIR
+#   run_e2e.sh --demo BIN --game BIN_OR_EMPTY --close X11_CLOSE_BIN --ping X11_PING_BIN --promo PROMO_SERVER_BIN --out DIR
 set -uo pipefail
 
-demo="" game="" closer="" promo="" out=""
+demo="" game="" closer="" ping="" promo="" out=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --demo) demo="$2"; shift 2 ;;
     --game) game="$2"; shift 2 ;;
     --close) closer="$2"; shift 2 ;;
+    --ping) ping="$2"; shift 2 ;;
     --promo) promo="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     *) echo "unknown argument $1" >&2; exit 2 ;;
@@ -24,6 +25,8 @@ source "$(dirname "$0")/lib.sh"
 # Canvas centres of the demo's buttons (see DemoScene.cpp: the canvas centre is 540, 960).
 TAP_X=540 TAP_Y=1020 SHARE_X=310 SHARE_Y=730 GIFT_X=770 GIFT_Y=730
 COPY_X=330 COPY_Y=670 CLOSE_X=750 CLOSE_Y=670
+GIFT_PICTURE="600 460 140"
+moving="210 460 75"  # the spinner turns for ever; screenshots settle without it
 
 check "the demo opens a window titled Velkaro" start_app "$demo" demo
 [ -n "$wid" ] || { echo "e2e: no window; stopping"; cat "$work/demo.err"; exit 1; }
@@ -33,17 +36,19 @@ press_and_leave $TAP_X $TAP_Y 540 1500
 check "a press that leaves the button does nothing" equals "$(setting e2eTaps)" ""
 click $TAP_X $TAP_Y
 click $TAP_X $TAP_Y
-check "two taps reach the button" equals "$(setting e2eTaps)" "2"
+check "two taps reach the button" becomes 2 setting e2eTaps
 keys v e l k shift+a x BackSpace
-check "letter keys arrive as upper-case names whatever the shift state" equals "$(setting e2eTyped)" "VELKA"
+check "letter keys arrive as upper-case names whatever the shift state" becomes VELKA setting e2eTyped
 keys Escape
-check "Escape reaches the GUI hook" equals "$(setting e2eLastKey)" "Escape"
+check "Escape reaches the GUI hook" becomes Escape setting e2eLastKey
 check "screenshot after typing" shot demo-typed
+gift_sum() { region_sum $GIFT_PICTURE; }
+gift_before=$(gift_sum)
 click $GIFT_X $GIFT_Y
-sleep 0.4
-check "screenshot during the dissolve" shot demo-dissolve
+gift_changed() { [ "$(gift_sum)" != "$gift_before" ]; }
+until_true 20 gift_changed  # the dissolve is under way
+check "screenshot during the dissolve" shot_now demo-dissolve
 click $SHARE_X $SHARE_Y
-sleep 0.3
 check "screenshot of the share sheet" shot demo-share-sheet
 click $TAP_X $TAP_Y
 check "the sheet's backdrop keeps taps off the screen beneath" equals "$(setting e2eTaps)" "2"
@@ -51,17 +56,17 @@ click $COPY_X $COPY_Y
 check "screenshot after Copy" shot demo-share-copied
 click $CLOSE_X $CLOSE_Y
 click $TAP_X $TAP_Y
-check "after Close the screen takes taps again" equals "$(setting e2eTaps)" "3"
+check "after Close the screen takes taps again" becomes 3 setting e2eTaps
 
 # A wider window: the canvas keeps its shape between bars, and clicks still find their buttons.
 xdotool windowsize --sync "$wid" 700 800 2>/dev/null || xdotool windowsize "$wid" 700 800
-sleep 0.5
+sync_app
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 win_w=$WIDTH win_h=$HEIGHT
 check "the window was resized" equals "${win_w}x${win_h}" "700x800"
 check "screenshot of the letterboxed canvas" shot demo-resized
 click $TAP_X $TAP_Y
-check "a click on the resized canvas reaches the same button" equals "$(setting e2eTaps)" "4"
+check "a click on the resized canvas reaches the same button" becomes 4 setting e2eTaps
 
 # A second copy says why in a message box (a player who started it from a menu sees no
 # terminal) and on standard error, and exits once the box is closed.
@@ -69,22 +74,21 @@ XDG_DATA_HOME="$work/demo-data" "$demo" >"$work/second.out" 2>"$work/second.err"
 second_pid=$!
 started+=("$second_pid")
 box=""
-for _ in $(seq 100); do
+box_or_exit() {
   box=$(xwininfo -name "Velkaro cannot start" 2>/dev/null | awk '/Window id:/ {print $4}')
-  [ -n "$box" ] || ! kill -0 "$second_pid" 2>/dev/null && break
-  sleep 0.1
-done
+  [ -n "$box" ] || ! kill -0 "$second_pid" 2>/dev/null
+}
+until_true 30 box_or_exit
 check "a second copy shows a message box" test -n "$box"
 if [ -n "$box" ]; then
-  sleep 0.5  # laid out and drawn
+  box_drawn() { [ "$(timeout 20 import -window "$box" miff:- 2>/dev/null | identify -format %k - 2>/dev/null)" -gt 1 ]; }
+  until_true 20 box_drawn  # its text is on it
   check "screenshot of the message box" timeout 20 import -window "$box" "$out/second-copy-box.png"
   "$closer" "$box"
 fi
 second=124
-for _ in $(seq 100); do
-  kill -0 "$second_pid" 2>/dev/null || { wait "$second_pid"; second=$?; break; }
-  sleep 0.1
-done
+second_gone() { ! kill -0 "$second_pid" 2>/dev/null; }
+if until_true 30 second_gone; then wait "$second_pid"; second=$?; fi
 check "a second copy on the same data folder refuses to start" equals "$second" "2"
 check "and says why" grep -q "already running" "$work/second.err"
 

@@ -9,14 +9,15 @@
 # and the solve confirmation. The keyboard's focus ring is taken in both themes. Screenshots of
 # every screen go to --out as PNG files.
 #
-#   run_game_e2e.sh --game BIN --close X11_CLOSE_BIN --promo PROMO_SERVER_BIN --out DIR
+#   run_game_e2e.sh --game BIN --close X11_CLOSE_BIN --ping X11_PING_BIN --promo PROMO_SERVER_BIN --out DIR
 set -uo pipefail
 
-game="" closer="" promo="" out=""
+game="" closer="" ping="" promo="" out=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game="$2"; shift 2 ;;
     --close) closer="$2"; shift 2 ;;
+    --ping) ping="$2"; shift 2 ;;
     --promo) promo="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     *) echo "unknown argument $1" >&2; exit 2 ;;
@@ -31,7 +32,27 @@ LANG_AMERICAN="290 1040" TUTORIAL_NEXT="540 1765"
 GAME_MENU="104 92" GAME_NEXT="540 1655" SIDE_RESUME="360 582" SIDE_MENU="360 726" SIDE_THEME="360 1302"
 ENDING_MENU="540 1700" GIFT_BOX="540 690"
 GAME_HINT="128 1016" GAME_REVEAL="334 1016" GAME_SKIP="746 1016" GAME_SOLVE="952 1016"
-OFFER_CHOICE="540 1105" CONFIRM_NO="735 1330" AD_CONTINUE="540 1570"
+OFFER_CHOICE="540 1105" OFFER_CLOSE="902 748" CONFIRM_NO="735 1330" AD_CONTINUE="540 1570"
+# Pixels that tell a state, beside the buttons' labels: the offer's choice button is teal for a
+# video, the sponsored card's Continue button (accent) shows once the reward is earned, and the
+# menu's gift tile shows the open gift when one is waiting. The rays behind a waiting gift, the
+# daily gift and the trophy turn for ever: screenshots settle without them ($moving, "X Y HALF",
+# canvas units, y up).
+CHOICE_FACE="250 1105" CONTINUE_FACE="300 1570" GIFT_OPEN_FACE="200 1320"
+GIFT_STAR="266 630 110" GIFT_RAYS="540 1230 400" ENDING_RAYS="540 1920 330"
+VIDEO_TEAL="srgb(28,116,134)" ACCENT="srgb(204,66,20)" GIFT_OPEN_RED="srgb(165,59,34)"
+is_pixel() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+earned() { is_pixel $CONTINUE_FACE "$ACCENT"; }
+offer_video() {  # offer_video X Y: taps the assist until its offer is a video (each video loads in its own time)
+  local end=$((SECONDS + 30))
+  tap "$1" "$2"
+  until settle && is_pixel $CHOICE_FACE "$VIDEO_TEAL"; do
+    [ "$SECONDS" -ge "$end" ] && return 1
+    tap $OFFER_CLOSE
+    sleep 0.2
+    tap "$1" "$2"
+  done
+}
 
 # ---- a new player ----------------------------------------------------------------------------
 check "a promotion folder on 127.0.0.1" start_promo_server "$promo"
@@ -39,10 +60,10 @@ check "the game opens its window on an empty data folder" start_app "$game" game
 [ -n "$wid" ] || { echo "e2e: no window; stopping"; cat "$work/game.err"; exit 1; }
 check "screenshot: the menu, light" shot menu-light
 tap $MENU_THEME
-check "the dark theme is stored" equals "$(setting themeMode)" "1"
+check "the dark theme is stored" becomes 1 setting themeMode
 check "screenshot: the menu, dark" shot menu-dark
 tap $MENU_THEME
-check "back to the light theme" equals "$(setting themeMode)" "0"
+check "back to the light theme" becomes 0 setting themeMode
 
 tap $MENU_PLAY
 check "screenshot: the spelling choice" shot select-language
@@ -53,102 +74,86 @@ check "screenshot: the tutorial, page 1" shot help-page-1
 tap $TUTORIAL_NEXT
 check "screenshot: the tutorial, page 2" shot help-page-2
 tap $TUTORIAL_NEXT
-sleep 0.4
 check "screenshot: level 1" shot gameplay-light
-check "the spelling choice is stored" equals "$(setting selectedLanguage)" "1"
+check "the spelling choice is stored" becomes 1 setting selectedLanguage
 
 keys c a m e x
 check "screenshot: a nearly right answer" shot gameplay-nearly-right
 keys BackSpace l
-sleep 0.4
-check "screenshot: level 1 answered" shot gameplay-answered
+# The fetch runs on its own time from the start; its banner then rises on this screen.
 check "the promotion index and its banner were fetched" \
-  cmp -s "$work/promo/garden.png" "$XDG_DATA_HOME/velkaro/garden.png"
+  until_true 30 cmp -s "$work/promo/garden.png" "$XDG_DATA_HOME/velkaro/garden.png"
+check "screenshot: level 1 answered" shot gameplay-answered
 check "the level stays 1 until the next button" equals "$(setting currentLevel)" ""
 keys Return
-sleep 0.4
-check "Enter pressed the next-level button: level 2 is stored" equals "$(setting currentLevel)" "2"
+check "Enter pressed the next-level button: level 2 is stored" becomes 2 setting currentLevel
 check "screenshot: level 2" shot gameplay-level-2
 
 hold_key Escape
-sleep 0.3
 check "screenshot: the side menu" shot side-menu
 tap $SIDE_THEME
 tap $SIDE_RESUME
-sleep 0.4
-check "the side menu's theme switch stored dark" equals "$(setting themeMode)" "1"
+check "the side menu's theme switch stored dark" becomes 1 setting themeMode
 check "screenshot: the gameplay screen, dark" shot gameplay-dark
 keys Tab Tab Tab Tab Tab Tab Tab
 check "screenshot: the keyboard focus on the clue button, dark" shot focus-ring-dark
 tap $GAME_MENU
-sleep 0.4
 tap $SIDE_MENU
-sleep 0.3
 tap $MENU_THEME
-check "light again from the menu" equals "$(setting themeMode)" "0"
+check "light again from the menu" becomes 0 setting themeMode
 
 tap $MENU_SHOP
 check "screenshot: the shop" shot shop
 tap $BACK
 tap $MENU_GIFT
+moving=$GIFT_RAYS
 check "screenshot: the daily gift" shot daily-gift
 tap $BACK
+moving=""
 tap $MENU_COMMUNITY
 check "screenshot: the community screen" shot community
 keys Escape
 tap $MENU_HELP
 check "screenshot: help from the menu" shot help-from-menu
 tap $BACK
-sleep 0.4
 # A language was chosen in this run, so closing the tutorial leads into the game, not the menu.
 check "screenshot: closing help leads back into the game" shot menu-after
 
 # ---- assists -----------------------------------------------------------------------------------
-tap $GAME_HINT
+check "the clue is offered for a video" offer_video $GAME_HINT
 check "screenshot: the clue offered for a video" shot offer-clue-video
 tap $OFFER_CHOICE
-sleep 0.5
 check "screenshot: the sponsored card counting down" shot sponsored-card
-sleep 5.2
+check "the card's countdown ends" until_true 30 earned
 check "no clue before the card is closed" equals "$(setting hintTakenForLevel)" ""
 check "screenshot: the sponsored card's reward earned" shot sponsored-card-earned
 tap $AD_CONTINUE
-sleep 0.4
-check "the clue video showed the clue on level 2" equals "$(setting hintTakenForLevel)" "2"
+check "the clue video showed the clue on level 2" becomes 2 setting hintTakenForLevel
 check "screenshot: the clue shown" shot gameplay-clue
-sleep 1.2  # the next video loads
-tap $GAME_SKIP
+check "the skip is offered for a video once the next one has loaded" offer_video $GAME_SKIP
 check "screenshot: the skip offered for a video" shot offer-skip-video
 tap $OFFER_CHOICE
-sleep 5.6
+check "the card's countdown ends again" until_true 30 earned
 tap $AD_CONTINUE
-sleep 0.4
-check "the skip video moved on to level 3" equals "$(setting currentLevel)" "3"
+check "the skip video moved on to level 3" becomes 3 setting currentLevel
 check "videos cost no coins" equals "$(setting coins)" ""
 tap $GAME_MENU
-sleep 0.4
 tap $SIDE_THEME
 tap $SIDE_RESUME
-sleep 0.4
 tap $GAME_HINT
 check "screenshot: after two videos the clue is offered for coins, dark" shot offer-clue-coins-dark
 keys b a n a n a BackSpace
 keys Return
-sleep 0.3
-check "Enter on the offer bought the clue with 5 coins" equals "$(setting hintTakenForLevel)/$(setting coins)" "3/25"
+check "Enter on the offer bought the clue with 5 coins" becomes 3/25 stored hintTakenForLevel coins
 tap $GAME_MENU
-sleep 0.4
 tap $SIDE_THEME
 tap $SIDE_RESUME
-sleep 0.4
-check "light again from the side menu" equals "$(setting themeMode)" "0"
+check "light again from the side menu" becomes 0 setting themeMode
 tap $GAME_REVEAL
-sleep 0.3
-check "a letter revealed for 2 coins" equals "$(setting coins)" "23"
+check "a letter revealed for 2 coins" becomes 23 setting coins
 check "its position stored" grep -Eqx "[0-9]" <<<"$(setting revealedPos)"
 check "screenshot: a revealed letter" shot gameplay-revealed
 tap $GAME_SOLVE
-sleep 0.4
 check "screenshot: the solve confirmation" shot solve-confirm
 tap $CONFIRM_NO
 check "no on the solve popup charges nothing" equals "$(setting coins)" "23"
@@ -184,9 +189,10 @@ sqlite3 "$work/done-data/velkaro/settings.db" \
    INSERT INTO settings VALUES('currentLevel', 141), ('selectedLanguage', 2);"
 check "the game starts for a player who has finished" start_app "$game" done
 tap $MENU_PLAY
-sleep 0.3
+moving=$ENDING_RAYS
 check "screenshot: the ending" shot all-levels-completed
 tap $ENDING_MENU
+moving=""
 "$closer" "$wid"
 wait_exit 10
 check "and quits with exit code 0" equals "$?" "0"
@@ -198,14 +204,16 @@ sqlite3 "$work/gift-data/velkaro/settings.db" \
   "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);
    INSERT INTO settings VALUES('lastGiftTime', '01-01-2024 08:00:00'), ('coins', 30);"
 check "the game starts for a player with a gift waiting" start_app "$game" gift
-sleep 2.5  # the menu's indicator looks every 2 s
+check "the menu's indicator shows the gift waiting" until_true 30 is_pixel $GIFT_OPEN_FACE "$GIFT_OPEN_RED"
+moving=$GIFT_STAR
 check "screenshot: the menu with a gift waiting" shot menu-gift-ready
 tap $MENU_GIFT
+moving=$GIFT_RAYS
 check "screenshot: the gift, ready to open" shot daily-gift-ready
 tap $GIFT_BOX
-sleep 1.2
+moving=""  # the rays go with the box
+check "one gift is counted" becomes 1 setting claimedDailyGifts
 check "screenshot: the gift opened" shot daily-gift-opened
-check "one gift is counted" equals "$(setting claimedDailyGifts)" "1"
 check "and paid 5 to 10 coins" test "$(setting coins)" -ge 35 -a "$(setting coins)" -le 40
 check "the next period starts now" test "$(setting lastGiftTime)" != "01-01-2024 08:00:00"
 "$closer" "$wid"
@@ -226,7 +234,6 @@ chmod +x "$work/full-disk.sh"
 check "the game starts on a full disk" start_app "$work/full-disk.sh" full
 check "screenshot: progress cannot be saved right now" shot save-problem-notice
 tap $MENU_PLAY
-sleep 0.5
 check "screenshot: and the game plays on" shot save-problem-gameplay
 "$closer" "$wid"
 wait_exit 10
