@@ -12,9 +12,9 @@
 
 #include "TypingBeneath.h"
 #include "platform/Engine.h"
-#include "platform/overlays/HouseAdClient.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/overlays/HouseAdClient.h"
 
 namespace {
 

@@ -2,22 +2,11 @@
 // What goes wrong in a browser never leaves a blank page: bad stored values read as defaults
 // (logged), a stored level outside the table plays the nearest one, a file of the page that
 // cannot be fetched says so on the page, and a second tab does not play over the first.
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness');
 
-let site;
-let browser;
-
-before(async () => {
-  site = await h.serve();
-  browser = await h.launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (site) site.server.close();
-});
+const shared = h.useBrowser(); // one server and one browser for this file
 
 const logged = (game, text) => game.console.some((line) => line.includes(text));
 
@@ -33,7 +22,7 @@ test('stored values of the wrong type or garbage read as the defaults; garbage i
     { value: '45', coins: '45', logged: false },
   ];
   for (const c of cases) {
-    const game = await h.open(browser, site, { storage: { 'velkaro.coins': c.value } });
+    const game = await h.open(shared.browser, shared.site, { storage: { 'velkaro.coins': c.value } });
     await h.started(game);
     await h.waitFor(game, 'SceneMenu/Coins/Count', (a) => a.found && a.text === c.coins);
     assert.equal(logged(game, 'The stored setting velkaro.coins'), c.logged, c.value + ': ' + game.console.join(' | '));
@@ -44,7 +33,7 @@ test('stored values of the wrong type or garbage read as the defaults; garbage i
 
 test('a stored level outside the table plays the nearest level, logged once, and the page goes on', async () => {
   // Before the table's start: level 1 plays (the stored value stays until the game writes one).
-  const game = await h.open(browser, site, {
+  const game = await h.open(shared.browser, shared.site, {
     storage: { 'velkaro.currentLevel': '-5', 'velkaro.selectedLanguage': '1' },
   });
   await h.started(game);
@@ -62,9 +51,9 @@ test('a stored level outside the table plays the nearest level, logged once, and
 
 test('a page file that cannot be fetched shows a readable message instead of a blank canvas', async () => {
   for (const missing of ['/velkaro.wasm', '/fonts/bold.ttf', '/velkaro.js']) {
-    site.failing.add(missing);
+    shared.site.failing.add(missing);
     try {
-      const game = await h.open(browser, site);
+      const game = await h.open(shared.browser, shared.site);
       const box = await game.page.waitForSelector('#message.shown', { timeout: 15000 });
       const text = await box.evaluate((e) => e.innerText);
       assert.match(text, /could not start/);
@@ -72,16 +61,16 @@ test('a page file that cannot be fetched shows a readable message instead of a b
       await h.screenshot(game, missing === '/velkaro.wasm' ? 'failed-load' : 'failed-load-' + missing.split('/').pop());
       await game.context.close();
     } finally {
-      site.failing.delete(missing);
+      shared.site.failing.delete(missing);
     }
   }
 });
 
 test('a second tab finds the game open in the first and can play there instead', async () => {
-  const context = await browser.createBrowserContext();
-  const first = await h.open(browser, site, { context, storage: { 'velkaro.coins': '41' } });
+  const context = await shared.browser.createBrowserContext();
+  const first = await h.open(shared.browser, shared.site, { context, storage: { 'velkaro.coins': '41' } });
   await h.started(first);
-  const second = await h.open(browser, site, { context });
+  const second = await h.open(shared.browser, shared.site, { context });
   const box = await second.page.waitForSelector('#message.shown', { timeout: 10000 });
   assert.match(await box.evaluate((e) => e.innerText), /open in another tab/);
   await h.screenshot(second, 'second-tab');
@@ -94,7 +83,7 @@ test('a second tab finds the game open in the first and can play there instead',
 });
 
 test('a pending notice is kept across a reload and one missed while the page was closed is dropped', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await shared.browser.createBrowserContext();
   const page = await context.newPage();
   // The browser's notifications, recorded instead of shown.
   await page.evaluateOnNewDocument(() => {
@@ -110,7 +99,7 @@ test('a pending notice is kept across a reload and one missed while the page was
     };
   });
   await page.setViewport(h.Phone);
-  await page.goto(site.url);
+  await page.goto(shared.site.url);
   await page.evaluate(() => {
     const now = Date.now();
     localStorage.setItem(
@@ -127,4 +116,24 @@ test('a pending notice is kept across a reload and one missed while the page was
   assert.deepEqual(await page.evaluate(() => window.shownNotices), ['Velkaro: Your gift is ready']);
   assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('velkaro-notices'))), {});
   await context.close();
+});
+
+test('an error in what the page does for the game is logged and play goes on', async () => {
+  const game = await h.open(shared.browser, shared.site);
+  await h.started(game);
+  // Every sound the game starts now fails inside the page.
+  await game.page.evaluate(() => {
+    AudioBufferSourceNode.prototype.start = () => {
+      throw new Error('no sound today');
+    };
+  });
+  await h.tap(game, 'SceneMenu/BtnPlay'); // the click sound, then the spelling screen
+  await h.tap(game, 'SceneSelectLanguage/BtnAmerican');
+  await h.waitFor(game, 'SceneHelp/GameIntroScreen/BtnNext');
+  assert.ok(
+    game.console.some((l) => l.startsWith('error:') && l.includes('page failed at playVoice: no sound today')),
+    game.console.join(' | ')
+  );
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
 });

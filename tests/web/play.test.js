@@ -1,22 +1,11 @@
 'use strict';
 // The game in a phone's browser, played as a player would: 390 x 844 CSS pixels at a pixel
 // ratio of 3 with touch, taps on what is drawn, keys on a keyboard, reloads.
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness');
 
-let site;
-let browser;
-
-before(async () => {
-  site = await h.serve();
-  browser = await h.launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (site) site.server.close();
-});
+const shared = h.useBrowser(); // one server and one browser for this file
 
 // From the menu of a new player through the spelling and both tutorial pages.
 async function firstVisit(game) {
@@ -50,7 +39,7 @@ async function slots(game) {
 }
 
 test('a new player taps Play, chooses a spelling, reads both tutorial pages and answers level 1 on the on-screen keys', async () => {
-  const game = await h.open(browser, site);
+  const game = await h.open(shared.browser, shared.site);
   await h.started(game);
   await h.settle(game);
   await h.screenshot(game, 'menu');
@@ -99,7 +88,7 @@ async function toLevel(game) {
 }
 
 test('a reload keeps the level and the coins', async () => {
-  const game = await h.open(browser, site, { storage: returning(3, 47) });
+  const game = await h.open(shared.browser, shared.site, { storage: returning(3, 47) });
   await toLevel(game);
   assert.equal((await h.probe(game, 'SceneGamePlay/LevelText')).text, 'Level 3');
   await h.typeText(game, h.answerOf(3));
@@ -117,7 +106,7 @@ test('a reload keeps the level and the coins', async () => {
 });
 
 test('typing on a keyboard answers a level, and a wrong answer flashes', async () => {
-  const game = await h.open(browser, site, { storage: returning(2, 30) });
+  const game = await h.open(shared.browser, shared.site, { storage: returning(2, 30) });
   await toLevel(game);
   const answer = h.answerOf(2);
   const wrong = answer.split('').reverse().join('') === answer ? 'Z'.repeat(answer.length) : answer.split('').reverse().join('');
@@ -141,7 +130,7 @@ test('typing on a keyboard answers a level, and a wrong answer flashes', async (
 });
 
 test('the dark theme tints every screen and is kept', async () => {
-  const game = await h.open(browser, site, { storage: returning(5, 30) });
+  const game = await h.open(shared.browser, shared.site, { storage: returning(5, 30) });
   await h.started(game);
   await h.tap(game, 'SceneMenu/BtnDarkTheme');
   await h.waitFor(game, 'SceneMenu/BtnLightTheme');
@@ -164,7 +153,7 @@ test('the dark theme tints every screen and is kept', async () => {
 });
 
 test('a popup over the screen takes the taps meant for what is beneath it', async () => {
-  const game = await h.open(browser, site, { storage: returning(6, 30) });
+  const game = await h.open(shared.browser, shared.site, { storage: returning(6, 30) });
   await toLevel(game);
   const answer = h.answerOf(6);
   const key = await h.keyFor(game, answer[0]);
@@ -185,13 +174,13 @@ test('a popup over the screen takes the taps meant for what is beneath it', asyn
 });
 
 test('the phone\'s back gesture goes back a screen, as Escape does', async () => {
-  const game = await h.open(browser, site, { storage: returning(4, 30) });
+  const game = await h.open(shared.browser, shared.site, { storage: returning(4, 30) });
   await h.started(game);
   await h.tap(game, 'SceneMenu/BtnHelp');
   await h.waitFor(game, 'SceneHelp/GameIntroScreen/BtnNext');
   await game.page.goBack();
   await h.waitFor(game, 'SceneMenu/BtnPlay');
   assert.equal((await h.probe(game, 'SceneHelp')).found, false, 'the help screen is still up');
-  assert.equal(new URL(game.page.url()).origin + '/', site.url, 'the back gesture left the page');
+  assert.equal(new URL(game.page.url()).origin + '/', shared.site.url, 'the back gesture left the page');
   await game.context.close();
 });

@@ -16,13 +16,13 @@
 
 #include "platform/Platform.h"
 #include "platform/SystemClocks.h"
-#include "platform/overlays/HouseAdClient.h"
-#include "platform/overlays/InGameShareSheet.h"
 #include "platform/desktop/sdl/SdlImageDecoder.h"
 #include "platform/desktop/sdl/XdgUrlOpener.h"
 #include "platform/desktop/services/CurlHttpClient.h"
 #include "platform/desktop/services/JsonLinesAnalytics.h"
 #include "platform/desktop/services/SqliteNotificationScheduler.h"
+#include "platform/overlays/HouseAdClient.h"
+#include "platform/overlays/InGameShareSheet.h"
 
 namespace engine {
 

@@ -426,7 +426,12 @@
     framePending = false;
     if (stopped) return;
     const began = performance.now();
-    const wait = Module._velkaro_frame(now);
+    let wait = 0;
+    try {
+      wait = Module._velkaro_frame(now);
+    } catch (e) {
+      console.error('velkaro: a frame failed: ' + (e && e.message ? e.message : e)); // and the next goes on
+    }
     stats.frameMs.push(performance.now() - began);
     if (stats.frameMs.length > 4096) stats.frameMs.shift();
     stats.framesRun++;
@@ -721,6 +726,22 @@
     },
     wake,
   };
+
+  // Nothing the page does for the module may throw into it: a JavaScript error would unwind the
+  // module's frame half-way and stop the frames for good. Each call is logged and answered with
+  // what its failure means (no text size, no picture, not shared) instead.
+  const Failed = { measureText: [0, 0], renderText: [0, 0], fromPicture: false, picturePixels: null, share: false, copy: false };
+  for (const [name, call] of Object.entries(api)) {
+    if (typeof call !== 'function' || name === 'wake') continue;
+    api[name] = function (...args) {
+      try {
+        return call.apply(this, args);
+      } catch (e) {
+        console.error('velkaro: the page failed at ' + name + ': ' + (e && e.message ? e.message : e));
+        return Failed[name];
+      }
+    };
+  }
 
   // ---- start ---------------------------------------------------------------------------------
 
