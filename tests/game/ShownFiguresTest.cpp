@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/GameplayFixture.h"
+#include "platform/Text.h"
 #include "rewards/AdsManager.h"
 #include "rewards/DailyGiftHandler.h"
 #include "scene/Widgets.h"
@@ -11,6 +12,7 @@
 namespace velkaro::testing {
 namespace {
 
+using engine::Concat;
 using std::to_string;
 
 class ShownFiguresTest : public GameplayTest {
@@ -21,7 +23,7 @@ protected:
     {
         engine::Node* node = game.N(screen).FindDescendant(unique);
         if (node && !below.empty()) node = node->Find(below);
-        if (!node) return "(no node " + std::string(unique) + "/" + std::string(below) + ")";
+        if (!node) return Concat("(no node ", unique, "/", below, ")");
         const engine::TextLabel* label = node->GetInChildren<engine::TextLabel>();
         return label ? label->Text : "(no label)";
     }
@@ -43,30 +45,29 @@ TEST_F(ShownFiguresTest, EveryPriceRewardAndCountOnScreenIsTheGamesOwnFigure)
         {"SceneGamePlay", "BtnSkipCost", "Cost", to_string(Globals::CoinsForSkip)},
         {"SceneGamePlay", "BtnSolveCost", "Cost", to_string(Globals::CoinsForSolve)},
         {"SceneGamePlay", "NumRevealsLeft", "", to_string(Globals::NumRevealsAllowed)},
-        {"SceneGamePlay", "BtnCollect", "", "Collect " + to_string(Globals::CoinsReward)},
-        {"SceneGamePlay", "RewardImage", "Text", "+" + to_string(Globals::CoinsBonusFolSolving) + " coins"},
+        {"SceneGamePlay", "BtnCollect", "", Concat("Collect ", Globals::CoinsReward)},
+        {"SceneGamePlay", "RewardImage", "Text", Concat("+", Globals::CoinsBonusFolSolving, " coins")},
         {"SceneShop", "AndroidSection", "Text",
-         "Watch a short video and get " + to_string(AdsManager::CoinsForShopVideo) + " coins."},
-        {"SceneShop", "EveryFifth", "Text", "Solve every " + scene::Ordinal(GamePlayHandler::BonusPeriod) + " level"},
-        {"SceneShop", "EveryFifth", "Amount", "+" + to_string(Globals::CoinsBonusFolSolving)},
-        {"SceneShop", "Milestones", "Amount", "+" + to_string(Globals::CoinsReward)},
-        {"SceneShop", "Gift", "Amount",
-         to_string(DailyGiftHandler::GiftCoinsMin) + "-" + to_string(DailyGiftHandler::GiftCoinsMax)},
+         Concat("Watch a short video and get ", AdsManager::CoinsForShopVideo, " coins.")},
+        {"SceneShop", "EveryFifth", "Text",
+         Concat("Solve every ", scene::Ordinal(GamePlayHandler::BonusPeriod), " level")},
+        {"SceneShop", "EveryFifth", "Amount", Concat("+", Globals::CoinsBonusFolSolving)},
+        {"SceneShop", "Milestones", "Amount", Concat("+", Globals::CoinsReward)},
+        {"SceneShop", "Gift", "Amount", Concat(DailyGiftHandler::GiftCoinsMin, "-", DailyGiftHandler::GiftCoinsMax)},
         {"SceneHelp", "Clue", "Cost", to_string(Globals::CoinsForHint)},
         {"SceneHelp", "Reveal", "Cost", to_string(Globals::CoinsForReveal)},
         {"SceneHelp", "Reveal", "Text",
-         "Places one right letter, up to " + to_string(Globals::NumRevealsAllowed) + " a level."},
+         Concat("Places one right letter, up to ", Globals::NumRevealsAllowed, " a level.")},
         {"SceneHelp", "Shuffle", "Cost", to_string(GamePlayHandler::CoinsForShuffle)},
         {"SceneHelp", "Skip", "Cost", to_string(Globals::CoinsForSkip)},
         {"SceneHelp", "Solve", "Cost", to_string(Globals::CoinsForSolve)},
-        {"SceneDailyGift", "Note", "",
-         "A new gift is ready every " + to_string(Globals::FreeGiftTimeInHours) + " hours."},
+        {"SceneDailyGift", "Note", "", Concat("A new gift is ready every ", Globals::FreeGiftTimeInHours, " hours.")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Shown(c.Screen, c.Unique, c.Below), c.Expected) << c.Screen << " " << c.Unique << "/" << c.Below;
 
     const std::string ending = Shown("SceneAllLevelsCompleted", "Text");
-    EXPECT_NE(ending.find("every one of the " + to_string(Globals::NumTotalLevels) + " puzzles"), std::string::npos)
+    EXPECT_NE(ending.find(Concat("every one of the ", Globals::NumTotalLevels, " puzzles")), std::string::npos)
         << ending;
     const engine::Node& banner = game.N("SceneGamePlay/SelfAd");
     EXPECT_EQ(banner.Rect.Size.X, ShowSelfAds::BannerWidth);
