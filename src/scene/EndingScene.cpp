@@ -16,7 +16,8 @@ Node& BuildAllLevelsCompletedScreen(Node& world, SceneContext& c)
     BackButton(screen, [&buttons] { buttons.ShowMenu(); });
     Node& card = Add(screen, "Card", anchor::Top, 0, -200, 960, 1300);
     Panel(card, style::Paper, 56);
-    Node& burst = Add(card, "Burst", anchor::Top, 0, -20, 640, 640);
+    Node& burst = Add(card, "Burst", anchor::Top, 0, -340, 640, 640);
+    burst.Rect.Pivot = anchor::Center;  // it turns about its middle (the trophy's), not about its top edge
     Picture(burst, assets::PictureStarBurst);
     burst.Add<AutoRotate>().speed = 12.0f;
     Picture(Add(card, "Trophy", anchor::Top, 0, -120, 440, 440), assets::PictureTrophy);

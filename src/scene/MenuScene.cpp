@@ -82,7 +82,8 @@ Node& BuildMenuScreen(Node& world, SceneContext& c)
         screen, "BtnDailyGift", -330, assets::IconGift, "Daily gift", [&buttons] { buttons.ShowDailyGift(); },
         engine::Colors::White);
     gift.FindChild("Icon")->Name = "GiftBoxUnopened";
-    Node& star = Add(gift, "RotatingStar", anchor::Top, 0, 0, 200, 200);
+    Node& star = Add(gift, "RotatingStar", anchor::Top, 0, -100, 200, 200);
+    star.Rect.Pivot = anchor::Center;  // it turns about its middle, not about its top edge
     Picture(star, assets::PictureStarBurst);
     star.Add<AutoRotate>().speed = 24.0f;
     star.SetActive(false);
