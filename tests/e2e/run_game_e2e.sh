@@ -39,7 +39,7 @@ OFFER_CHOICE="540 1105" OFFER_CLOSE="902 748" CONFIRM_NO="735 1330" AD_CONTINUE=
 # daily gift and the trophy turn for ever: screenshots settle without them ($moving, "X Y HALF",
 # canvas units, y up).
 CHOICE_FACE="250 1105" CONTINUE_FACE="300 1570" GIFT_OPEN_FACE="200 1320"
-GIFT_STAR="266 630 110" GIFT_RAYS="540 1230 400" ENDING_RAYS="540 1920 330"
+GIFT_STAR="210 610 110" GIFT_RAYS="540 1230 400" ENDING_RAYS="540 1380 330"
 VIDEO_TEAL="srgb(28,116,134)" ACCENT="srgb(204,66,20)" GIFT_OPEN_RED="srgb(165,59,34)"
 is_pixel() { [ "$(pixel "$1" "$2")" = "$3" ]; }
 earned() { is_pixel $CONTINUE_FACE "$ACCENT"; }
