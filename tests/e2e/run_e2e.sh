@@ -46,7 +46,7 @@ gift_sum() { region_sum $GIFT_PICTURE; }
 gift_before=$(gift_sum)
 click $GIFT_X $GIFT_Y
 gift_changed() { [ "$(gift_sum)" != "$gift_before" ]; }
-until_true 20 gift_changed  # the dissolve is under way
+check "the gift picture starts to dissolve" until_true 20 gift_changed
 check "screenshot during the dissolve" shot_now demo-dissolve
 click $SHARE_X $SHARE_Y
 check "screenshot of the share sheet" shot demo-share-sheet
