@@ -20,6 +20,7 @@ Only processes this script started are ever signalled, each by its own id.
 """
 
 import argparse
+import datetime
 import json
 import os
 import signal
@@ -187,11 +188,15 @@ class Bench:
         self.libraries[os.path.basename(argv[0])] = libraries
         return proc, log, first - t0
 
-    def seeded_data_home(self, gift_ready=True):
+    def seeded_data_home(self, gift_ready=True, fetched_recently=False):
         """A data folder whose player has chosen American spelling (Play leads to the level) and
         whose gift period began long ago (the gift is ready: the menu's star turns), or, with
-        gift_ready False, has just begun (nothing on the menu moves)."""
+        gift_ready False, has just begun (nothing on the menu moves). With fetched_recently, the
+        cross-promotion was fetched a moment ago, so this start fetches nothing (as a player's
+        does on all but one start in four days); otherwise a fetch is due at start."""
         gift_time = "01-01-2020 00:00:00" if gift_ready else time.strftime("%d-%m-%Y %H:%M:%S")
+        now = datetime.datetime.now()
+        ticks = int((now - datetime.datetime(1, 1, 1)).total_seconds())
         home = tempfile.mkdtemp(prefix="data-", dir=self.work)
         os.makedirs(os.path.join(home, "velkaro"))
         db = sqlite3.connect(os.path.join(home, "velkaro", "settings.db"))
@@ -199,6 +204,8 @@ class Bench:
         db.execute("CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)")
         db.execute("INSERT INTO settings VALUES('selectedLanguage', 1)")
         db.execute("INSERT INTO settings VALUES('lastGiftTime', ?)", (gift_time,))
+        if fetched_recently:
+            db.execute("INSERT INTO settings VALUES('ticks', ?)", (str(ticks),))
         db.commit()
         db.close()
         return home
@@ -237,7 +244,7 @@ class Bench:
     # One round of start-up: the baseline, then the game up to the gameplay screen, then the game
     # sitting still there. The game starts as a returning player's does: its picture cache was
     # filled by an earlier start (the cold start of the round).
-    def start_and_still(self, seconds, shoot):
+    def start_and_still(self, seconds, shoot, quiet_first=True):
         cold = self.cold_start()
         base, base_log, base_ttff = self.launch([self.baseline, "--still", "--seconds", "60"])
         base_libraries = len(self.libraries[os.path.basename(self.baseline)])
@@ -246,6 +253,10 @@ class Bench:
         stop(base)
 
         menu_still = self.menu_still(seconds, shoot)
+        # The start with no fetch due comes before the other one in every other round, after it
+        # in the rest: where a start falls in the round weighs on both alike.
+        if quiet_first:
+            quiet_ttff, quiet_hwm = self.start_without_fetch()
 
         home = self.seeded_data_home()
         game, log, ttff = self.launch([self.game], home)
@@ -260,15 +271,29 @@ class Bench:
         hwm = vm_hwm_kib(game.pid)
         still_cpu, still_wakeups, t0, t1 = cpu_and_wakeups_over(game, seconds)
         stop(game)  # the log is complete once the game has quit
+        if not quiet_first:
+            quiet_ttff, quiet_hwm = self.start_without_fetch()
         still_presented = len(self.frames_between(log, t0, t1))
         self.drawn += [ms for _, ms in read_frames(log)]
         out = {"baseline_ttff_ms": base_ttff * 1000, "game_ttff_ms": ttff * 1000, "game_cold_ttff_ms": cold * 1000,
                "baseline_libraries": base_libraries, "game_libraries": game_libraries,
                "baseline_hwm_kib": base_hwm, "game_hwm_kib": hwm,
                "game_still_cpu": still_cpu, "game_still_wakeups": still_wakeups,
-               "game_still_presented": still_presented}
+               "game_still_presented": still_presented,
+               "game_quiet_ttff_ms": quiet_ttff * 1000, "game_quiet_hwm_kib": quiet_hwm}
         out.update(menu_still)
         return out
+
+    # A start with no promotion fetch due (the list was fetched within four days): up to the
+    # gameplay screen, as in start_and_still.
+    def start_without_fetch(self):
+        game, _, ttff = self.launch([self.game], self.seeded_data_home(fetched_recently=True))
+        time.sleep(1.0)
+        self.press_play(game)
+        time.sleep(2.0)
+        hwm = vm_hwm_kib(game.pid)
+        stop(game)
+        return ttff, hwm
 
     # The menu of a player whose gift period has just begun: nothing on it moves.
     def menu_still(self, seconds, shoot):
@@ -366,7 +391,7 @@ def main():
     rounds = []
     try:
         for i in range(args.runs):
-            r = bench.start_and_still(args.seconds, shoot=(i == 0))
+            r = bench.start_and_still(args.seconds, shoot=(i == 0), quiet_first=(i % 2 == 0))
             r.update(bench.spinner(args.seconds, shoot=(i == 0)))
             rounds.append(r)
             print(f"round {i + 1}/{args.runs}: " + ", ".join(f"{k}={v:.4g}" if isinstance(v, float) else f"{k}={v}" for k, v in r.items()),

@@ -91,10 +91,18 @@ def main():
             row("exec to first presented frame, first start ever (empty picture cache)",
                 f"{f['game_cold_ttff_ms']:.0f} ms: {f['game_cold_ttff_ms'] / f['baseline_ttff_ms']:.2f} × baseline",
                 "reported", None)
+        if "game_quiet_ttff_ms" in f:
+            row("exec to first presented frame, a start with no promotion fetch due",
+                f"{f['game_quiet_ttff_ms']:.0f} ms: {f['game_quiet_ttff_ms'] / f['baseline_ttff_ms']:.2f} × baseline",
+                "reported", None)
         hwm_mb = f["game_hwm_kib"] / 1024
         row("peak memory VmHWM on the gameplay screen (baseline)",
             f"{hwm_mb:.1f} MB ({f['baseline_hwm_kib'] / 1024:.1f} MB): {f['hwm_ratio']:.2f} ×",
             "≤ 2 × baseline, < 55 MB", f["hwm_ratio"] <= 2 and hwm_mb < 55)
+        if "game_quiet_hwm_kib" in f:
+            quiet_mb = f["game_quiet_hwm_kib"] / 1024
+            row("peak memory VmHWM on the gameplay screen, a start with no promotion fetch due",
+                f"{quiet_mb:.1f} MB: {f['game_quiet_hwm_kib'] / f['baseline_hwm_kib']:.2f} × baseline", "reported", None)
         if "game_libraries" in f:
             row("shared libraries mapped at the first presented frame (baseline)",
                 f"{f['game_libraries']:.0f} ({f['baseline_libraries']:.0f})", "reported", None)

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git clang-format
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev librsvg2-common
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   libfontconfig-dev fonts-dejavu-core fonts-noto-core

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Velkaro and runs the whole test suite: a normal build, the
-# browser build with its tests in headless Chromium, the same native suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
+# Installs what is missing, checks the C++ formatting, builds Velkaro and runs the whole test
+# suite: a normal build, the browser build with its tests in headless Chromium, the same native
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded tests under
+# ThreadSanitizer.
 # Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +12,9 @@ jobs=${VELKARO_JOBS:-$(nproc 2>/dev/null || echo 2)}  # VELKARO_JOBS caps it on 
 export CTEST_OUTPUT_ON_FAILURE=1
 
 step() { printf '\n==== %s ====\n' "$*"; }
+
+step "format"
+./scripts/check-format.sh
 
 step "build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_WERROR=ON >/dev/null

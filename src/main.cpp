@@ -79,6 +79,7 @@ int main(int argc, char** argv)
             const double drawStarted = frameLog ? engine::FrameLog::Now() : 0.0;
             presented = renderer.Draw(engine);
             if (presented && frameLog) frameLog->Presented(drawStarted);
+            if (presented) platform->FramePresented();
         }
 
         // wait (until the next thing is due while nothing moves; see FramePacer.h)

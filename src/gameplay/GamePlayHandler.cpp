@@ -20,12 +20,9 @@
 namespace velkaro {
 
 using engine::Node;
+using engine::SetActive;  // null-safe
 
 namespace {
-void SetActive(Node* node, bool active)
-{
-    if (node) node->SetActive(active);
-}
 
 void PlayState(Node* node, std::string_view state)
 {
@@ -34,7 +31,6 @@ void PlayState(Node* node, std::string_view state)
 }
 
 constexpr int SlotRowY = -50;
-constexpr int CoinsForShuffle = 1;
 
 // A slot a reveal may pick: not revealed, and not already holding its right letter.
 bool IsRevealable(const AnswerKey& key)
@@ -338,9 +334,10 @@ void GamePlayHandler::ValidateAnswer()
         isLevelFinished = true;
         SetActive(TopToast, false);
         // Wider than int: a stored bonus level near INT_MAX must not wrap round.
-        if (current >= int64_t{Globals::BonusGivenOnLevel()} + 25 || current == Globals::MilestoneRewardLevel) {
+        if (current >= int64_t{Globals::BonusGivenOnLevel()} + MilestonePeriod ||
+            current == Globals::MilestoneRewardLevel) {
             isRewardWaiting = true;
-            Globals::SetBonusGivenOnLevel(current - current % 25);
+            Globals::SetBonusGivenOnLevel(current - current % MilestonePeriod);
             if (!Globals::HasRated()) SetActive(PopupRateUs, true);
             SetActive(PopupReward, true);
         } else {
@@ -348,7 +345,7 @@ void GamePlayHandler::ValidateAnswer()
                 engine::SendMessage(*listObjectAnswerKeys[0], "SetImageIndicator", std::string("correct"));
             ToggleKeyboardVisibility(false);
             SetActive(BtnNextQuestion, true);
-            if (current % 5 != 0) {
+            if (current % BonusPeriod != 0) {
                 SetActive(SelfAd, true);
             } else {
                 Globals::SetTotalCoins(engine::SaturatingAdd(Globals::TotalCoins(), Globals::CoinsBonusFolSolving));
@@ -391,7 +388,7 @@ void GamePlayHandler::OnFrame()
 void GamePlayHandler::OnGuiEvent(const engine::GuiEvent& event)
 {
     if (event.Type != engine::GuiEvent::Kind::KeyUp || event.Shortcut) return;
-    if (event.KeyCode < 97 || event.KeyCode > 122) return;
+    if (!engine::Key::IsLetter(event.KeyCode)) return;
     KeyPressed(event.KeyName);
 }
 
@@ -462,6 +459,8 @@ void GamePlayHandler::AskToShowHint()
 }
 
 // Takes `price` coins; with fewer, opens the not-enough-coins popup, charges nothing and says no.
+// Every assist paid with coins pays here: short of `price`, nothing is charged and the
+// not-enough-coins popup opens.
 bool GamePlayHandler::PayForAssist(int price)
 {
     if (Globals::TotalCoins() < price) {
@@ -469,6 +468,13 @@ bool GamePlayHandler::PayForAssist(int price)
         return false;
     }
     Globals::SetTotalCoins(Globals::TotalCoins() - price);
+    return true;
+}
+
+// The clue and the skip paid with coins also let one more video be offered.
+bool GamePlayHandler::PayForVideoAssistWithCoins(int price)
+{
+    if (!PayForAssist(price)) return false;
     UpdateContinueForVideoCount(false);
     return true;
 }
@@ -487,7 +493,7 @@ void GamePlayHandler::ShowVideoFor(int purpose)
 void GamePlayHandler::ShowHintForCoins()
 {
     if (isLevelFinished) return;
-    if (PayForAssist(Globals::CoinsForHint)) ShowHint();
+    if (PayForVideoAssistWithCoins(Globals::CoinsForHint)) ShowHint();
 }
 
 void GamePlayHandler::ShowHintForVideo()
@@ -529,7 +535,7 @@ void GamePlayHandler::AskToSkip()
 void GamePlayHandler::SkipLevelForCoins()
 {
     if (isLevelFinished) return;
-    if (PayForAssist(Globals::CoinsForSkip)) SkipLevel();
+    if (PayForVideoAssistWithCoins(Globals::CoinsForSkip)) SkipLevel();
 }
 
 void GamePlayHandler::SkipLevelForVideo()
@@ -585,11 +591,7 @@ void GamePlayHandler::Reveal()
     if (revealCount >= Globals::NumRevealsAllowed) return;
     const int n = static_cast<int>(listAnswerKeys.size());
     if (std::none_of(listAnswerKeys.begin(), listAnswerKeys.end(), IsRevealable)) return;
-    if (Globals::TotalCoins() < Globals::CoinsForReveal) {
-        ShowPopup(std::string(PopupTypes::NotEnoughCoins));
-        return;
-    }
-    Globals::SetTotalCoins(Globals::TotalCoins() - Globals::CoinsForReveal);
+    if (!PayForAssist(Globals::CoinsForReveal)) return;
 
     int i = engine::RandomRange(0, n);  // uniform over the eligible slots: draw until one comes up
     while (!IsRevealable(listAnswerKeys[i])) i = engine::RandomRange(0, n);
@@ -617,14 +619,9 @@ void GamePlayHandler::Reveal()
 // The new order differs from the answer, though it may repeat the order shown before.
 void GamePlayHandler::ShuffleButton()
 {
-    if (isLevelFinished) return;
-    if (Globals::TotalCoins() <= 0) {
-        ShowPopup(std::string(PopupTypes::NotEnoughCoins));
-        return;
-    }
-    if (!level) return;
+    if (isLevelFinished || !level) return;
+    if (!PayForAssist(CoinsForShuffle)) return;
     if (QuestionText) QuestionText->Text = Shuffle(level->Question);
-    Globals::SetTotalCoins(Globals::TotalCoins() - CoinsForShuffle);
 }
 
 }  // namespace velkaro

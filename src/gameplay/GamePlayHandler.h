@@ -36,6 +36,11 @@ public:
     static constexpr const char* ControllerTag = "TagGameController";
     static inline GamePlayHandler* Instance = nullptr;
 
+    // Figures of the game's rules that the screens show too.
+    static constexpr int CoinsForShuffle = 1;
+    static constexpr int MilestonePeriod = 25;  // levels between two milestone rewards
+    static constexpr int BonusPeriod = 5;       // every fifth level solved pays the solving bonus
+
     // ===== wiring (from the scene, in declaration order) ===================================
     engine::TextLabel* QuestionText = nullptr;  // the shuffled answer word
     engine::TextLabel* HintText = nullptr;      // the clue; enabled only while it is shown
@@ -49,9 +54,7 @@ public:
     engine::Node* AnswerKeyArea = nullptr;  // its width sets the slot layout
     engine::Template AnswerKey;             // the slot template, copied once per letter
     int KeyWidth = 100;                     // slot width; set at every level (90 or 100)
-    int KeyHeight = 100;                    // not read by the single-row layout
     int HorizontalSpacing = 20;             // gap between neighbouring slots
-    int VerticalSpacing = 20;               // not read by the single-row layout
     engine::Node* KeyboardArea = nullptr;
     engine::Node* Popup = nullptr;
     engine::Node* PopupNextLevel = nullptr;
@@ -130,6 +133,7 @@ private:
     void SendText(int pos, const std::string& text);
     void SendLevelCompleteEvent(bool isAutoSolve, bool isSkipped);
     bool PayForAssist(int price);
+    bool PayForVideoAssistWithCoins(int price);
     void GrantRewardedVideo(int purpose);  // a clue or skip video has closed (AdsManager's message)
     void ShowVideoFor(int purpose);
 

@@ -8,11 +8,9 @@
 
 namespace velkaro {
 
+using engine::SetActive;  // null-safe
+
 namespace {
-void SetActive(engine::Node* node, bool active)
-{
-    if (node) node->SetActive(active);
-}
 void SetText(engine::TextLabel* label, const std::string& text)
 {
     if (label) label->Text = text;

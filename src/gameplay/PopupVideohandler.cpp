@@ -8,11 +8,9 @@
 
 namespace velkaro {
 
+using engine::SetActive;  // null-safe
+
 namespace {
-void SetActive(engine::Node* node, bool active)
-{
-    if (node) node->SetActive(active);
-}
 
 GamePlayHandler* Gameplay()
 {

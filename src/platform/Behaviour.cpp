@@ -24,11 +24,6 @@ void Behaviour::StopRoutine(RoutineHandle handle)
     if (GetNode().GetEngine()) GetNode().GetEngine()->Routines().Stop(handle);
 }
 
-void Behaviour::StopAllRoutines()
-{
-    if (GetNode().GetEngine()) GetNode().GetEngine()->Routines().StopRoutinesOf(*this);
-}
-
 bool Behaviour::IsRoutineRunning(RoutineHandle handle) const
 {
     return GetNode().GetEngine() && GetNode().GetEngine()->Routines().IsRunning(handle);

@@ -1,12 +1,16 @@
 // Behaviour: a component with game logic. Hooks, in the order the engine calls them, are
 // listed in Node.h (the lifecycle contract); this header adds what only behaviours have:
-//  - OnStart: once, at the first frame boundary after the node is first active;
+//  - OnStart: once, in frame step 3 of the first frame whose step 3 finds the node active
+//    (Node.h says which frame that is);
 //  - OnFrame: every frame while active (after OnStart), tree order (frame step 5). A still
 //    screen sleeps between frames (Engine::SecondsUntilDue): per-frame hooks run in the
 //    frames that input, a posted callback, a wait that ends or a moving animator bring, and in
 //    the frame after each of those. A hook that moves something by itself every frame (a
 //    spinner) returns true from MovesEveryFrame while it does, and keeps the frames coming;
 //  - OnGuiEvent: once per keyboard event of the frame while active (frame step 7);
+//    the engine calls these two only on a behaviour whose class overrides them, which Node::Add
+//    reads from the class itself: an override that also calls the base class (a habit other
+//    engines teach) is called like any other, since the base bodies do nothing;
 //  - timed routines (Routine.h) owned by this behaviour, ended for good on deactivation;
 //  - repeating calls, which keep their cadence while the node is inactive and end only when
 //    the behaviour is destroyed or cancels them;
@@ -31,7 +35,6 @@ public:
     // hierarchy cannot start routines (logged, returns an empty handle).
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
-    void StopAllRoutines();
     bool IsRoutineRunning(RoutineHandle handle) const;
     // Calls `call` first after `firstDelay` seconds of frame time, then every `period` seconds.
     RoutineHandle InvokeRepeating(std::function<void()> call, double firstDelay, double period);
@@ -45,9 +48,9 @@ protected:
     friend int SendMessage(Node&, std::string_view, const MessageArg&);
 
     virtual void OnStart() {}
-    virtual void OnFrame() { wantsFrame_ = false; }                  // overriders are called each frame
-    virtual bool MovesEveryFrame() const { return false; }           // see OnFrame above
-    virtual void OnGuiEvent(const GuiEvent&) { wantsGui_ = false; }  // overriders get every event
+    virtual void OnFrame() {}                               // overriders are called every frame
+    virtual bool MovesEveryFrame() const { return false; }  // see OnFrame above
+    virtual void OnGuiEvent(const GuiEvent&) {}             // overriders get every keyboard event
 
     // Registers `method` as the handler of message `name`; its one parameter is a string or int.
     template <class Self, class Arg>
@@ -67,14 +70,38 @@ protected:
     }
 
 private:
+    template <class T>
+    friend void NoteOverriddenHooks(T& behaviour);
+
     struct Handler {
         std::string Name;
         std::function<bool(const MessageArg&)> Call;  // false when the argument type differs
     };
     std::vector<Handler> handlers_;
     bool started_ = false;
-    bool wantsFrame_ = true;
-    bool wantsGui_ = true;
+    bool overridesFrame_ = true;  // set from the class by Node::Add; a behaviour attached otherwise is called
+    bool overridesGui_ = true;
 };
+
+// ---- which hooks a class overrides ----------------------------------------------------------
+// Read from the type, never from a call: &Probe::OnFrame names the OnFrame that T's class
+// chain declares last, and its type is a member of Behaviour only when no class from Behaviour
+// down to T declares its own. (The probe derives from T to be allowed to name the protected
+// hooks; a final class cannot be probed, so it is called, which costs an empty call.)
+template <class T>
+struct HookProbe : T {
+    static constexpr bool Frame = !std::is_same_v<decltype(&HookProbe::OnFrame), void (Behaviour::*)()>;
+    static constexpr bool Gui = !std::is_same_v<decltype(&HookProbe::OnGuiEvent), void (Behaviour::*)(const GuiEvent&)>;
+};
+
+template <class T>
+void NoteOverriddenHooks(T& behaviour)
+{
+    static_assert(std::is_base_of_v<Behaviour, T>);
+    if constexpr (!std::is_final_v<T>) {
+        behaviour.overridesFrame_ = HookProbe<T>::Frame;
+        behaviour.overridesGui_ = HookProbe<T>::Gui;
+    }
+}
 
 }  // namespace engine

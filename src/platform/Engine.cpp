@@ -216,8 +216,8 @@ void Engine::Step(double frameSeconds, const FrameInput& input)
 
 bool Engine::RunDueStarts()
 {
-    // Only what was pending when the step began; behaviours created by these hooks start in
-    // the next frame.
+    // Only what was pending when this step began (posted callbacks have run): behaviours that
+    // these hooks create start in the next frame.
     const size_t count = pendingStart_.size();
     bool anyStarted = false;
     for (size_t i = 0; i < count; ++i) {
@@ -338,10 +338,10 @@ void Engine::RunFrameHooks()
     animating_ = false;
     for (size_t i = 0; i < walk_.size(); ++i) {
         Behaviour* b = walk_[i];
-        if (!b->wantsFrame_ || !b->GetNode().ActiveInHierarchy()) continue;
+        if (!b->overridesFrame_ || !b->GetNode().ActiveInHierarchy()) continue;
         view_ = i >= scope.Floor ? &keys : &noKeys_;
         Guard("per-frame hook", [b] { b->OnFrame(); });
-        if (b->wantsFrame_ && b->MovesEveryFrame()) animating_ = true;
+        if (b->overridesFrame_ && b->MovesEveryFrame()) animating_ = true;
     }
     view_ = &input_;
 }
@@ -357,7 +357,7 @@ void Engine::RunGuiHooks()
         view_ = &KeysOf(scope.Top);
         for (size_t i = scope.Floor; i < walk_.size(); ++i) {
             Behaviour* b = walk_[i];
-            if (!b->wantsGui_ || !b->GetNode().ActiveInHierarchy()) continue;
+            if (!b->overridesGui_ || !b->GetNode().ActiveInHierarchy()) continue;
             Guard("GUI hook", [b, &events, e] { b->OnGuiEvent(events[e]); });
         }
     }

@@ -4,7 +4,9 @@
 // One frame (Step), in this order:
 //  1. advance the frame clock by the frame time; take this frame's input;
 //  2. run callbacks posted to the main thread from other threads, in arrival order;
-//  3. start hooks that are due, in creation order;
+//  3. start hooks that are due, in creation order: each behaviour not yet started, created before
+//     this step began, whose node is active in the hierarchy when its turn comes (so what a
+//     posted callback shows or makes starts in this frame; see Node.h);
 //  4. taps: the topmost active button under the pointer runs its operation; an image that
 //     blocks taps stops a tap from reaching anything beneath it; then the keyboard's own keys
 //     (Tab, Enter, Space, Escape) act on the buttons a tap could reach (KeyboardNavigation.h);

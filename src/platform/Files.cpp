@@ -39,21 +39,4 @@ std::optional<std::vector<uint8_t>> ReadFirstBytes(const std::filesystem::path& 
     return bytes;
 }
 
-bool WriteAtomically(const std::filesystem::path& path, const std::string& contents)
-{
-    std::filesystem::path temp = path;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        out.flush();
-        if (!out) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-    return !ec;
-}
-
 }  // namespace engine::Files

@@ -14,7 +14,5 @@ std::optional<std::string> ReadText(const std::filesystem::path& path);         
 std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& path);  // nullopt on failure
 // At most the first `maxBytes` bytes (all of a shorter file); nullopt on failure.
 std::optional<std::vector<uint8_t>> ReadFirstBytes(const std::filesystem::path& path, size_t maxBytes);
-// Writes to a temporary file beside `path` and renames it into place; false on failure.
-bool WriteAtomically(const std::filesystem::path& path, const std::string& contents);
 
 }  // namespace engine::Files

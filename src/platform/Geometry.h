@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string_view>
 
 namespace engine {
 
@@ -38,8 +37,6 @@ struct Color {
     {
         return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
     }
-    // "#RRGGBB" or "#RRGGBBAA"; returns opaque magenta for a malformed text (a programmer error).
-    static Color FromHex(std::string_view hex);
 
     struct RGBA8 {
         int R, G, B, A;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Text.h"
+
 namespace engine {
 
 struct JsonObject::Document {
@@ -24,16 +26,6 @@ const nlohmann::json* Member(const void* value, std::string_view key)
 void SetError(std::string* error, std::string message)
 {
     if (error) *error = std::move(message);
-}
-
-// An error message, its parts appended in order. (Not `"literal" + std::string(...)`: that
-// inserts at the front, and GCC 12 at -O3 reports the insertion as an overlapping copy.)
-template <class... Parts>
-std::string Joined(const Parts&... parts)
-{
-    std::string out;
-    (out.append(std::string_view(parts)), ...);
-    return out;
 }
 }  // namespace
 
@@ -58,7 +50,7 @@ std::optional<JsonObject> JsonObject::Parse(std::string_view text, std::string* 
         return std::nullopt;
     }
     if (!document->Root.is_object()) {
-        SetError(error, Joined("the top level is ", document->Root.type_name(), ", not an object"));
+        SetError(error, Concat("the top level is ", document->Root.type_name(), ", not an object"));
         return std::nullopt;
     }
     const void* root = &document->Root;
@@ -81,11 +73,11 @@ std::optional<std::vector<JsonObject>> JsonObject::ObjectArray(std::string_view 
 {
     const nlohmann::json* member = Member(value_, key);
     if (!member) {
-        SetError(error, Joined("no member \"", key, "\""));
+        SetError(error, Concat("no member \"", key, "\""));
         return std::nullopt;
     }
     if (!member->is_array()) {
-        SetError(error, Joined("\"", key, "\" is ", member->type_name(), ", not an array"));
+        SetError(error, Concat("\"", key, "\" is ", member->type_name(), ", not an array"));
         return std::nullopt;
     }
     std::vector<JsonObject> objects;
@@ -93,8 +85,7 @@ std::optional<std::vector<JsonObject>> JsonObject::ObjectArray(std::string_view 
     for (size_t i = 0; i < member->size(); ++i) {
         const nlohmann::json& element = (*member)[i];
         if (!element.is_object()) {
-            SetError(error,
-                     Joined("\"", key, "\"[", std::to_string(i), "] is ", element.type_name(), ", not an object"));
+            SetError(error, Concat("\"", key, "\"[", i, "] is ", element.type_name(), ", not an object"));
             return std::nullopt;
         }
         objects.push_back(JsonObject(document_, &element));

@@ -10,8 +10,12 @@
 //    order, and decides each child when it reaches it, so a hook that deactivates a node the
 //    walk has not reached yet simply keeps that node (and its hooks) out of the walk.
 //    Activating an active node, or deactivating an inactive one, runs nothing.
-//  - start: Behaviour::OnStart runs once, at the first frame boundary after the node was first
-//    active in the hierarchy (a node created during frame N starts at the beginning of N+1).
+//  - start: Behaviour::OnStart runs once, in frame step 3 (Engine.h) of the first frame whose
+//    step 3 finds the node active in the hierarchy. Steps 1 and 2 (the clocks, the input, the
+//    callbacks posted from other threads) belong to that boundary: a node activated or created
+//    between frames or by a posted callback starts in that same frame, before its first
+//    per-frame hook; one activated or created later in frame N (a tap, a per-frame hook, a
+//    routine, another start hook) starts at the beginning of frame N+1.
 //  - deactivation: OnDeactivate runs every time the node stops being active in the hierarchy,
 //    parent first; it ends, for good, every timed routine the behaviour started.
 //  - destruction: Destroy() deactivates at once (hooks as above), runs OnDestroy, detaches the
@@ -23,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Component.h"
@@ -34,6 +39,9 @@ class Engine;
 class Behaviour;
 class Animator;
 class Image;
+
+template <class T>
+void NoteOverriddenHooks(T& behaviour);  // Behaviour.h
 
 class Node {
 public:
@@ -76,6 +84,7 @@ public:
     {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        if constexpr (std::is_base_of_v<Behaviour, T>) NoteOverriddenHooks(ref);
         AttachComponent(std::move(owned));
         return ref;
     }
@@ -130,5 +139,11 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
 };
+
+// SetActive on a node that may be missing (a field the scene left unwired): nothing for null.
+inline void SetActive(Node* node, bool active)
+{
+    if (node) node->SetActive(active);
+}
 
 }  // namespace engine

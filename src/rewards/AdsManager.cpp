@@ -12,7 +12,6 @@ namespace velkaro {
 
 namespace {
 constexpr double RetryDelaySeconds = 5.0;
-constexpr int CoinsForShopVideo = 5;  // its own amount, not the milestone's CoinsReward
 }  // namespace
 
 // ===== lifecycle ===============================================================================

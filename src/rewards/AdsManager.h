@@ -30,6 +30,7 @@ public:
 
     // Sent to GameController with Globals::RewardAdType when a clue or skip video has closed.
     static constexpr const char* GrantRewardMessage = "GrantRewardedVideo";
+    static constexpr int CoinsForShopVideo = 5;  // its own amount, not the milestone's CoinsReward
 
     void CreateAndLoadRewardedAds();     // a new video object, loaded with a fresh request
     bool IsRewardedAdAvailable() const;  // a video is loaded, and no more than one was watched in a row

@@ -119,7 +119,7 @@ void DailyGiftHandler::ReportGiftOpened()
 
 int DailyGiftHandler::GetFreeCoinsToGive()
 {
-    const int coins = engine::RandomRange(5, 11);  // 5 to 10, whatever the gifts before
+    const int coins = engine::RandomRange(GiftCoinsMin, GiftCoinsMax + 1);  // whatever the gifts before
     Globals::SetClaimedDailyGiftCount(engine::SaturatingAdd(Globals::ClaimedDailyGiftCount(), 1));
     return coins;
 }

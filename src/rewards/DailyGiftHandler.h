@@ -30,6 +30,8 @@ public:
     engine::SoundClip SndCoinsReceived;
 
     static constexpr const char* TapToOpenText = "Tap to open";
+    static constexpr int GiftCoinsMin = 5;  // a gift pays this to GiftCoinsMax coins, all equally likely
+    static constexpr int GiftCoinsMax = 10;
     static constexpr double CountdownPeriodSeconds = 1.0;
     static constexpr double OpenMarginSeconds = 1.0;  // the box opens this close to the period's end
 

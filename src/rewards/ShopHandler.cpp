@@ -7,12 +7,7 @@
 
 namespace velkaro {
 
-namespace {
-void SetActive(engine::Node* node, bool active)
-{
-    if (node) node->SetActive(active);
-}
-}  // namespace
+using engine::SetActive;  // null-safe
 
 void ShopHandler::OnCreate()
 {

@@ -1,6 +1,7 @@
 // The daily gift: a gift box to open when the countdown has run out, a star turning behind it,
 // and the coins it gave.
 #include "platform/Animator.h"
+#include "platform/Text.h"
 #include "rewards/DailyGiftHandler.h"
 #include "scene/Assets.h"
 #include "scene/Screens.h"
@@ -8,6 +9,7 @@
 #include "scene/Widgets.h"
 #include "screens/AutoRotate.h"
 #include "screens/ButtonsController.h"
+#include "state/Globals.h"
 
 namespace velkaro::scene {
 
@@ -51,7 +53,8 @@ Node& BuildDailyGiftScreen(Node& world, SceneContext& c)
     timeLabel.PillRadius = 65;
 
     Node& note = Add(screen, "Note", anchor::Top, 0, -1560, 900, 70);
-    auto& noteLabel = Label(note, "A new gift is ready every 8 hours.", style::SmallSize, style::InkSoft);
+    auto& noteLabel = Label(note, engine::Concat("A new gift is ready every ", Globals::FreeGiftTimeInHours, " hours."),
+                            style::SmallSize, style::InkSoft);
     noteLabel.PillColor = style::Paper;
     noteLabel.PillRadius = 35;
 

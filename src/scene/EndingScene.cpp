@@ -1,9 +1,11 @@
 // The ending, once every level is solved.
+#include "platform/Text.h"
 #include "scene/Assets.h"
 #include "scene/Screens.h"
 #include "scene/Widgets.h"
 #include "screens/AutoRotate.h"
 #include "screens/ButtonsController.h"
+#include "state/Globals.h"
 
 namespace velkaro::scene {
 
@@ -20,8 +22,9 @@ Node& BuildAllLevelsCompletedScreen(Node& world, SceneContext& c)
     Picture(Add(card, "Trophy", anchor::Top, 0, -120, 440, 440), assets::PictureTrophy);
     Label(Add(card, "Title", anchor::Top, 0, -700, 880, 120), "Congratulations!", style::TitleSize, style::Ink, true);
     Label(Add(card, "Text", anchor::Top, 0, -850, 820, 200),
-          "You have solved every one of the 140 puzzles. Thank you for playing Velkaro!", style::BodySize,
-          style::InkSoft);
+          engine::Concat("You have solved every one of the ", Globals::NumTotalLevels,
+                         " puzzles. Thank you for playing Velkaro!"),
+          style::BodySize, style::InkSoft);
     Node& menu = TextButton(screen, "BtnMenu", anchor::Bottom, 0, 140, 620, 160, style::Accent, style::OnDark,
                             "Back to menu", nullptr, [&buttons] { buttons.ShowMenu(); });
     menu.Get<engine::Button>()->IsDefault = true;

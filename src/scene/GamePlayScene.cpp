@@ -1,3 +1,18 @@
+// The gameplay screen as content: every node of SceneGamePlay with its size, colour, picture
+// and text, and the wiring of GamePlayHandler's fields and of the buttons' operations. What the
+// nodes do lives in gameplay/ (and screens/, rewards/, services/); this file only builds them,
+// once, as the scene loads. Every figure the player reads here (prices, rewards, counts) comes
+// from the game's constants, never a literal.
+//
+// Sections, each opened by a "// ---- <name>" banner:
+//   pieces                      an assist button with its price tag, the attention animator
+//   the cross-promotion banner  SelfAd, its paper frame and tag (ShowSelfAds fills it)
+//   popups                      the shell, the milestone reward, rate-us, the two offers
+//                               (clue, skip) and the confirmation (solve, not enough coins)
+//   side menu                   its items and panel (SidebarMenu)
+//   the slot and key templates  MakeAnswerSlot, MakeKeyboardKey (copied by the controller)
+//   the screen                  BuildGamePlayScreen: top bar, word card, slots, assists,
+//                               keyboard, next-level button, bonus, popups, side menu, toast
 #include "scene/GamePlayScene.h"
 
 #include "gameplay/AnswerKeyHandler.h"
@@ -7,6 +22,7 @@
 #include "gameplay/PopupController.h"
 #include "gameplay/PopupRateUsHandler.h"
 #include "gameplay/PopupVideohandler.h"
+#include "platform/Text.h"
 #include "scene/Assets.h"
 #include "scene/Screens.h"
 #include "scene/Sounds.h"
@@ -28,7 +44,7 @@ using engine::HAlign;
 
 namespace {
 
-// ---- templates -------------------------------------------------------------------------------
+// ---- pieces ----------------------------------------------------------------------------------
 
 void AddCostTag(Node& parent, std::string name, float x, float y, int cost)
 {
@@ -74,7 +90,8 @@ engine::Animator& AttentionAnimator(Node& node)
 // fades in; each activation starts it hidden again.
 Node& BuildSelfAdBanner(Node& screen)
 {
-    Node& selfAd = Add(screen, "SelfAd", anchor::Top, 0, -1200, 800, 200);
+    constexpr float W = ShowSelfAds::BannerWidth, H = ShowSelfAds::BannerHeight;  // one layout unit a pixel
+    Node& selfAd = Add(screen, "SelfAd", anchor::Top, 0, -1200, W, H);
     selfAd.Add<engine::Image>().Enabled = false;    // shown once a banner picture is in place
     auto& reveal = selfAd.Add<engine::Animator>();  // before ShowSelfAds: it resets first
     reveal.States = {AnimState{"BannerHidden", {AnimKey{0.0f, 0.94f, 0, -24, 0, 0.0f}}, false, ""},
@@ -92,10 +109,10 @@ Node& BuildSelfAdBanner(Node& screen)
     // A paper border just outside the picture, in four bars (a shape's outline is drawn under
     // its fill, so one outlined panel on top would hide the picture).
     constexpr float Border = 8;
-    Panel(Add(selfAd, "FrameTop", anchor::Top, 0, Border, 800 + 2 * Border, Border), style::Paper, Border / 2);
-    Panel(Add(selfAd, "FrameBottom", anchor::Bottom, 0, -Border, 800 + 2 * Border, Border), style::Paper, Border / 2);
-    Panel(Add(selfAd, "FrameLeft", anchor::Left, -Border, 0, Border, 200), style::Paper, 0);
-    Panel(Add(selfAd, "FrameRight", anchor::Right, Border, 0, Border, 200), style::Paper, 0);
+    Panel(Add(selfAd, "FrameTop", anchor::Top, 0, Border, W + 2 * Border, Border), style::Paper, Border / 2);
+    Panel(Add(selfAd, "FrameBottom", anchor::Bottom, 0, -Border, W + 2 * Border, Border), style::Paper, Border / 2);
+    Panel(Add(selfAd, "FrameLeft", anchor::Left, -Border, 0, Border, H), style::Paper, 0);
+    Panel(Add(selfAd, "FrameRight", anchor::Right, Border, 0, Border, H), style::Paper, 0);
     Node& tag = Add(selfAd, "Tag", anchor::TopLeft, 12, 34, 250, 52);
     Label(tag, "More games", style::SmallSize, style::Ink, true).PillColor = style::Paper;
     tag.Get<engine::TextLabel>()->PillRadius = 26;
@@ -143,7 +160,8 @@ Node& BuildRewardPopup(Node& screen, GamePlayHandler& gameplay)
     CardTitle(*card, "Milestone reached!", -470);
     CardBody(*card, "Well played. Here is a reward for your progress.", -570);
     Node& collect = TextButton(*card, "BtnCollect", anchor::Bottom, 0, 60, 560, 140, style::Accent, style::OnDark,
-                               "Collect 20", assets::IconCoin, [&gameplay] { gameplay.GiveRewardAndShowNextLevel(); });
+                               engine::Concat("Collect ", Globals::CoinsReward), assets::IconCoin,
+                               [&gameplay] { gameplay.GiveRewardAndShowNextLevel(); });
     collect.Get<engine::Button>()->IsDefault = true;
     return popup;
 }
@@ -226,7 +244,7 @@ Node& BuildConfirmPopup(Node& screen, Node& shop)
     no.Get<engine::Button>()->IsCancel = true;
     controller.YesText = yes.GetInChildren<engine::TextLabel>();
     controller.NoText = no.GetInChildren<engine::TextLabel>();
-    controller.WordingSolve = {"Solve this word for " + std::to_string(Globals::CoinsForSolve) + " coins?", "Solve it",
+    controller.WordingSolve = {engine::Concat("Solve this word for ", Globals::CoinsForSolve, " coins?"), "Solve it",
                                "Not now"};
     controller.WordingNotEnoughCoins = {"You need more coins for that.\nVisit the shop to earn some.", "Go to shop",
                                         "Not now"};
@@ -403,8 +421,10 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     Node& badge = Add(btnReveal, "BtnRevealRedCircle", anchor::TopRight, 16, 16, 60, 60);
     Disc(badge, style::BadgeRed);
     Node& revealsLeft = AddFill(badge, "NumRevealsLeft");
-    gameplay.NumRevealsLeft = &Label(revealsLeft, "4", style::SmallSize, style::OnDark, true);
-    AssistButton(bar, "BtnShuffle", 0, assets::IconShuffle, 1, [&gameplay] { gameplay.ShuffleButton(); });
+    gameplay.NumRevealsLeft =
+        &Label(revealsLeft, std::to_string(Globals::NumRevealsAllowed), style::SmallSize, style::OnDark, true);
+    AssistButton(bar, "BtnShuffle", 0, assets::IconShuffle, GamePlayHandler::CoinsForShuffle,
+                 [&gameplay] { gameplay.ShuffleButton(); });
     AssistButton(bar, "BtnSkip", 206, assets::IconSkip, Globals::CoinsForSkip, [&gameplay] { gameplay.AskToSkip(); });
     Node& btnSolve = AssistButton(bar, "BtnSolve", 412, assets::IconSolve, Globals::CoinsForSolve,
                                   [&gameplay] { gameplay.AskToSolve(); });
@@ -420,7 +440,8 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     Node& rewardPicture = Add(reward, "Coins", anchor::Top, 0, 0, 220, 190);
     Picture(rewardPicture, assets::PictureRewardCoins);
     Node& rewardText = Add(reward, "Text", anchor::Bottom, 0, 0, 400, 60);
-    Label(rewardText, "+5 coins", style::BodySize, style::Ink, true).PillColor = style::Paper;
+    Label(rewardText, engine::Concat("+", Globals::CoinsBonusFolSolving, " coins"), style::BodySize, style::Ink, true)
+        .PillColor = style::Paper;
     rewardText.Get<engine::TextLabel>()->PillRadius = 30;
     reward.SetActive(false);
     gameplay.RewardImage = &reward;
@@ -456,10 +477,10 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     // Popups, then the side menu and the toast above everything.
     gameplay.PopupHint =
         &BuildOfferPopup(screen, "PopupHint", PopupTypes::Hint, "Need a clue?", "See the clue for this word.",
-                         "Show clue for " + std::to_string(Globals::CoinsForHint));
+                         engine::Concat("Show clue for ", Globals::CoinsForHint));
     gameplay.PopupSkip =
         &BuildOfferPopup(screen, "PopupSkip", PopupTypes::Skip, "Skip this word?", "Move on to the next level.",
-                         "Skip for " + std::to_string(Globals::CoinsForSkip));
+                         engine::Concat("Skip for ", Globals::CoinsForSkip));
     gameplay.Popup = &BuildConfirmPopup(screen, *context.Buttons->SceneShop);
     gameplay.PopupReward = &BuildRewardPopup(screen, gameplay);
     gameplay.PopupRateUs = &BuildRateUsPopup(screen);

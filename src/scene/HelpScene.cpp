@@ -1,9 +1,12 @@
 // The help screen and its two-page tutorial: page 1 shows how a level is played, page 2 what
 // each helper button does, with the real icons and prices.
+#include "gameplay/GamePlayHandler.h"
+#include "platform/Text.h"
 #include "scene/Assets.h"
 #include "scene/Screens.h"
 #include "scene/Widgets.h"
 #include "screens/HowToPlay.h"
+#include "state/Globals.h"
 
 namespace velkaro::scene {
 
@@ -81,8 +84,9 @@ Node& BuildHelpScreen(Node& world, SceneContext&, Node& buttonsNode)
     Panel(coins, style::PaperShade, 36);
     Picture(Add(coins, "Coin", anchor::Left, 24, 0, 72, 72), assets::IconCoin);
     Label(Add(coins, "Text", anchor::Left, 120, 0, 740, 120),
-          "Earn coins on every fifth level, at milestones and with the daily gift.", style::SmallSize, style::Ink,
-          false, engine::HAlign::Left);
+          engine::Concat("Earn coins on every ", Ordinal(GamePlayHandler::BonusPeriod),
+                         " level, at milestones and with the daily gift."),
+          style::SmallSize, style::Ink, false, engine::HAlign::Left);
     Node& next = TextButton(intro, "BtnNext", anchor::Bottom, 0, 80, 560, 150, style::Accent, style::OnDark, "Next",
                             nullptr, [&tutorial] { tutorial.ShowButtonsIntroScreen(); });
     next.Get<engine::Button>()->IsDefault = true;
@@ -93,11 +97,18 @@ Node& BuildHelpScreen(Node& world, SceneContext&, Node& buttonsNode)
     ScreenTitle(helpers, "Your helpers", 40);
     Node& list = Add(helpers, "Card", anchor::Top, 0, -190, 980, 1380);
     Panel(list, style::Paper, 48);
-    Helper(list, "Clue", -60, assets::IconClue, "Clue", "Shows a hint about the word.", "5");
-    Helper(list, "Reveal", -250, assets::IconReveal, "Reveal", "Places one right letter, up to 4 a level.", "2");
-    Helper(list, "Shuffle", -440, assets::IconShuffle, "Shuffle", "Mixes the shown letters again.", "1");
-    Helper(list, "Skip", -630, assets::IconSkip, "Skip", "Moves on to the next level.", "5");
-    Helper(list, "Solve", -820, assets::IconSolve, "Solve", "Fills in the whole word.", "20");
+    using std::to_string;
+    Helper(list, "Clue", -60, assets::IconClue, "Clue", "Shows a hint about the word.",
+           to_string(Globals::CoinsForHint));
+    Helper(list, "Reveal", -250, assets::IconReveal, "Reveal",
+           engine::Concat("Places one right letter, up to ", Globals::NumRevealsAllowed, " a level."),
+           to_string(Globals::CoinsForReveal));
+    Helper(list, "Shuffle", -440, assets::IconShuffle, "Shuffle", "Mixes the shown letters again.",
+           to_string(GamePlayHandler::CoinsForShuffle));
+    Helper(list, "Skip", -630, assets::IconSkip, "Skip", "Moves on to the next level.",
+           to_string(Globals::CoinsForSkip));
+    Helper(list, "Solve", -820, assets::IconSolve, "Solve", "Fills in the whole word.",
+           to_string(Globals::CoinsForSolve));
     Node& video = Add(list, "Video", anchor::Top, 0, -1040, 880, 140);
     Panel(video, style::PaperShade, 36);
     Picture(Add(video, "Icon", anchor::Left, 24, 0, 84, 84), assets::IconVideo, style::Secondary);

@@ -1,9 +1,14 @@
 // The shop: free coins for a short video, and how else coins are earned.
+#include "gameplay/GamePlayHandler.h"
+#include "platform/Text.h"
+#include "rewards/AdsManager.h"
+#include "rewards/DailyGiftHandler.h"
 #include "rewards/ShopHandler.h"
 #include "scene/Assets.h"
 #include "scene/Screens.h"
 #include "scene/Widgets.h"
 #include "screens/ButtonsController.h"
+#include "state/Globals.h"
 
 namespace velkaro::scene {
 
@@ -18,7 +23,8 @@ Node& VideoSection(Node& screen, const char* name, ShopHandler& shop)
     Disc(badge, style::Secondary);
     Picture(AddFill(badge, "Icon", 44), assets::IconVideo);
     Label(Add(section, "Title", anchor::Top, 0, -280, 860, 80), "Free coins", style::BigNumberSize, style::Ink, true);
-    Label(Add(section, "Text", anchor::Top, 0, -370, 860, 60), "Watch a short video and get 5 coins.", style::BodySize,
+    Label(Add(section, "Text", anchor::Top, 0, -370, 860, 60),
+          engine::Concat("Watch a short video and get ", AdsManager::CoinsForShopVideo, " coins."), style::BodySize,
           style::InkSoft);
     TextButton(section, "BtnWatch", anchor::Bottom, 0, 50, 560, 140, style::Accent, style::OnDark, "Watch video",
                assets::IconVideo, [&shop] { shop.ShowRewardedAd(); });
@@ -53,9 +59,13 @@ Node& BuildShopScreen(Node& world, SceneContext& c)
     Node& card = Add(screen, "WaysToEarn", anchor::Top, 0, -900, 960, 620);
     Panel(card, style::Paper, 48);
     Label(Add(card, "Title", anchor::Top, 0, -40, 860, 80), "More ways to earn", style::BodySize, style::Ink, true);
-    WayToEarn(card, "EveryFifth", -140, assets::IconStar, "Solve every fifth level", "+5");
-    WayToEarn(card, "Milestones", -260, assets::IconCheck, "Reach a milestone", "+20");
-    WayToEarn(card, "Gift", -380, assets::IconGift, "Open the daily gift", "5-10");
+    WayToEarn(card, "EveryFifth", -140, assets::IconStar,
+              engine::Concat("Solve every ", Ordinal(GamePlayHandler::BonusPeriod), " level"),
+              engine::Concat("+", Globals::CoinsBonusFolSolving));
+    WayToEarn(card, "Milestones", -260, assets::IconCheck, "Reach a milestone",
+              engine::Concat("+", Globals::CoinsReward));
+    WayToEarn(card, "Gift", -380, assets::IconGift, "Open the daily gift",
+              engine::Concat(DailyGiftHandler::GiftCoinsMin, "-", DailyGiftHandler::GiftCoinsMax));
     Node& back = TextButton(screen, "BtnDone", anchor::Bottom, 0, 80, 560, 150, style::Secondary, style::OnDark, "Back",
                             assets::IconBack, [&buttons] { buttons.ShowMenu(); });
     back.Get<engine::Button>()->IsDefault = true;

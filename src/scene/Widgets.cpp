@@ -1,5 +1,6 @@
 #include "scene/Widgets.h"
 
+#include "platform/Text.h"
 #include "rewards/ShowTotalCoins.h"
 #include "scene/Assets.h"
 #include "scene/Sounds.h"
@@ -192,6 +193,17 @@ AnimState PopInState(std::string name)
             {AnimKey{0.0f, 0.85f, 0, 0, 0, 0.0f, Ease::OutBack}, AnimKey{0.25f, 1.0f, 0, 0, 0, 1.0f}},
             false,
             ""};
+}
+
+std::string Ordinal(int n)
+{
+    static constexpr const char* Words[] = {"first",   "second", "third", "fourth", "fifth",    "sixth",
+                                            "seventh", "eighth", "ninth", "tenth",  "eleventh", "twelfth"};
+    if (n >= 1 && n <= 12) return Words[n - 1];
+    const int lastTwo = n % 100, last = n % 10;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) suffix = last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    return engine::Concat(n, suffix);
 }
 
 }  // namespace velkaro::scene

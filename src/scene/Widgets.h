@@ -60,6 +60,10 @@ Node& CoinCounter(Node& parent, std::string name, Vec2 at, float x, float y);
 // A title on a paper pill near the top of a screen.
 Node& ScreenTitle(Node& screen, std::string text, float top = 40.0f);
 
+// A figure of the game's rules as a word in a text: "first" to "twelfth", then "13th", "21st",
+// "22nd", ... ("every fifth level" stays true when the constant changes).
+std::string Ordinal(int n);
+
 // Animator states that several screens share.
 engine::AnimState HoldState(std::string name);
 engine::AnimState PulseState(std::string name, float peak, float seconds, std::string next = "");

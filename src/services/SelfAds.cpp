@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PictureHeader.h"
+#include "platform/Text.h"
 #include "services/JsonHelper.h"
 #include "state/Globals.h"
 
@@ -353,11 +354,11 @@ bool SelfAds::TakeBanner(const DownloadJob& job, const SelfAdItem& item, FetchBu
     std::error_code ec;
     const auto size = fs::file_size(staged, ec);
     std::string problem = "it cannot be read back";
-    const std::optional<engine::PictureHeader> header =
-        bytes && !ec ? engine::PictureHeader::Read(*bytes, &problem) : std::nullopt;
+    std::optional<engine::PictureHeader> header;
+    if (bytes && !ec) header = engine::PictureHeader::Read(*bytes, &problem);
     if (header && !header->WithinLimit())
-        problem = "its header claims " + std::to_string(header->Width) + " x " + std::to_string(header->Height) +
-                  " pixels, over " + std::to_string(engine::PictureHeader::MaxSide) + " a side";
+        problem = engine::Concat("its header claims ", header->Width, " x ", header->Height, " pixels, over ",
+                                 engine::PictureHeader::MaxSide, " a side");
     if (!header || !header->WithinLimit()) {
         RemoveQuietly(staged);
         throw std::runtime_error("the banner " + item.fileName + " is refused: " + problem);

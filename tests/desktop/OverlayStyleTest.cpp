@@ -7,9 +7,9 @@
 
 #include "platform/Engine.h"
 #include "platform/OverlayStyle.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/overlays/InGameShareSheet.h"
 #include "platform/overlays/SponsoredCard.h"
-#include "platform/headless/HeadlessPlatform.h"
 
 namespace {
 

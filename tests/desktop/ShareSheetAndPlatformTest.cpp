@@ -10,11 +10,11 @@
 #include "platform/Log.h"
 #include "platform/PictureHeader.h"
 #include "platform/desktop/sdl/DesktopPlatform.h"
-#include "platform/overlays/InGameShareSheet.h"
 #include "platform/desktop/sdl/PictureLoader.h"
 #include "platform/desktop/sdl/SdlImageDecoder.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/overlays/InGameShareSheet.h"
 
 namespace {
 

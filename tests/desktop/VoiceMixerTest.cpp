@@ -29,6 +29,12 @@ VoiceMixer::Frames Ramp(size_t frames, float scale = 0.5f)
     return std::make_shared<const std::vector<float>>(std::move(pcm));
 }
 
+// `frames` stereo frames all at `value`.
+VoiceMixer::Frames Flat(size_t frames, float value)
+{
+    return std::make_shared<const std::vector<float>>(std::vector<float>(frames * Sides, value));
+}
+
 std::vector<float> Mixed(VoiceMixer& mixer, size_t frames)
 {
     std::vector<float> out(frames * Sides, 123.0f);  // Mix() must overwrite every sample
@@ -73,7 +79,7 @@ TEST(VoiceMixer, ASteadyVoiceIsItsClipTimesChannelOneShotAndMasterVolume)
 TEST(VoiceMixer, VoicesAddUpAndTheSumIsClampedToFullScale)
 {
     VoiceMixer mixer(1, 4);
-    const auto loud = std::make_shared<const std::vector<float>>(std::vector<float>(64 * Sides, 0.7f));
+    const VoiceMixer::Frames loud = Flat(64, 0.7f);
     const VoiceMixer::Frames quiet = Ramp(64, 0.1f);
     mixer.PlayOneShot(quiet, 1.0f);
     mixer.PlayOneShot(quiet, 1.0f);
@@ -107,7 +113,7 @@ TEST(VoiceMixer, AClipEndsInSilenceAndALoopStartsOverWithoutAGap)
 
 TEST(VoiceMixer, StoppingFadesOutWithinARampAndTheChannelCanStartAgainAtOnce)
 {
-    const auto flat = std::make_shared<const std::vector<float>>(std::vector<float>(4000 * Sides, 0.5f));
+    const VoiceMixer::Frames flat = Flat(4000, 0.5f);
     VoiceMixer mixer(1, 2);
     const int voice = mixer.Claim();
     mixer.Play(voice, flat, false, 1.0f);
@@ -135,7 +141,7 @@ TEST(VoiceMixer, StoppingFadesOutWithinARampAndTheChannelCanStartAgainAtOnce)
 
 TEST(VoiceMixer, TurningAChannelDownIsARampToTheNewVolume)
 {
-    const auto flat = std::make_shared<const std::vector<float>>(std::vector<float>(4000 * Sides, 0.8f));
+    const VoiceMixer::Frames flat = Flat(4000, 0.8f);
     VoiceMixer mixer(1, 1);
     const int voice = mixer.Claim();
     mixer.Play(voice, flat, true, 1.0f);
@@ -163,8 +169,7 @@ TEST(VoiceMixer, TheSetOfVoicesIsFixed)
 
     // A fourth one-shot on a pool of three takes the oldest's voice.
     std::vector<VoiceMixer::Frames> clips;
-    for (int i = 0; i < 4; ++i)
-        clips.push_back(std::make_shared<const std::vector<float>>(std::vector<float>(50 * Sides, 0.01f * (i + 1))));
+    for (int i = 0; i < 4; ++i) clips.push_back(Flat(50, 0.01f * static_cast<float>(i + 1)));
     for (const auto& clip : clips) mixer.PlayOneShot(clip, 1.0f);
     const std::vector<float> out = Mixed(mixer, 1);
     EXPECT_FLOAT_EQ(out[0], 0.02f + 0.03f + 0.04f);

@@ -211,6 +211,28 @@ TEST_F(HttpGet, WithoutLibcurlEveryRequestFailsAsOfflineWithOneLogLine)
     EXPECT_EQ(ReadFile(Target()), Body(100000));
 }
 
+// The desktop holds its client until the first frame is on the screen: a request made at start
+// waits for that, then fetches as any other.
+TEST_F(HttpGet, AHeldClientFetchesNothingUntilStarted)
+{
+    CurlHttpClient held(Limits());
+    held.HoldUntilStarted();
+    std::atomic<bool> done{false};
+    std::thread request([&] {
+        held.GetToFile(Url("/ok"), Target());
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done.load());
+    EXPECT_TRUE(FolderContents().empty());
+    held.Started();
+    request.join();
+    EXPECT_EQ(ReadFile(Target()), Body(100000));
+    held.Started();  // again: nothing changes
+    held.GetToFile(Url("/ok"), folder / "again.bin");
+    EXPECT_TRUE(fs::exists(folder / "again.bin"));
+}
+
 TEST_F(HttpGet, UpperCaseSchemesAreStillHttp)
 {
     client.GetToFile("HTTP://127.0.0.1:" + std::to_string(server.Port()) + "/ok", Target());

@@ -102,6 +102,49 @@ TEST_F(EngineTest, StartRunsAtTheFrameBoundaryAfterTheNodeIsFirstActive)
     EXPECT_THAT(Take(), ElementsAre("Child:start", "Child:frame"));
 }
 
+// Callbacks posted from other threads run at the frame boundary, before the starts: what one of
+// them shows or makes starts in that same frame, before its first per-frame hook. What a
+// per-frame hook shows starts in the next frame.
+TEST_F(EngineTest, WhatAPostedCallbackShowsOrMakesStartsInThatFrame)
+{
+    auto root = Recorded("R");
+    Recorder* shownHooks = nullptr;
+    Node& shown = root->AddChild(Recorded("Shown", &shownHooks));
+    shownHooks->RecordFrames = true;
+    shown.SetActive(false);
+    Recorder* laterHooks = nullptr;
+    Node& later = root->AddChild(Recorded("Later", &laterHooks));
+    laterHooks->RecordFrames = true;
+    later.SetActive(false);
+    Node& r = engine.LoadScene(std::move(root));
+    Recorder* rootHooks = r.Get<Recorder>();
+    run.Step();
+    Take();
+
+    engine.MainThread().Post([&] { shown.SetActive(true); });
+    run.Step();
+    EXPECT_THAT(Take(), ElementsAre("Shown:activate", "Shown:start", "Shown:frame"));
+
+    Template child = [&] {
+        auto n = Recorded("Made");
+        n->Get<Recorder>()->RecordFrames = true;
+        return n;
+    };
+    engine.MainThread().Post([&] { engine.Instantiate(child, r); });
+    run.Step();
+    EXPECT_THAT(Take(), ElementsAre("Made:create", "Made:activate", "Made:start", "Shown:frame", "Made:frame"));
+
+    rootHooks->OnFrameDo = [&] {
+        later.SetActive(true);
+        rootHooks->OnFrameDo = nullptr;
+    };
+    run.Step();
+    EXPECT_THAT(Take(), ElementsAre("Later:activate", "Shown:frame", "Made:frame"))
+        << "no start in the frame it was shown";
+    run.Step();
+    EXPECT_THAT(Take(), ElementsAre("Later:start", "Shown:frame", "Later:frame", "Made:frame"));
+}
+
 TEST_F(EngineTest, StartWaitsUntilTheNodeIsActiveAtAFrameBoundary)
 {
     auto root = Recorded("R");
@@ -118,6 +161,72 @@ TEST_F(EngineTest, StartWaitsUntilTheNodeIsActiveAtAFrameBoundary)
     hidden.SetActive(true);
     run.Step();
     EXPECT_THAT(Take(), ElementsAre("Hidden:activate", "Hidden:start"));
+}
+
+// ---- which behaviours get per-frame and GUI hooks -----------------------------------------
+
+// Overrides both hooks and, as other engines teach, calls the base class in each.
+class CallsTheBase : public Behaviour {
+public:
+    int Frames = 0;
+    int Events = 0;
+
+protected:
+    void OnFrame() override
+    {
+        Behaviour::OnFrame();
+        ++Frames;
+    }
+    void OnGuiEvent(const GuiEvent& e) override
+    {
+        Behaviour::OnGuiEvent(e);
+        ++Events;
+    }
+};
+class InheritsTheOverrides : public CallsTheBase {};
+class OnlyFrames : public Behaviour {
+protected:
+    void OnFrame() override {}
+};
+class NoHooks : public Behaviour {};
+class FinalWithNoHooks final : public Behaviour {};
+
+TEST_F(EngineTest, AnOverrideThatCallsTheBaseGetsEveryFrameAndEveryKeyboardEvent)
+{
+    auto node = std::make_unique<Node>("N");
+    CallsTheBase& own = node->Add<CallsTheBase>();
+    InheritsTheOverrides& inherited = node->Add<InheritsTheOverrides>();
+    node->Add<FinalWithNoHooks>();  // a final class cannot be probed: it is attached all the same
+    engine.LoadScene(std::move(node));
+    run.StepFrames(3);
+    run.TypeKey(Key::Letter('A'));  // down and up: two events
+    run.Step();
+    run.TypeKey(Key::Letter('B'));
+    run.Step();
+    for (const CallsTheBase* b : {&own, static_cast<CallsTheBase*>(&inherited)}) {
+        EXPECT_EQ(b->Frames, 5);
+        EXPECT_EQ(b->Events, 4);
+    }
+}
+
+TEST_F(EngineTest, WhichHooksAClassOverridesIsReadFromTheClass)
+{
+    struct Case {
+        const char* Class;
+        bool Frame, Gui;          // as read
+        bool WantFrame, WantGui;  // as declared
+    };
+    const Case cases[] = {
+        {"CallsTheBase", HookProbe<CallsTheBase>::Frame, HookProbe<CallsTheBase>::Gui, true, true},
+        {"InheritsTheOverrides", HookProbe<InheritsTheOverrides>::Frame, HookProbe<InheritsTheOverrides>::Gui, true,
+         true},
+        {"OnlyFrames", HookProbe<OnlyFrames>::Frame, HookProbe<OnlyFrames>::Gui, true, false},
+        {"NoHooks", HookProbe<NoHooks>::Frame, HookProbe<NoHooks>::Gui, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.Frame, c.WantFrame) << c.Class;
+        EXPECT_EQ(c.Gui, c.WantGui) << c.Class;
+    }
 }
 
 TEST_F(EngineTest, DestroyDuringTheFramePassDeactivatesAtOnceAndFreesAtTheEndOfTheFrame)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/PictureHeader.h"
+#include "platform/Text.h"
 
 namespace engine {
 namespace {
@@ -32,9 +33,10 @@ std::string Segment(uint8_t marker, const std::string& body)
 // Start of image, a JFIF segment, then a start of frame of the given kind.
 std::string Jpeg(uint32_t width, uint32_t height, uint8_t frame = 0xC0)
 {
-    return "\xFF\xD8" + Segment(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14)) +
-           Segment(0xDB, std::string(65, '\1')) + Segment(frame, "\x08" + Be(height, 2) + Be(width, 2) + "\x03") +
-           Segment(0xDA, std::string(10, '\0'));
+    return engine::Concat("\xFF\xD8", Segment(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14)),
+                          Segment(0xDB, std::string(65, '\1')),
+                          Segment(frame, engine::Concat("\x08", Be(height, 2), Be(width, 2), "\x03")),
+                          Segment(0xDA, std::string(10, '\0')));
 }
 
 std::vector<uint8_t> Bytes(const std::string& s)

@@ -27,7 +27,7 @@ int Blue(uint32_t p)
 }
 
 struct Raster {
-    engine::ShapeSpec Shape;
+    engine::ShapeDesc Shape;
     std::vector<uint32_t> Pixels = engine::RasterizeShape(Shape);
     uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y * Shape.W + x)]; }
 };

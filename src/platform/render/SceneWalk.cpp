@@ -46,7 +46,7 @@ std::string ColorKey(Color c)
     return std::to_string(v.R) + "," + std::to_string(v.G) + "," + std::to_string(v.B) + "," + std::to_string(v.A);
 }
 
-std::string ShapeKey(const ShapeSpec& s)
+std::string ShapeKey(const ShapeDesc& s)
 {
     return "S|" + std::to_string(s.W) + "x" + std::to_string(s.H) + "|" + (s.Ellipse ? "e" : "r") +
            std::to_string(s.Radius) + "|" + ColorKey(s.Fill) + "|" + std::to_string(s.Outline) + "|" +
@@ -176,14 +176,14 @@ void SceneWalk::EmitFocusRing(const Node& node, const Walk& at)
         made = {w, h, ellipse, corner * rsy, {focusColours_[0], focusColours_[1]}, {}};
         for (int i = 0; i < 2; ++i) {
             const Ring& r = Rings[i];
-            const ShapeSpec spec{std::max(1, ToPixels(node.Rect.Size.X + 2 * r.Gap, rsx)),
+            const ShapeDesc desc{std::max(1, ToPixels(node.Rect.Size.X + 2 * r.Gap, rsx)),
                                  std::max(1, ToPixels(node.Rect.Size.Y + 2 * r.Gap, rsy)),
                                  ellipse,
                                  (corner + r.Gap) * rsy,
                                  Colors::Clear,
                                  r.Width * rsy,
                                  focusColours_[i]};
-            made.Rings[i] = backend_.FromPixels(RasterizeShape(spec), spec.W, spec.H);
+            made.Rings[i] = backend_.FromPixels(RasterizeShape(desc), desc.W, desc.H);
         }
     }
     const Vec2 min = node.RectMin();
@@ -236,7 +236,7 @@ void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at)
         std::string key;
         if (shape) {
             // A picture-less Image is a plain rectangle in its tint (a backdrop, a bar).
-            const ShapeSpec spec{rectW,
+            const ShapeDesc desc{rectW,
                                  rectH,
                                  image.Shape == ImageShape::Circle,
                                  image.Shape == ImageShape::RoundedRect ? image.CornerRadius * rsy : 0.0f,
@@ -244,11 +244,11 @@ void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at)
                                  image.OutlineWidth * rsy,
                                  image.OutlineColor};
             slot.Tinted = false;
-            slot.Pixels = [spec] { return RasterizeShape(spec); };
-            slot.PixelsW = spec.W;
-            slot.PixelsH = spec.H;
-            slot.Make = [backend, spec] { return backend->FromPixels(RasterizeShape(spec), spec.W, spec.H); };
-            key = ShapeKey(spec);
+            slot.Pixels = [desc] { return RasterizeShape(desc); };
+            slot.PixelsW = desc.W;
+            slot.PixelsH = desc.H;
+            slot.Make = [backend, desc] { return backend->FromPixels(RasterizeShape(desc), desc.W, desc.H); };
+            key = ShapeKey(desc);
         } else {
             slot.Tinted = true;
             const std::optional<PixelSize> natural = backend_.NaturalSize(image.Sprite);
@@ -392,7 +392,7 @@ void SceneWalk::EmitPill(const Node& node, const TextLabel& label, TextSlot& slo
     const float radius = (label.PillRadius > 0.0f ? label.PillRadius : (y1 - y0) * 0.5f) * rsy;
     if (!slot.Pill || slot.PillW != pw || slot.PillH != ph || slot.PillRadius != radius ||
         !(slot.PillColor == label.PillColor)) {
-        const ShapeSpec pill{pw, ph, false, radius, label.PillColor};
+        const ShapeDesc pill{pw, ph, false, radius, label.PillColor};
         RasterBackend* backend = &backend_;
         slot.Pill = Cached(ShapeKey(pill),
                            [backend, pill] { return backend->FromPixels(RasterizeShape(pill), pill.W, pill.H); });

@@ -34,7 +34,7 @@ float EllipseDistance(float px, float py, float a, float b)
 }
 }  // namespace
 
-std::vector<uint32_t> RasterizeShape(const ShapeSpec& s)
+std::vector<uint32_t> RasterizeShape(const ShapeDesc& s)
 {
     if (s.W <= 0 || s.H <= 0) return {};
     std::vector<uint32_t> out(static_cast<size_t>(s.W) * static_cast<size_t>(s.H));

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-struct ShapeSpec {
+struct ShapeDesc {
     int W = 0, H = 0;      // pixels
     bool Ellipse = false;  // else a rounded rectangle
     float Radius = 0.0f;   // pixels, rounded rectangles only (clamped to half the short side)
@@ -19,7 +19,7 @@ struct ShapeSpec {
     Color OutlineColor = Colors::Clear;
 };
 
-std::vector<uint32_t> RasterizeShape(const ShapeSpec& shape);  // W * H words; empty when W or H <= 0
+std::vector<uint32_t> RasterizeShape(const ShapeDesc& shape);  // W * H words; empty when W or H <= 0
 
 // Packs a colour (0..1 channels) as an ARGB8888 word.
 uint32_t PackArgb(float r, float g, float b, float a);

@@ -1,6 +1,8 @@
 # Lays out the page beside velkaro.js and velkaro.wasm (run by the velkaro_page target):
-# index.html and velkaro-page.js, assets/ with assets.json (the list the page loads before the
-# game starts), and fonts/regular.ttf and fonts/bold.ttf. The fonts are cut down to the letters
+# index.html and velkaro-page.js, assets/ with assets.json (what the page loads before the game
+# starts: every picture by its path under assets/, with the text of each SVG in it, so that one
+# fetch brings them all where one each would cost a phone a round trip each; a raster picture
+# is null there and fetched from assets/ on its own), and fonts/regular.ttf and fonts/bold.ttf. The fonts are cut down to the letters
 # the game can show (Latin-1 and common punctuation) when fonttools' pyftsubset is there: a
 # twentieth of the bytes a phone fetches on its first visit; else they are copied whole.
 file(COPY ${PAGE}/index.html ${PAGE}/velkaro-page.js DESTINATION ${OUT})
@@ -8,13 +10,28 @@ file(REMOVE_RECURSE ${OUT}/assets)
 file(GLOB_RECURSE pictures RELATIVE ${ASSETS} ${ASSETS}/*.svg ${ASSETS}/*.png ${ASSETS}/*.jpg)
 list(SORT pictures)
 set(list "")
+string(ASCII 1 2 3 4 5 6 7 8 11 12 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 controls)
 foreach(picture IN LISTS pictures)
   get_filename_component(folder ${picture} DIRECTORY)
   file(COPY ${ASSETS}/${picture} DESTINATION ${OUT}/assets/${folder})
-  string(APPEND list "\"${picture}\",")
+  if(picture MATCHES "\\.svg$")
+    file(READ ${ASSETS}/${picture} text)
+    if(text MATCHES "[${controls}]")
+      message(FATAL_ERROR "${picture}: a control character no SVG needs (assets.json would not be JSON)")
+    endif()
+    # As a JSON string: the backslash first, then what a string may not hold as it is.
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    string(REPLACE "\n" "\\n" text "${text}")
+    string(REPLACE "\r" "\\r" text "${text}")
+    string(REPLACE "\t" "\\t" text "${text}")
+    string(APPEND list "\n\"${picture}\":\"${text}\",")
+  else()
+    string(APPEND list "\n\"${picture}\":null,")
+  endif()
 endforeach()
 string(REGEX REPLACE ",$" "" list "${list}")
-file(WRITE ${OUT}/assets.json "[${list}]\n")
+file(WRITE ${OUT}/assets.json "{${list}\n}\n")
 find_program(PYFTSUBSET pyftsubset)
 foreach(weight regular bold)
   string(TOUPPER ${weight} upper)

@@ -82,6 +82,7 @@ DesktopPlatform::DesktopPlatform(std::filesystem::path folder, std::unique_ptr<D
         folder_ / "settings.db", wall_,
         std::make_unique<LibnotifyPresenter>("Velkaro", IconFolder(options.AssetsFolder)), std::move(timers));
     http_ = std::make_unique<CurlHttpClient>();
+    http_->HoldUntilStarted();  // see FramePresented
 }
 
 std::filesystem::path DesktopPlatform::IconFolder(const std::filesystem::path& assetsFolder)
@@ -96,6 +97,13 @@ DesktopPlatform::~DesktopPlatform()
     analytics_.reset();  // writes what is still queued
     audio_.reset();
     Log::RemoveSink(logSink_);
+}
+
+void DesktopPlatform::FramePresented()
+{
+    if (firstFramePresented_) return;
+    firstFramePresented_ = true;
+    http_->Started();  // a fetch asked for at start loads libcurl now, not while the game starts
 }
 
 double DesktopPlatform::SecondsUntilDue() const

@@ -16,13 +16,13 @@
 
 #include "platform/Platform.h"
 #include "platform/SystemClocks.h"
-#include "platform/overlays/HouseAdClient.h"
-#include "platform/overlays/InGameShareSheet.h"
 #include "platform/desktop/sdl/SdlImageDecoder.h"
 #include "platform/desktop/sdl/XdgUrlOpener.h"
 #include "platform/desktop/services/CurlHttpClient.h"
 #include "platform/desktop/services/JsonLinesAnalytics.h"
 #include "platform/desktop/services/SqliteNotificationScheduler.h"
+#include "platform/overlays/HouseAdClient.h"
+#include "platform/overlays/InGameShareSheet.h"
 
 namespace engine {
 
@@ -59,7 +59,8 @@ public:
     void Quit() override { quitRequested_ = true; }
     bool QuitRequested() const override { return quitRequested_; }
 
-    void Update();  // once a frame, after Step: due notices, finished URL openers, the sound device
+    void Update();          // once a frame, after Step: due notices, finished URL openers, the sound device
+    void FramePresented();  // after every presented frame; the first lets the HTTP client load
     // When Update next has work: a notice due, an opener or the sound device to look at again.
     double SecondsUntilDue() const override;
 
@@ -77,6 +78,7 @@ private:
     SteadyClock monotonic_;
     LocalWallClock wall_;
     std::unique_ptr<AudioDevice> audio_;
+    bool firstFramePresented_ = false;
     LateAudio* lateAudio_ = nullptr;  // audio_ when sound is on, until and after its device opens
     SdlImageDecoder images_;
     XdgUrlOpener urls_;

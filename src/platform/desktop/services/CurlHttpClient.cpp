@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,8 +128,38 @@ CurlHttpClient::CurlHttpClient(HttpLimits limits, std::vector<std::string> libra
 
 CurlHttpClient::~CurlHttpClient() = default;
 
+void CurlHttpClient::HoldUntilStarted()
+{
+    std::lock_guard lock(startMutex_);
+    started_ = false;
+}
+
+void CurlHttpClient::Started()
+{
+    {
+        std::lock_guard lock(startMutex_);
+        started_ = true;
+    }
+    startChanged_.notify_all();
+}
+
+void CurlHttpClient::CancelAll()
+{
+    {
+        std::lock_guard lock(startMutex_);
+        cancelled_.store(true);
+    }
+    startChanged_.notify_all();
+}
+
 const CurlLibrary& CurlHttpClient::Curl()
 {
+    {
+        std::unique_lock lock(startMutex_);
+        startChanged_.wait_for(lock, std::chrono::duration<double>(MaxStartWait),
+                               [this] { return started_ || cancelled_.load(); });
+    }
+    if (cancelled_.load()) throw HttpError("cancelled, the game is shutting down");
     std::call_once(loadOnce_, [this] {
         std::string error;
         curl_ = CurlLibrary::Load(libraryNames_, error);

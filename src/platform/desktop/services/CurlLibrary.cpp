@@ -15,18 +15,14 @@ std::unique_ptr<const CurlLibrary> CurlLibrary::Load(const std::vector<std::stri
     std::optional<SharedLibrary> library = SharedLibrary::Open(names, error);
     if (!library) return nullptr;
     auto curl = std::make_unique<CurlLibrary>();
-    std::string missing;
-    library->Bind(curl->GlobalInit, "curl_global_init", missing);
-    library->Bind(curl->EasyInit, "curl_easy_init", missing);
-    library->Bind(curl->EasyCleanup, "curl_easy_cleanup", missing);
-    library->Bind(curl->EasySetopt, "curl_easy_setopt", missing);
-    library->Bind(curl->EasyPerform, "curl_easy_perform", missing);
-    library->Bind(curl->EasyGetinfo, "curl_easy_getinfo", missing);
-    library->Bind(curl->EasyStrerror, "curl_easy_strerror", missing);
-    if (!missing.empty()) {
-        error = library->Name() + " lacks " + missing;
-        return nullptr;
-    }
+    library->Bind(curl->GlobalInit, "curl_global_init");
+    library->Bind(curl->EasyInit, "curl_easy_init");
+    library->Bind(curl->EasyCleanup, "curl_easy_cleanup");
+    library->Bind(curl->EasySetopt, "curl_easy_setopt");
+    library->Bind(curl->EasyPerform, "curl_easy_perform");
+    library->Bind(curl->EasyGetinfo, "curl_easy_getinfo");
+    library->Bind(curl->EasyStrerror, "curl_easy_strerror");
+    if (!library->AllBound(error)) return nullptr;
     // Counted by curl, so a second client's call is harmless; this curl (7.84 and later) allows
     // it from any thread.
     if (const CURLcode rc = curl->GlobalInit(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {

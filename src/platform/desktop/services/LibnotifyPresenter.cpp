@@ -37,19 +37,16 @@ struct LibnotifyPresenter::Library {
         std::optional<SharedLibrary> library = SharedLibrary::Open(names, error);
         if (!library) return nullptr;
         auto api = std::make_unique<Library>();
-        std::string missing;
-        library->Bind(api->Init, "notify_init", missing);
-        library->Bind(api->Uninit, "notify_uninit", missing);
-        library->Bind(api->NewNotification, "notify_notification_new", missing);
-        library->Bind(api->SetHint, "notify_notification_set_hint", missing);
-        library->Bind(api->ShowNotification, "notify_notification_show", missing);
-        library->Bind(api->NewBoolean, "g_variant_new_boolean", missing);  // GLib's, found through libnotify
-        library->Bind(api->NewString, "g_variant_new_string", missing);
-        library->Bind(api->FreeError, "g_error_free", missing);
-        library->Bind(api->Unref, "g_object_unref", missing);
-        if (missing.empty()) return api;
-        error = library->Name() + " lacks " + missing;
-        return nullptr;
+        library->Bind(api->Init, "notify_init");
+        library->Bind(api->Uninit, "notify_uninit");
+        library->Bind(api->NewNotification, "notify_notification_new");
+        library->Bind(api->SetHint, "notify_notification_set_hint");
+        library->Bind(api->ShowNotification, "notify_notification_show");
+        library->Bind(api->NewBoolean, "g_variant_new_boolean");  // GLib's, found through libnotify
+        library->Bind(api->NewString, "g_variant_new_string");
+        library->Bind(api->FreeError, "g_error_free");
+        library->Bind(api->Unref, "g_object_unref");
+        return library->AllBound(error) ? std::move(api) : nullptr;
     }
 };
 

@@ -19,6 +19,13 @@ std::optional<SharedLibrary> SharedLibrary::Open(const std::vector<std::string>&
     return std::nullopt;
 }
 
+bool SharedLibrary::AllBound(std::string& error) const
+{
+    if (missing_.empty()) return true;
+    error = name_ + " lacks " + missing_;
+    return false;
+}
+
 void* SharedLibrary::Find(const char* symbol) const
 {
     return ::dlsym(handle_, symbol);

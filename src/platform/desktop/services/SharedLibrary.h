@@ -20,21 +20,24 @@ public:
 
     const std::string& Name() const { return name_; }
 
-    // Points `field` at the function `symbol`; leaves it null and adds the name to `missing`
-    // (comma-separated) when the library lacks it: an older or a foreign build.
+    // Points `field` at the function `symbol`; leaves it null, and remembers the name, when the
+    // library lacks it (an older or a foreign build).
     template <class Function>
-    void Bind(Function*& field, const char* symbol, std::string& missing) const
+    void Bind(Function*& field, const char* symbol)
     {
         // POSIX guarantees that the address dlsym gives converts to a function pointer.
         field = reinterpret_cast<Function*>(Find(symbol));
-        if (!field) missing += (missing.empty() ? "" : ", ") + std::string(symbol);
+        if (!field) missing_ += (missing_.empty() ? "" : ", ") + std::string(symbol);
     }
+    // True when every Bind so far found its symbol; else false, with `error` naming the missing.
+    bool AllBound(std::string& error) const;
 
 private:
     SharedLibrary(void* handle, std::string name) : handle_(handle), name_(std::move(name)) {}
     void* Find(const char* symbol) const;
     void* handle_;  // never closed (see above)
     std::string name_;
+    std::string missing_;  // the symbols Bind did not find, comma-separated
 };
 
 }  // namespace engine

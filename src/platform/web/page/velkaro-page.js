@@ -114,12 +114,14 @@
     for (const face of faces) document.fonts.add(await face.load());
   }
 
+  // assets.json holds every picture by its path: an SVG's own text (one fetch for them all), or
+  // null for a picture fetched from assets/ on its own.
   async function loadPictures() {
     const response = await fetch('assets.json');
     if (!response.ok) throw new Error('assets.json: ' + response.status);
     const list = await response.json();
     await Promise.all(
-      list.map(async (path) => {
+      Object.entries(list).map(async ([path, svg]) => {
         const image = new Image();
         try {
           // Loaded is enough: each picture is drawn at the size it is shown at, so decoding it
@@ -127,7 +129,7 @@
           await new Promise((resolve, reject) => {
             image.onload = resolve;
             image.onerror = reject;
-            image.src = 'assets/' + path;
+            image.src = svg === null ? 'assets/' + path : URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
           });
           pictures.set(path, image);
         } catch (e) {
