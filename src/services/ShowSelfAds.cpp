@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PictureHeader.h"
+#include "platform/Text.h"
 #include "services/SelfAds.h"
 #include "state/Globals.h"
 
@@ -69,12 +70,11 @@ std::optional<std::vector<uint8_t>> ShowSelfAds::ReadChecked(const std::filesyst
     std::string why;
     const std::optional<engine::PictureHeader> header = engine::PictureHeader::Read(*bytes, &why);
     if (!header) {
-        problem = "is not a PNG or JPEG picture (" + why + ")";
+        problem = engine::Concat("is not a PNG or JPEG picture (", why, ")");
         return std::nullopt;
     }
     if (!header->WithinLimit()) {
-        problem = "claims " + std::to_string(header->Width) + " x " + std::to_string(header->Height) +
-                  " pixels; it is not decoded";
+        problem = engine::Concat("claims ", header->Width, " x ", header->Height, " pixels; it is not decoded");
         return std::nullopt;
     }
     return bytes;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "PromoFixture.h"
+#include "platform/Text.h"
 
 namespace velkaro::testing {
 namespace {
@@ -25,7 +26,7 @@ public:
     }
     void GetToFile(const std::string& url, const std::filesystem::path&) override
     {
-        throw engine::HttpError("GET " + url + ": this client answers only later");
+        throw engine::HttpError(engine::Concat("GET ", url, ": this client answers only later"));
     }
     void Get(const std::string& url, const std::filesystem::path& destination, Done done) override
     {

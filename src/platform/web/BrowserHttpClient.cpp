@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/Text.h"
 #include "platform/web/Browser.h"
 
 namespace engine {
@@ -26,14 +27,14 @@ void Save(const fs::path& destination, const uint8_t* body, size_t size)
         if (!out) {
             std::error_code ec;
             fs::remove(part, ec);
-            throw HttpError("cannot write " + destination.string());
+            throw HttpError(Concat("cannot write ", destination.string()));
         }
     }
     std::error_code ec;
     fs::rename(part, destination, ec);
     if (ec) {
         fs::remove(part, ec);
-        throw HttpError("cannot put the download in place at " + destination.string());
+        throw HttpError(Concat("cannot put the download in place at ", destination.string()));
     }
 }
 
@@ -46,13 +47,13 @@ std::exception_ptr Failure(const std::string& message)
 
 void BrowserHttpClient::GetToFile(const std::string& url, const fs::path&)
 {
-    throw HttpError("GET " + url + ": the page downloads only asynchronously");
+    throw HttpError(Concat("GET ", url, ": the page downloads only asynchronously"));
 }
 
 void BrowserHttpClient::Get(const std::string& url, const fs::path& destination, Done done)
 {
     if (cancelled_ || !replies_.HasMainThread()) {
-        done(Failure("GET " + url + ": the game is not running"));
+        done(Failure(Concat("GET ", url, ": the game is not running")));
         return;
     }
     const int id = replies_.Add(std::move(done));
@@ -69,10 +70,9 @@ void BrowserHttpClient::Finish(int id, const uint8_t* body, size_t size, const s
     waiting_.erase(it);
     std::exception_ptr failure;
     if (!error.empty())
-        failure = Failure("GET " + request.Url + " failed: " + error);
+        failure = Failure(Concat("GET ", request.Url, " failed: ", error));
     else if (static_cast<int64_t>(size) > limits_.MaxBytes)
-        failure =
-            Failure("GET " + request.Url + ": the body is larger than " + std::to_string(limits_.MaxBytes) + " bytes");
+        failure = Failure(Concat("GET ", request.Url, ": the body is larger than ", limits_.MaxBytes, " bytes"));
     else
         try {
             Save(request.Destination, body, size);
@@ -86,7 +86,7 @@ void BrowserHttpClient::CancelAll()
 {
     cancelled_ = true;
     for (const int id : replies_.Waiting()) {
-        replies_.Answer(id, Failure("GET " + waiting_[id].Url + ": cancelled, the game is shutting down"));
+        replies_.Answer(id, Failure(Concat("GET ", waiting_[id].Url, ": cancelled, the game is shutting down")));
         waiting_.erase(id);
     }
 }

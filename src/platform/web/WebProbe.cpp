@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/Text.h"
 #include "platform/render/Letterbox.h"
 
 namespace engine {
@@ -74,7 +75,7 @@ private:
     {
         if (hook != hook_ || failed_) return;
         failed_ = true;
-        throw std::runtime_error("a test's own failure in the " + hook_ + " hook");
+        throw std::runtime_error(Concat("a test's own failure in the ", hook_, " hook"));
     }
     Routine FailAfterAFrame()
     {
