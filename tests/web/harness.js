@@ -29,7 +29,7 @@ const Types = {
 
 // A static server for the page; `failing` holds paths that answer 404 (a failed fetch),
 // `replaced` paths served with other contents (a new version of a file, or one the page's
-// folder does not have, as the promotion folder promo/), and while `offline` is set every
+// folder does not have, as the promotion folder promo/; a function answers as it likes), and while `offline` is set every
 // request is cut off unanswered, as with no network at all; so is every request under a path
 // that `cut` holds. `requests` lists the path of every request that came in, in order.
 async function serve() {
@@ -50,6 +50,7 @@ async function serve() {
     }
     if (file.endsWith('/')) file += 'index.html';
     if (replaced.has(file)) {
+      if (typeof replaced.get(file) === 'function') return replaced.get(file)(req, res); // the test answers
       res.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
       res.end(replaced.get(file));
       return;
@@ -105,16 +106,16 @@ async function launch() {
 }
 
 // One player's page in a context of its own (its own localStorage). `storage` is written
-// before the game starts; `init` (a function) runs in the page before any of its scripts, at
-// every load; `console` collects every console line as "type: text".
-async function open(browser, site, { storage = {}, viewport = Phone, context = null, init = null } = {}) {
+// before the game starts; `init` (a function, given `initArgs`) runs in the page before any of
+// its scripts, at every load; `console` collects every console line as "type: text".
+async function open(browser, site, { storage = {}, viewport = Phone, context = null, init = null, initArgs = [] } = {}) {
   const ctx = context || (await browser.createBrowserContext());
   const page = await ctx.newPage();
   const game = { page, context: ctx, console: [], errors: [] };
   page.on('console', (m) => game.console.push(m.type() + ': ' + m.text()));
   page.on('pageerror', (e) => game.errors.push(e.message));
   await page.setViewport(viewport);
-  if (init) await page.evaluateOnNewDocument(init);
+  if (init) await page.evaluateOnNewDocument(init, ...initArgs);
   if (Object.keys(storage).length) {
     await page.evaluateOnNewDocument((entries) => {
       if (sessionStorage.getItem('velkaro-test-seeded')) return; // only before the first load

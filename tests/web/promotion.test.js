@@ -20,13 +20,36 @@ function index(apps) {
 // A returning player on level 1 (not a bonus level: a correct answer shows the banner).
 const returning = { 'velkaro.currentLevel': '1', 'velkaro.coins': '30', 'velkaro.selectedLanguage': '1' };
 
-// The page's links recorded instead of opened (a store page is not for a test to load).
-function recordLinks() {
+// Runs in the page at every load. Its links are recorded instead of opened (a store page is not
+// for a test to load). The module's calls into the page that answer later are wrapped: each
+// fetch's limits recorded (window.fetchLimits) and its time-outs shortened to `seconds`
+// ([headers, whole]) when given; while window.holdDecodes is set, each decode waits until the
+// test lets it go (window.heldDecodes).
+function instrument(seconds) {
   window.openedLinks = [];
   window.open = (url) => {
     window.openedLinks.push(url);
     return {};
   };
+  window.fetchLimits = [];
+  window.heldDecodes = [];
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get: () => module,
+    set: (m) => {
+      module = m;
+      if (!m || !m.velkaro || m.velkaro.wrapped) return;
+      const { fetchFile, decodePicture } = m.velkaro;
+      m.velkaro.fetchFile = (url, maxBytes, headers, whole) => {
+        window.fetchLimits.push([maxBytes, headers, whole]);
+        return seconds ? fetchFile(url, maxBytes, seconds[0], seconds[1]) : fetchFile(url, maxBytes, headers, whole);
+      };
+      m.velkaro.decodePicture = (bytes) =>
+        window.holdDecodes ? new Promise((go) => window.heldDecodes.push(() => go(decodePicture(bytes)))) : decodePicture(bytes);
+      m.velkaro.wrapped = true;
+    },
+  });
 }
 
 // An 800 x 200 PNG, drawn and encoded by the browser itself: `colour` with the app's name on
@@ -99,12 +122,17 @@ async function dataFiles(game) {
 test('the folder beside the page is fetched once, kept across a reload, and its banner shows on an answered level', async () => {
   publish({ 'ads.json': index([['garden.png', Garden]]), 'garden.png': await bannerPng(BannerColour) });
   const since = shared.site.requests.length;
-  const game = await h.open(shared.browser, shared.site, { storage: returning, init: recordLinks });
+  const game = await h.open(shared.browser, shared.site, { storage: returning, init: instrument });
   try {
     await h.started(game);
     await fetchEnded(game, 'velkaro.isSelfReady');
     assert.deepEqual(promoRequests(since), ['/promo/ads.json', '/promo/garden.png']);
     assert.equal(await h.stored(game, 'velkaro.failedCount'), null);
+    // The desktop's limits: 8 MiB of body, 10 s to the answer's headers, 60 s in all.
+    assert.deepEqual(await game.page.evaluate(() => window.fetchLimits), [
+      [8 << 20, 10, 60],
+      [8 << 20, 10, 60],
+    ]);
 
     // Nothing fetched again: the saved copy comes back from the browser's storage before the
     // game reads it, and the last fetch is recent.
@@ -113,12 +141,25 @@ test('the folder beside the page is fetched once, kept across a reload, and its 
     assert.deepEqual(await dataFiles(game), ['ads.json', 'garden.png']);
     await h.tap(game, 'SceneMenu/BtnPlay');
     await h.waitFor(game, 'SceneGamePlay/KeyboardArea/Row1', (a) => a.found && a.active && a.children > 0);
+    await game.page.evaluate(() => (window.holdDecodes = true));
     await h.typeText(game, h.answerOf(1));
     await h.waitFor(game, 'SceneGamePlay/BtnNextQuestion');
     const banner = await h.waitFor(game, 'SceneGamePlay/SelfAd');
-    await h.settle(game);
     // A quarter of the way in from its left edge: the banner's own colour.
-    assert.deepEqual(await h.pixelAt(game, banner.x - banner.width / 4, banner.y), BannerColour, 'the banner is not drawn');
+    const bannerShown = async () => h.pixelAt(game, banner.x - banner.width / 4, banner.y);
+
+    // While the browser decodes, the screen is still: no frames at all. The decode's end wakes
+    // it (nothing else is due), and the banner is drawn.
+    await game.page.waitForFunction(() => window.heldDecodes.length === 1, { timeout: 5000 });
+    await h.settle(game);
+    const still = await game.page.evaluate(() => [velkaroStats.framesRun, velkaroStats.animationFramesRequested]);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.deepEqual(await game.page.evaluate(() => [velkaroStats.framesRun, velkaroStats.animationFramesRequested]), still, 'frames on a still screen');
+    assert.notDeepEqual(await bannerShown(), BannerColour, 'drawn before it was decoded');
+    await game.page.evaluate(() => window.heldDecodes.forEach((go) => go()));
+    await game.page.waitForFunction((f) => velkaroStats.framesRun > f, { timeout: 10000 }, still[0]);
+    await h.settle(game);
+    assert.deepEqual(await bannerShown(), BannerColour, 'the banner is not drawn');
     await h.screenshot(game, 'promotion-banner');
     assert.deepEqual(promoRequests(since), ['/promo/ads.json', '/promo/garden.png'], 'fetched again after a reload');
 
@@ -175,5 +216,51 @@ test('offline, the fetch fails quietly: counted, logged as information, and play
   } finally {
     shared.site.cut.delete('/promo/');
     await game.context.close();
+  }
+});
+
+test('a server that does not answer, stops halfway or announces too large a body ends as a failed fetch', async () => {
+  const open = []; // answers the server leaves hanging, ended after each case
+  const hang = (res) => open.push(res);
+  const cases = [
+    { what: 'no answer', answer: (req, res) => hang(res), logged: 'no answer within 0.5 s' },
+    {
+      what: 'a body that stops halfway',
+      answer: (req, res) => {
+        res.writeHead(200, { 'Content-Type': 'application/json', 'Content-Length': '1000' });
+        res.write('{"Items":[');
+        hang(res);
+      },
+      logged: 'not complete within 1.5 s',
+    },
+    {
+      // Refused on the announced length alone: the rest of the body never comes.
+      what: 'an announced body over 8 MiB',
+      answer: (req, res) => {
+        res.writeHead(200, { 'Content-Type': 'application/json', 'Content-Length': String(9 << 20) });
+        res.write('{"Items":[');
+        hang(res);
+      },
+      logged: 'the body is larger than 8388608 bytes',
+    },
+  ];
+  for (const c of cases) {
+    publish({ 'ads.json': c.answer });
+    // The time-outs shortened from 10 s and 60 s, so that a case ends soon.
+    const game = await h.open(shared.browser, shared.site, { storage: returning, init: instrument, initArgs: [[0.5, 1.5]] });
+    try {
+      await h.started(game);
+      await fetchEnded(game, 'velkaro.failedCount');
+      assert.equal(await h.stored(game, 'velkaro.failedCount'), '1', c.what);
+      const failed = lines(game, 'info:', 'Cross-promotion: the fetch failed: GET promo/ads.json failed: ' + c.logged);
+      assert.equal(failed.length, 1, c.what + ': ' + game.console.join(' | '));
+      assert.deepEqual(await dataFiles(game), [], c.what + ': nothing kept');
+      assert.deepEqual(lines(game, 'error:', 'velkaro'), [], c.what);
+      assert.deepEqual(game.errors, [], c.what);
+    } finally {
+      for (const res of open.splice(0)) res.destroy();
+      unpublish();
+      await game.context.close();
+    }
   }
 });

@@ -572,10 +572,7 @@
         const { done, value } = await reader.read();
         if (done) break;
         size += value.length;
-        if (size > maxBytes) {
-          controller.abort();
-          throw tooLarge();
-        }
+        if (size > maxBytes) throw tooLarge();
         parts.push(value);
       }
       const body = new Uint8Array(size);
@@ -586,6 +583,7 @@
       }
       return body;
     } catch (e) {
+      controller.abort(); // a refused answer's body is not read on: its transfer ends here
       throw late ? new Error(late) : e;
     } finally {
       clearTimeout(connecting);
