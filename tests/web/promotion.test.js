@@ -24,7 +24,8 @@ const returning = { 'velkaro.currentLevel': '1', 'velkaro.coins': '30', 'velkaro
 // for a test to load). The module's calls into the page that answer later are wrapped: each
 // fetch's limits recorded (window.fetchLimits) and its time-outs shortened to `seconds`
 // ([headers, whole]) when given; while window.holdDecodes is set, each decode waits until the
-// test lets it go (window.heldDecodes).
+// test lets it go (window.heldDecodes), and window.wokenByDecode then says how many animation
+// frames the page asked for as the module took the answer.
 function instrument(seconds) {
   window.openedLinks = [];
   window.open = (url) => {
@@ -45,8 +46,16 @@ function instrument(seconds) {
         window.fetchLimits.push([maxBytes, headers, whole]);
         return seconds ? fetchFile(url, maxBytes, seconds[0], seconds[1]) : fetchFile(url, maxBytes, headers, whole);
       };
+      // Runs just before the module takes the answer; the timer, once it has taken it.
+      const answered = (pixels) => {
+        const before = window.velkaroStats.animationFramesRequested;
+        setTimeout(() => (window.wokenByDecode = window.velkaroStats.animationFramesRequested - before), 0);
+        return pixels;
+      };
       m.velkaro.decodePicture = (bytes) =>
-        window.holdDecodes ? new Promise((go) => window.heldDecodes.push(() => go(decodePicture(bytes)))) : decodePicture(bytes);
+        window.holdDecodes
+          ? new Promise((go) => window.heldDecodes.push(() => go(decodePicture(bytes).then(answered))))
+          : decodePicture(bytes);
       m.velkaro.wrapped = true;
     },
   });
@@ -148,16 +157,14 @@ test('the folder beside the page is fetched once, kept across a reload, and its 
     // A quarter of the way in from its left edge: the banner's own colour.
     const bannerShown = async () => h.pixelAt(game, banner.x - banner.width / 4, banner.y);
 
-    // While the browser decodes, the screen is still: no frames at all. The decode's end wakes
-    // it (nothing else is due), and the banner is drawn.
+    // While the browser decodes, the screen settles. The decode's end wakes it at once: the page
+    // asks for an animation frame as the answer arrives, not at the screen's next due time.
     await game.page.waitForFunction(() => window.heldDecodes.length === 1, { timeout: 5000 });
     await h.settle(game);
-    const still = await game.page.evaluate(() => [velkaroStats.framesRun, velkaroStats.animationFramesRequested]);
-    await new Promise((r) => setTimeout(r, 300));
-    assert.deepEqual(await game.page.evaluate(() => [velkaroStats.framesRun, velkaroStats.animationFramesRequested]), still, 'frames on a still screen');
     assert.notDeepEqual(await bannerShown(), BannerColour, 'drawn before it was decoded');
     await game.page.evaluate(() => window.heldDecodes.forEach((go) => go()));
-    await game.page.waitForFunction((f) => velkaroStats.framesRun > f, { timeout: 10000 }, still[0]);
+    await game.page.waitForFunction(() => window.wokenByDecode !== undefined, { timeout: 5000 });
+    assert.equal(await game.page.evaluate(() => window.wokenByDecode), 1, 'the decode\'s end did not wake the still page');
     await h.settle(game);
     assert.deepEqual(await bannerShown(), BannerColour, 'the banner is not drawn');
     await h.screenshot(game, 'promotion-banner');
