@@ -63,10 +63,9 @@ step "build with ThreadSanitizer"
 # client's loading thread), and the game tests whose scripted ad client raises its callbacks
 # from another thread. None needs SDL, so the SDL front end is not built.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVELKARO_TSAN=ON -DVELKARO_DESKTOP=OFF -DVELKARO_BENCH=OFF -DVELKARO_WERROR=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target engine_tests desktop_services_tests promo_tests overlay_tests game_tests
+cmake --build build-tsan -j "$jobs" --target engine_tests desktop_services_tests promo_tests overlay_tests game_threaded_tests
 step "threaded tests under TSan"
 tsan() { TSAN_OPTIONS=halt_on_error=1 "./build-tsan/tests/$1" --gtest_brief=1 "${@:2}"; }
-for suite in engine_tests desktop_services_tests promo_tests overlays/overlay_tests; do tsan "$suite"; done
-tsan game_tests --gtest_filter='RewardedVideoTest.*:AssistPopupsTest.*:*OfferChoice*:AssistsTest.*:*ShortOfCoins*'
+for suite in engine_tests desktop_services_tests promo_tests overlays/overlay_tests game_threaded_tests; do tsan "$suite"; done
 
 step "all tests passed"
