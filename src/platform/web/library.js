@@ -76,6 +76,10 @@ mergeInto(LibraryManager.library, {
   vk_from_rgba: function (id, rgba, w, h) {
     Module.velkaro.fromPixels(id, new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + w * h * 4).buffer), w, h);
   },
+  vk_from_slices: function (id, rgba, sw, sh, w, h, left, right, top, bottom) {
+    const bytes = new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + sw * sh * 4).buffer);
+    Module.velkaro.fromSlices(id, bytes, sw, sh, w, h, left, right, top, bottom);
+  },
   vk_picture_size: function (path, out) {
     const size = Module.velkaro.pictureSize(UTF8ToString(path));
     if (!size) return 0;

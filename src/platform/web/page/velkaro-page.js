@@ -299,6 +299,25 @@
     textures.set(id, c);
   }
 
+  // The kept corners are copied as they are and the middle column and row stretched, pixel for
+  // pixel (no smoothing, onto a clear canvas): the same pixels as the whole raster's.
+  function fromSlices(id, rgba, sw, sh, w, h, left, right, top, bottom) {
+    const source = newCanvas(sw, sh);
+    source.getContext('2d').putImageData(new ImageData(rgba, sw, sh), 0, 0);
+    const c = newCanvas(w, h);
+    const g = c.getContext('2d');
+    g.imageSmoothingEnabled = false;
+    // Each span: from, count in the slices; to, count in the whole.
+    const spans = (before, after, sliced, whole) =>
+      sliced
+        ? [[0, before, 0, before], [before, 1, before, whole - before - after], [before + 1, after, whole - after, after]]
+        : [[0, whole, 0, whole]];
+    for (const [sx, sCols, dx, dCols] of spans(left, right, sw < w, w))
+      for (const [sy, sRows, dy, dRows] of spans(top, bottom, sh < h, h))
+        if (sCols > 0 && sRows > 0 && dCols > 0 && dRows > 0) g.drawImage(source, sx, sy, sCols, sRows, dx, dy, dCols, dRows);
+    textures.set(id, c);
+  }
+
   function pictureCanvas(path, w, h) {
     const image = pictures.get(path);
     if (!image) return null;
@@ -756,6 +775,7 @@
     measureText,
     renderText,
     fromPixels,
+    fromSlices,
     freeTexture(id) {
       textures.delete(id);
       tinted.delete(id);
