@@ -128,10 +128,10 @@ TEST(ShapeRaster, SlicesStretchedBackAreTheWholeRasterExactly)
     };
     const Color half = Color::FromRGBA8(255, 253, 248, 128);
     const Color panel = Color::FromRGBA8(255, 253, 248);
-    for (Case c : {Case{975, 758, 61.5f, panel, true}, Case{780, 195, 97.5f, panel, true},
-                   Case{249, 61, 30.5f, half, true}, Case{1170, 40, 7.3f, panel, true},
-                   Case{41, 900, 20.5f, half, true}, Case{600, 600, 0.0f, panel, true},
-                   Case{301, 301, 150.5f, panel, false}}) {
+    for (Case c :
+         {Case{975, 758, 61.5f, panel, true}, Case{780, 195, 97.5f, panel, true}, Case{249, 61, 30.5f, half, true},
+          Case{1170, 40, 7.3f, panel, true}, Case{41, 900, 20.5f, half, true}, Case{600, 600, 0.0f, panel, true},
+          Case{301, 301, 150.5f, panel, false}}) {
         SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " r" << c.Radius);
         const engine::ShapeDesc shape{c.W, c.H, false, c.Radius, c.Fill};
         const std::optional<engine::ShapeSlices> s = engine::SliceShape(shape);
@@ -150,7 +150,8 @@ TEST(ShapeRaster, SlicesStretchedBackAreTheWholeRasterExactly)
             for (int x = 0; x < c.W; ++x) {
                 const int sx = s->Left == c.W ? x : from(x, c.W, s->Left, s->Right);
                 const int sy = s->Top == c.H ? y : from(y, c.H, s->Top, s->Bottom);
-                wrong += s->Pixels[size_t(sy) * size_t(s->W) + size_t(sx)] != whole[size_t(y) * size_t(c.W) + size_t(x)];
+                wrong +=
+                    s->Pixels[size_t(sy) * size_t(s->W) + size_t(sx)] != whole[size_t(y) * size_t(c.W) + size_t(x)];
             }
         EXPECT_EQ(wrong, 0);
     }

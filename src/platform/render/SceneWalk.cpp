@@ -394,8 +394,7 @@ void SceneWalk::EmitPill(const Node& node, const TextLabel& label, TextSlot& slo
         !(slot.PillColor == label.PillColor)) {
         const ShapeDesc pill{pw, ph, false, radius, label.PillColor};
         RasterBackend* backend = &backend_;
-        slot.Pill = Cached(ShapeKey(pill),
-                           [backend, pill] { return backend->FromShape(pill); });
+        slot.Pill = Cached(ShapeKey(pill), [backend, pill] { return backend->FromShape(pill); });
         slot.PillW = pw;
         slot.PillH = ph;
         slot.PillRadius = radius;

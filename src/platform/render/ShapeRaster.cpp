@@ -67,7 +67,8 @@ bool SolidColumn(const Frame& f, int x)
     return f.SolidCross && std::fabs(x + 0.5f - f.Hx) <= f.Hx - f.Radius;
 }
 
-uint32_t PixelAt(const ShapeDesc& s, const Frame& f, int x, int y, bool solidRow)
+// Inlined: a call a pixel would cost the desktop most of what the solid middle saves.
+[[gnu::always_inline]] inline uint32_t PixelAt(const ShapeDesc& s, const Frame& f, int x, int y, bool solidRow)
 {
     const float px = x + 0.5f - f.Hx, py = y + 0.5f - f.Hy;
     if (f.SolidCross && (solidRow || std::fabs(px) <= f.Hx - f.Radius)) return f.Solid;
@@ -114,9 +115,12 @@ std::vector<uint32_t> RasterizeShape(const ShapeDesc& s)
     std::vector<uint32_t> out(static_cast<size_t>(s.W) * static_cast<size_t>(s.H));
     const Frame f = FrameOf(s);
     for (int y = 0; y < s.H; ++y) {
-        const bool solidRow = SolidRow(f, y);
         uint32_t* row = out.data() + static_cast<size_t>(y) * static_cast<size_t>(s.W);
-        for (int x = 0; x < s.W; ++x) row[x] = PixelAt(s, f, x, y, solidRow);
+        if (SolidRow(f, y)) {
+            std::fill(row, row + s.W, f.Solid);  // what PixelAt gives every pixel of the row
+            continue;
+        }
+        for (int x = 0; x < s.W; ++x) row[x] = PixelAt(s, f, x, y, false);
     }
     return out;
 }
