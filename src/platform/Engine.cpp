@@ -118,8 +118,10 @@ void Engine::StartWorker(std::function<void()> work)
         }
     }
     // A platform without threads (the browser build): the work runs here and now. Its services
-    // answer at once there, so this never blocks a frame for long.
-    Log::Info("No worker thread could start (" + failure + "); the work runs on the main thread");
+    // never block there (they complete later, from the main-thread queue), so neither does this.
+    // Said once a run: the browser has no threads at any call.
+    if (!workerFallbackLogged_.exchange(true))
+        Log::Info("No worker thread could start (" + failure + "); such work runs on the main thread");
     run(work);
 }
 

@@ -110,9 +110,9 @@ public:
     MainThreadQueue& MainThread() { return queue_; }
     Scheduler& Routines() { return scheduler_; }
     Random& Rand() { return random_; }
-    // Runs `work` on a new thread (on the calling one where no thread can start: the browser);
-    // the engine joins every worker when it is destroyed, and those that have finished whenever
-    // another starts (so short jobs do not pile up threads).
+    // Runs `work` on a new thread (on the calling one where no thread can start: the browser,
+    // said once in the log); the engine joins every worker when it is destroyed, and those that
+    // have finished whenever another starts (so short jobs do not pile up threads).
     void StartWorker(std::function<void()> work);
 
     // ---- taps --------------------------------------------------------------------------
@@ -175,6 +175,7 @@ private:
     };
     std::vector<Worker> workers_;
     std::mutex workersMutex_;
+    std::atomic<bool> workerFallbackLogged_{false};  // "no worker thread" said once
 
     Button* pressed_ = nullptr;
     Button* focused_ = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "platform/Clock.h"
@@ -35,6 +36,12 @@ public:
     virtual RewardedAdClient& Ads() = 0;
     virtual HttpClient& Http() = 0;
     virtual const std::filesystem::path& DataDirectory() const = 0;  // exists, writable
+    // Makes what was written to DataDirectory() so far outlive this run, then calls `done` with
+    // true, or false when it could not be kept. A folder on disk is kept already: the default
+    // calls `done` at once, on the calling thread (any thread). The browser's folder is in
+    // memory and kept in the browser's storage: `done` runs later, on the main thread, from the
+    // main-thread queue.
+    virtual void KeepDataDirectory(std::function<void(bool kept)> done) { done(true); }
 
     virtual void Quit() = 0;  // asks the main loop to end after this frame (settings saved)
     virtual bool QuitRequested() const = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <exception>
 #include <stdexcept>
 
 #include "platform/Engine.h"
@@ -154,7 +155,7 @@ std::vector<SelfAdItem> SelfAds::CurrentItems()
 
 std::optional<SelfAdItem> SelfAds::GetSelfAd()
 {
-    const auto items = Items();  // the list as it is now; the worker may swap in another
+    const auto items = Items();  // the list as it is now; the fetch may swap in another
     if (!isAvailable || !items || items->empty()) return std::nullopt;
     const SelfAdItem* picked = nullptr;
     for (int i = 0; i < MaxPicks; ++i) {
@@ -224,7 +225,8 @@ void SelfAds::DownloadAdBanners()
 {
     if (engine::Settings().GetInt(KeyFailedCount, 0) > MaxFailedFetches) return;
     DownloadJob job;
-    job.Http = &engine::Services().Http();
+    job.Services = &engine::Services();
+    job.Http = &job.Services->Http();
     job.IndexUrl = adDownloadUrl;
     job.IndexPath = adFilePath;
     job.BannerBaseUrl = Globals::SelfAdBannerUrl;
@@ -232,32 +234,105 @@ void SelfAds::DownloadAdBanners()
     engine::Engine::Current().StartWorker([job = std::move(job)] { DownloadHelper(job); });
 }
 
-// ---- the worker --------------------------------------------------------------------------------
+// ---- the fetch ---------------------------------------------------------------------------------
+
+// One fetch: the index, then each missing banner in the index's order, then keeping the files,
+// each step started when the one before has ended. Any failure ends the whole pass at once (the
+// files saved so far stay). The steps run one at a time, so nothing here needs a lock; the
+// chain holds itself alive through the callback of its step in flight.
+class SelfAds::Download : public std::enable_shared_from_this<Download> {
+public:
+    explicit Download(DownloadJob job) : job_(std::move(job)) {}
+
+    void Start()
+    {
+        Fetch(job_.IndexUrl, StagingPath(job_.IndexPath),
+              [self = shared_from_this()](std::exception_ptr failure) { self->IndexArrived(failure); });
+    }
+
+private:
+    void IndexArrived(std::exception_ptr failure)
+    {
+        try {
+            if (failure) std::rethrow_exception(failure);
+            items_ = TakeIndex(job_, budget_);
+        } catch (const std::exception& e) {
+            return End(e.what());
+        }
+        ReplaceItems(items_);
+        NextBanner();
+    }
+
+    void NextBanner()
+    {
+        while (next_ < items_.size()) {
+            const SelfAdItem& item = items_[next_++];  // items_ stays as it is from here on
+            // A banner saved once is kept, even if the server's copy changes.
+            if (engine::Files::Exists(job_.StorageLocation / item.fileName)) continue;
+            if (budget_.Exhausted()) break;
+            Fetch(
+                job_.BannerBaseUrl + "/" + item.fileName, StagingPath(job_.StorageLocation / item.fileName),
+                [self = shared_from_this(), &item](std::exception_ptr failure) { self->BannerArrived(item, failure); });
+            return;
+        }
+        End(std::nullopt);
+    }
+
+    void BannerArrived(const SelfAdItem& item, std::exception_ptr failure)
+    {
+        bool taken = false;
+        try {
+            if (failure) std::rethrow_exception(failure);
+            taken = TakeBanner(job_, item, budget_);
+        } catch (const std::exception& e) {
+            return End(e.what());
+        }
+        if (!taken) return End(std::nullopt);  // the budget is spent: the rest wait for a later fetch
+        NextBanner();
+    }
+
+    void Fetch(const std::string& url, const fs::path& staged, engine::HttpClient::Done next)
+    {
+        try {
+            job_.Http->Get(url, staged, std::move(next));
+        } catch (const std::exception& e) {  // a client's fault: it should have completed instead
+            End(e.what());
+        }
+    }
+
+    // The files are kept before the flag goes up: the main thread then stores that they exist.
+    void End(std::optional<std::string> failure)
+    {
+        if (ended_) return;
+        ended_ = true;
+        if (failure) {
+            // An offline machine is ordinary, not an error: the failure is counted and tried
+            // again. The message is ours with outside parts quoted, or the HTTP client's
+            // (bounded by it).
+            engine::Log::Info(std::string(LogPrefix) + "the fetch failed: " + *failure);
+        }
+        const bool failed = failure.has_value();
+        job_.Services->KeepDataDirectory([failed](bool kept) {
+            if (!kept) engine::Log::Info(std::string(LogPrefix) + "the saved files could not be kept for the next run");
+            (failed ? shouldUpdateFailedCount : shouldMarkReady).store(true, std::memory_order_release);
+        });
+    }
+
+    const DownloadJob job_;
+    FetchBudget budget_;
+    std::vector<SelfAdItem> items_;
+    size_t next_ = 0;  // the entry whose banner is looked at next
+    bool ended_ = false;
+};
 
 void SelfAds::DownloadHelper(const DownloadJob& job)
 {
-    try {
-        FetchBudget budget;
-        const std::vector<SelfAdItem> items = FetchIndex(job, budget);
-        ReplaceItems(items);
-        for (const SelfAdItem& item : items) {
-            // A banner saved once is kept, even if the server's copy changes.
-            if (engine::Files::Exists(job.StorageLocation / item.fileName)) continue;
-            if (!FetchBanner(job, item, budget)) break;
-        }
-        shouldMarkReady.store(true, std::memory_order_release);
-    } catch (const std::exception& e) {
-        // An offline machine is ordinary, not an error: the failure is counted and tried again.
-        // The message is ours with outside parts quoted, or the HTTP client's (bounded by it).
-        engine::Log::Info(std::string(LogPrefix) + "the fetch failed: " + e.what());
-        shouldUpdateFailedCount.store(true, std::memory_order_release);
-    }
+    std::make_shared<Download>(job)->Start();
 }
 
-std::vector<SelfAdItem> SelfAds::FetchIndex(const DownloadJob& job, FetchBudget& budget)
+std::vector<SelfAdItem> SelfAds::TakeIndex(const DownloadJob& job, FetchBudget& budget)
 {
     const fs::path staged = StagingPath(job.IndexPath);
-    job.Http->GetToFile(job.IndexUrl, staged);
     const std::optional<std::string> text = engine::Files::ReadText(staged);
     std::string error = "it cannot be read";
     std::optional<std::vector<SelfAdItem>> items = text ? ParseIndex(*text, &error, true) : std::nullopt;
@@ -270,12 +345,10 @@ std::vector<SelfAdItem> SelfAds::FetchIndex(const DownloadJob& job, FetchBudget&
     return std::move(*items);
 }
 
-bool SelfAds::FetchBanner(const DownloadJob& job, const SelfAdItem& item, FetchBudget& budget)
+bool SelfAds::TakeBanner(const DownloadJob& job, const SelfAdItem& item, FetchBudget& budget)
 {
-    if (budget.Exhausted()) return false;
     const fs::path saved = job.StorageLocation / item.fileName;
     const fs::path staged = StagingPath(saved);
-    job.Http->GetToFile(job.BannerBaseUrl + "/" + item.fileName, staged);
     // The header is near the start; the size is what the budget counts.
     const std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadFirstBytes(staged, HeaderReadBytes);
     std::error_code ec;

@@ -3,12 +3,18 @@
 // and any missing banner images again on one worker thread, into the data folder. GetSelfAd
 // picks an app for the banner (ShowSelfAds).
 //
-// Threads. The worker (DownloadHelper) only downloads, writes files, parses the index and
+// Threads. The fetch is one chain of steps on HttpClient::Get (index, then each missing banner,
+// then keeping the files), started on one worker (DownloadHelper). With a client that blocks (the
+// desktop's) the whole chain runs there, as one call; with one that cannot (the browser's, which
+// has no threads: the worker runs on the main thread) each step runs from the main-thread queue
+// as its fetch ends. Either way the chain only downloads, writes files, parses the index and
 // replaces the list; it never touches stored settings or nodes. It reports through two atomic
-// flags that the main-thread routine ProcessOnUiThread polls every second; the flags' release
-// and acquire make the worker's files visible to the main thread. The list is replaced whole
-// under `itemsMutex` and handed out as a shared pointer to an immutable vector, so a list being
-// read stays alive while the worker swaps in a new one.
+// flags that the main-thread routine ProcessOnUiThread polls every second, raised only once the
+// platform has kept the files (KeepDataDirectory: at once on a disk, later in the browser's
+// storage), so that nothing stored ever claims files that a reload would not find; the flags'
+// release and acquire make the chain's files visible to the main thread. The list is replaced
+// whole under `itemsMutex` and handed out as a shared pointer to an immutable vector, so a list
+// being read stays alive while the chain swaps in a new one.
 //
 // Stored keys (written without forcing a save): "isSelfReady" 1 once a fetch completed;
 // "ticks" the local time of the last completed fetch in whole seconds from 1 January of year 1,
@@ -49,7 +55,8 @@
 
 namespace engine {
 class HttpClient;
-}
+class Platform;
+}  // namespace engine
 
 namespace velkaro {
 
@@ -97,9 +104,10 @@ protected:
     void OnStart() override;
 
 private:
-    // What the worker needs, copied on the main thread before it starts.
+    // What the fetch needs, copied on the main thread before it starts.
     struct DownloadJob {
-        engine::HttpClient* Http = nullptr;  // the platform's; outlives the engine's workers
+        engine::Platform* Services = nullptr;  // outlives the engine's workers and every fetch
+        engine::HttpClient* Http = nullptr;    // the platform's
         std::string IndexUrl;
         std::filesystem::path IndexPath;
         std::string BannerBaseUrl;
@@ -107,14 +115,16 @@ private:
     };
 
     class FetchBudget;
+    class Download;  // one fetch, as a chain of steps
 
     void DownloadAdBanners();
-    static void DownloadHelper(const DownloadJob& job);  // on the worker thread
-    // Downloads, checks and puts in place the index; its entries. Throws on any failure.
-    static std::vector<SelfAdItem> FetchIndex(const DownloadJob& job, FetchBudget& budget);
-    // Downloads, checks and puts in place one banner; false when the budget ran out first.
-    // Throws on any failure.
-    static bool FetchBanner(const DownloadJob& job, const SelfAdItem& item, FetchBudget& budget);
+    static void DownloadHelper(const DownloadJob& job);  // on the worker: starts the chain
+    // Checks and puts in place the downloaded index (at its staging path); its entries. Throws on
+    // any failure.
+    static std::vector<SelfAdItem> TakeIndex(const DownloadJob& job, FetchBudget& budget);
+    // Checks and puts in place one downloaded banner; false when it would pass the budget (it is
+    // not kept). Throws on any failure.
+    static bool TakeBanner(const DownloadJob& job, const SelfAdItem& item, FetchBudget& budget);
     static void SweepLeftoverDownloads(const std::filesystem::path& folder);
     engine::Routine ProcessOnUiThread();
     // Loads the saved index into the list; false when it exists but cannot be read or parsed.

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PictureHeader.h"
+#include "platform/Text.h"
 #include "services/SelfAds.h"
 #include "state/Globals.h"
 
@@ -33,33 +36,48 @@ void ShowSelfAds::StartDecode(const SelfAdItem& item)
 {
     // SelfAds keeps only plain banner names, so this stays inside the data folder.
     const std::filesystem::path path = engine::Services().DataDirectory() / item.fileName;
-    // Both outlive every worker: the engine joins its workers before it goes, and the platform
-    // outlives the engine.
-    engine::ImageDecoder& decoder = engine::Services().Images();
-    engine::MainThreadQueue& mainThread = engine::Engine::Current().MainThread();
+    // Both outlive every worker and every decode: the engine joins its workers before it goes,
+    // and the platform outlives the engine.
+    engine::ImageDecoder* decoder = &engine::Services().Images();
+    engine::MainThreadQueue* mainThread = &engine::Engine::Current().MainThread();
     decodePending = true;
     engine::Engine::Current().StartWorker(
-        [path, &decoder, &mainThread, self = this, life = std::weak_ptr<char>(alive), activation = activations] {
-            Decoded decoded = ReadAndDecode(path, decoder);
-            mainThread.Post([self, life, activation, decoded = std::move(decoded)] {
-                if (!life.expired()) self->ShowDecoded(activation, decoded);
+        [path, decoder, mainThread, self = this, life = std::weak_ptr<char>(alive), activation = activations] {
+            auto showWhenBack = [mainThread, self, life, activation](Decoded decoded) {
+                mainThread->Post([self, life, activation, decoded = std::move(decoded)] {
+                    if (!life.expired()) self->ShowDecoded(activation, decoded);
+                });
+            };
+            std::string problem;
+            std::optional<std::vector<uint8_t>> bytes = ReadChecked(path, problem);
+            if (!bytes) return showWhenBack({nullptr, problem});
+            // At once here on the desktop; later, from the main-thread queue, in the browser.
+            decoder->DecodeAsync(std::move(*bytes), [showWhenBack](std::shared_ptr<const engine::Bitmap> bitmap) {
+                if (!bitmap || bitmap->Width <= 0 || bitmap->Height <= 0)
+                    return showWhenBack({nullptr, "is not a PNG or JPEG picture"});
+                showWhenBack({std::move(bitmap), ""});
             });
         });
 }
 
-ShowSelfAds::Decoded ShowSelfAds::ReadAndDecode(const std::filesystem::path& path, engine::ImageDecoder& decoder)
+std::optional<std::vector<uint8_t>> ShowSelfAds::ReadChecked(const std::filesystem::path& path, std::string& problem)
 {
-    const auto bytes = engine::Files::ReadBytes(path);
-    if (!bytes) return {nullptr, "cannot be read"};
-    std::string problem;
-    const std::optional<engine::PictureHeader> header = engine::PictureHeader::Read(*bytes, &problem);
-    if (!header) return {nullptr, "is not a PNG or JPEG picture (" + problem + ")"};
-    if (!header->WithinLimit())
-        return {nullptr, "claims " + std::to_string(header->Width) + " x " + std::to_string(header->Height) +
-                             " pixels; it is not decoded"};
-    std::shared_ptr<const engine::Bitmap> bitmap = decoder.Decode(*bytes);
-    if (!bitmap || bitmap->Width <= 0 || bitmap->Height <= 0) return {nullptr, "is not a PNG or JPEG picture"};
-    return {std::move(bitmap), ""};
+    std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadBytes(path);
+    if (!bytes) {
+        problem = "cannot be read";
+        return std::nullopt;
+    }
+    std::string why;
+    const std::optional<engine::PictureHeader> header = engine::PictureHeader::Read(*bytes, &why);
+    if (!header) {
+        problem = engine::Concat("is not a PNG or JPEG picture (", why, ")");
+        return std::nullopt;
+    }
+    if (!header->WithinLimit()) {
+        problem = engine::Concat("claims ", header->Width, " x ", header->Height, " pixels; it is not decoded");
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 void ShowSelfAds::ShowDecoded(uint64_t activation, const Decoded& decoded)

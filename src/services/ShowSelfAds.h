@@ -5,10 +5,11 @@
 // the node hides itself 0.1 s after the activation (DelayedActive). A tap on the banner opens
 // the app's store page.
 //
-// The banner is read and decoded on a worker thread (its header checked first, so a picture that
-// claims too many pixels is never decoded) and the result comes back through the main-thread
-// queue; until then the node is active but shows nothing new. A result that arrives after the
-// node was deactivated or activated again, or after this behaviour is gone, is dropped.
+// The banner is read on a worker thread and its header checked (so a picture that claims too many
+// pixels is never decoded), then decoded (ImageDecoder::DecodeAsync: on that worker on the
+// desktop; by the browser, which decodes only asynchronously, in the web build), and the result
+// comes back through the main-thread queue; until then the node is active but shows nothing new. A result that arrives
+// after the node was deactivated or activated again, or after this behaviour is gone, is dropped.
 //
 // A banner is 800 x 200 pixels: a larger picture shows the 800 x 200 at its bottom-left corner,
 // a smaller one is shown whole. A banner that cannot be read or decoded is logged; the node stays
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Behaviour.h"
 #include "services/SelfAdItem.h"
@@ -63,7 +65,9 @@ private:
         std::shared_ptr<const engine::Bitmap> Pixels;
         std::string Problem;
     };
-    static Decoded ReadAndDecode(const std::filesystem::path& path, engine::ImageDecoder& decoder);  // any thread
+    // The saved banner's bytes when its header says it may be decoded; else nullopt, with why in
+    // `problem`. Any thread.
+    static std::optional<std::vector<uint8_t>> ReadChecked(const std::filesystem::path& path, std::string& problem);
 
     engine::Routine DelayedActive();
     void StartDecode(const SelfAdItem& item);                       // steps 6 and 7, on a worker

@@ -154,6 +154,48 @@ TEST_F(HouseAdTest, AnAdDestroyedWhileLoadingRaisesNothing)
     }
 }
 
+// Where the platform gives a timer instead of threads (the browser), the load waits for that
+// timer: nothing arrives before it is due, the outcome comes through the queue on the frame after
+// it, and an ad gone before it is due raises nothing.
+TEST_F(HouseAdTest, WithATimerALoadWaitsForItAndRaisesItsOutcomeThroughTheQueue)
+{
+    const struct {
+        const char* what;
+        bool failLoads;
+        bool destroyFirst;
+        std::vector<std::string> raised;
+    } cases[] = {
+        {"loads", false, false, {"loaded"}},
+        {"fails", true, false, {"failed to load"}},
+        {"destroyed before it is due", false, true, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<double, std::function<void()>>> timers;
+        HouseAdClient::Options o = Quick(c.failLoads);
+        o.LoadDelaySeconds = 1.0;
+        o.LoadTimer = [&timers](double seconds, std::function<void()> due) {
+            timers.emplace_back(seconds, std::move(due));
+        };
+        HouseAdClient timed(o);
+        events.clear();
+        ad = MakeAd(timed);
+        ad->Load(AdRequest{});
+        std::this_thread::sleep_for(50ms);  // a thread, had one been started, would have posted by now
+        runner_.StepSeconds(2.0);
+        EXPECT_TRUE(events.empty()) << c.what << ": nothing before the timer is due";
+        ASSERT_EQ(timers.size(), 1u) << c.what;
+        EXPECT_EQ(timers[0].first, 1.0) << c.what;
+        if (c.destroyFirst) ad.reset();
+        timers[0].second();
+        EXPECT_TRUE(events.empty()) << c.what << ": raised through the queue, not from the timer";
+        runner_.StepFrames(2);
+        EXPECT_EQ(events, c.raised) << c.what;
+        EXPECT_EQ(ad && ad->IsLoaded(), c.raised == std::vector<std::string>{"loaded"}) << c.what;
+        EXPECT_FALSE(offMainThread) << c.what;
+        ad.reset();
+    }
+}
+
 // ---- showing --------------------------------------------------------------------------------------
 
 TEST_F(HouseAdTest, TheCardCountsDownAndTheRewardComesOnlyAtTheEndThenClosed)

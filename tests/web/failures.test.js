@@ -1,7 +1,8 @@
 'use strict';
 // What goes wrong in a browser never leaves a blank page: bad stored values read as defaults
-// (logged), a stored level outside the table plays the nearest one, a file of the page that
-// cannot be fetched says so on the page, and a second tab does not play over the first.
+// (logged), a stored level outside the table plays the nearest one, an exception inside a hook
+// is logged and play goes on, a file of the page that cannot be fetched says so on the page, and
+// a second tab does not play over the first.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness');
@@ -45,6 +46,33 @@ test('a stored level outside the table plays the nearest level, logged once, and
   const frames = await game.page.evaluate(() => window.velkaroStats.framesRun);
   await h.tap(game, 'SceneGamePlay/BtnMenu');
   await game.page.waitForFunction((f) => window.velkaroStats.framesRun > f, {}, frames);
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
+
+test('an exception inside a hook is logged as on the desktop and play goes on', async () => {
+  const game = await h.open(shared.browser, shared.site, { storage: { 'velkaro.selectedLanguage': '1' } });
+  await h.started(game);
+  const failure = (hook) => "a test's own failure in the " + hook + ' hook';
+  const cases = [
+    { hook: 'create', logged: 'Error in creation hook: ' + failure('create') },
+    { hook: 'activate', logged: 'Error in activation hook: ' + failure('activate') },
+    { hook: 'start', logged: 'Error in start hook: ' + failure('start') },
+    { hook: 'frame', logged: 'Error in per-frame hook: ' + failure('frame') },
+    { hook: 'routine', logged: 'A timed routine failed and was ended: ' + failure('routine') },
+  ];
+  const seen = (text) => game.console.filter((l) => l === 'error: velkaro: ' + text).length;
+  for (const c of cases) {
+    assert.equal(await game.page.evaluate((hook) => window.velkaroProbe.failInHook(hook), c.hook), true, c.hook);
+    const until = Date.now() + 5000;
+    while (seen(c.logged) === 0 && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
+    assert.equal(seen(c.logged), 1, c.hook + ': ' + game.console.join(' | '));
+  }
+  assert.equal(await game.page.evaluate(() => window.velkaroProbe.failInHook('no such hook')), false);
+  // Each failed once, and the game plays on.
+  await h.tap(game, 'SceneMenu/BtnPlay');
+  await h.waitFor(game, 'SceneGamePlay/LevelText', (a) => a.found && a.active && a.text === 'Level 1');
+  for (const c of cases) assert.equal(seen(c.logged), 1, c.hook);
   assert.deepEqual(game.errors, []);
   await game.context.close();
 });

@@ -28,12 +28,14 @@ const Types = {
 };
 
 // A static server for the page; `failing` holds paths that answer 404 (a failed fetch),
-// `replaced` paths served with other contents (a new version of a file), and while `offline`
-// is set every request is cut off unanswered, as with no network at all.
+// `replaced` paths served with other contents (a new version of a file, or one the page's
+// folder does not have, as the promotion folder promo/; a function answers as it likes), and while `offline` is set every
+// request is cut off unanswered, as with no network at all; so is every request under a path
+// that `cut` holds. `requests` lists the path of every request that came in, in order.
 async function serve() {
   const failing = new Set();
   const replaced = new Map();
-  const site = { failing, replaced, offline: false };
+  const site = { failing, replaced, offline: false, cut: new Set(), requests: [] };
   const server = http.createServer((req, res) => {
     if (site.offline) {
       req.socket.destroy();
@@ -41,8 +43,14 @@ async function serve() {
     }
     const url = new URL(req.url, 'http://127.0.0.1');
     let file = decodeURIComponent(url.pathname);
+    site.requests.push(file);
+    if ([...site.cut].some((prefix) => file.startsWith(prefix))) {
+      req.socket.destroy();
+      return;
+    }
     if (file.endsWith('/')) file += 'index.html';
     if (replaced.has(file)) {
+      if (typeof replaced.get(file) === 'function') return replaced.get(file)(req, res); // the test answers
       res.writeHead(200, { 'Content-Type': Types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
       res.end(replaced.get(file));
       return;
@@ -98,14 +106,16 @@ async function launch() {
 }
 
 // One player's page in a context of its own (its own localStorage). `storage` is written
-// before the game starts; `console` collects every console line as "type: text".
-async function open(browser, site, { storage = {}, viewport = Phone, context = null } = {}) {
+// before the game starts; `init` (a function, given `initArgs`) runs in the page before any of
+// its scripts, at every load; `console` collects every console line as "type: text".
+async function open(browser, site, { storage = {}, viewport = Phone, context = null, init = null, initArgs = [] } = {}) {
   const ctx = context || (await browser.createBrowserContext());
   const page = await ctx.newPage();
   const game = { page, context: ctx, console: [], errors: [] };
   page.on('console', (m) => game.console.push(m.type() + ': ' + m.text()));
   page.on('pageerror', (e) => game.errors.push(e.message));
   await page.setViewport(viewport);
+  if (init) await page.evaluateOnNewDocument(init, ...initArgs);
   if (Object.keys(storage).length) {
     await page.evaluateOnNewDocument((entries) => {
       if (sessionStorage.getItem('velkaro-test-seeded')) return; // only before the first load
@@ -173,6 +183,21 @@ function answerOf(level) {
   return m[1];
 }
 
+// The colour drawn on the game's canvas at the page's CSS point (x, y), as [r, g, b].
+async function pixelAt(game, x, y) {
+  return game.page.evaluate(
+    (px, py) => {
+      const c = document.getElementById('game');
+      const box = c.getBoundingClientRect();
+      const ratio = c.width / box.width;
+      const p = c.getContext('2d').getImageData(Math.round((px - box.left) * ratio), Math.round((py - box.top) * ratio), 1, 1).data;
+      return [p[0], p[1], p[2]];
+    },
+    x,
+    y
+  );
+}
+
 async function stored(game, key) {
   return game.page.evaluate((k) => localStorage.getItem(k), key);
 }
@@ -217,4 +242,4 @@ function useBrowser() {
   return shared;
 }
 
-module.exports = { Phone, serve, launch, useBrowser, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, screenshot, settle, findChromium };
+module.exports = { Phone, serve, launch, useBrowser, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, pixelAt, screenshot, settle, findChromium };

@@ -173,6 +173,46 @@ test('a popup over the screen takes the taps meant for what is beneath it', asyn
   await game.context.close();
 });
 
+// The page's timers for the module held, each until the test lets it go.
+function holdModuleTimers() {
+  window.heldTimers = [];
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get: () => module,
+    set: (m) => {
+      module = m;
+      if (!m || !m.velkaro || m.velkaro.timersHeld) return;
+      const after = m.velkaro.after;
+      m.velkaro.after = (seconds, call) => window.heldTimers.push({ seconds, go: (s) => after(s, call) });
+      m.velkaro.timersHeld = true;
+    },
+  });
+}
+
+// As on the desktop, a rewarded video is ready only once its load has waited its second: until
+// the page's timer for it is due, the clue is offered for coins alone.
+test('a rewarded video is offered only once its load has waited its delay', async () => {
+  const game = await h.open(shared.browser, shared.site, { storage: returning(2, 30), init: holdModuleTimers });
+  await toLevel(game);
+  assert.deepEqual(await game.page.evaluate(() => window.heldTimers.map((t) => t.seconds)), [1], 'the first load waits 1 s');
+  const offered = async () => {
+    await h.tap(game, 'SceneGamePlay/BtnHint');
+    await h.waitFor(game, 'SceneGamePlay/PopupHint/BtnClose');
+    const video = (await h.probe(game, 'SceneGamePlay/PopupHint/ContainerContinueForVideo')).active;
+    const coins = (await h.probe(game, 'SceneGamePlay/PopupHint/ContainerContinueForCoins')).active;
+    await h.tap(game, 'SceneGamePlay/PopupHint/BtnClose');
+    await h.waitFor(game, 'SceneGamePlay/PopupHint', (a) => !a.active);
+    return { video, coins };
+  };
+  assert.deepEqual(await offered(), { video: false, coins: true }, 'a video before its load was due');
+  await game.page.evaluate(() => window.heldTimers.forEach((t) => t.go(0))); // due now
+  await h.settle(game);
+  assert.deepEqual(await offered(), { video: true, coins: false }, 'no video once its load was due');
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
+
 test('the phone\'s back gesture goes back a screen, as Escape does', async () => {
   const game = await h.open(shared.browser, shared.site, { storage: returning(4, 30) });
   await h.started(game);

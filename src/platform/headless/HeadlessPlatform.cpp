@@ -9,4 +9,38 @@ HeadlessPlatform::HeadlessPlatform(std::filesystem::path dataDirectory, std::uni
 {
 }
 
+void HeadlessPlatform::KeepDataDirectory(std::function<void(bool kept)> done)
+{
+    {
+        std::lock_guard lock(keepsMutex_);
+        if (holdKeeps_) {
+            heldKeeps_.push_back(std::move(done));
+            return;
+        }
+    }
+    done(true);
+}
+
+void HeadlessPlatform::HoldKeeps(bool hold)
+{
+    std::lock_guard lock(keepsMutex_);
+    holdKeeps_ = hold;
+}
+
+size_t HeadlessPlatform::HeldKeeps() const
+{
+    std::lock_guard lock(keepsMutex_);
+    return heldKeeps_.size();
+}
+
+void HeadlessPlatform::AnswerKeeps(bool kept)
+{
+    std::vector<std::function<void(bool)>> held;
+    {
+        std::lock_guard lock(keepsMutex_);
+        held.swap(heldKeeps_);
+    }
+    for (auto& done : held) done(kept);
+}
+
 }  // namespace engine

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/headless/ManualClock.h"
@@ -32,6 +35,8 @@ public:
     RewardedAdClient& Ads() override { return ads_; }
     HttpClient& Http() override { return http_; }
     const std::filesystem::path& DataDirectory() const override { return dataDirectory_; }
+    // Kept at once, unless a test holds the keeps (HoldKeeps): then each waits for AnswerKeeps.
+    void KeepDataDirectory(std::function<void(bool kept)> done) override;
     void Quit() override { quitRequested_ = true; }
     bool QuitRequested() const override { return quitRequested_; }
 
@@ -51,6 +56,10 @@ public:
         otherNotifications_ = std::move(scheduler);
     }
     void ReplaceSettings(std::unique_ptr<SettingsStore> settings) { settings_ = std::move(settings); }
+    // As a platform whose data folder is kept later (the browser's): keeps wait until answered.
+    void HoldKeeps(bool hold);
+    size_t HeldKeeps() const;
+    void AnswerKeeps(bool kept);  // every held keep, in the order asked, on this thread
 
 private:
     std::filesystem::path dataDirectory_;
@@ -66,6 +75,9 @@ private:
     ScriptedRewardedAdClient ads_;
     OfflineHttpClient http_;
     bool quitRequested_ = false;
+    mutable std::mutex keepsMutex_;  // keeps are asked for from a download's worker
+    bool holdKeeps_ = false;
+    std::vector<std::function<void(bool)>> heldKeeps_;
 };
 
 }  // namespace engine

@@ -119,6 +119,12 @@ void OfflineHttpClient::GetToFile(const std::string& url, const std::filesystem:
     throw HttpError("no network: " + url);
 }
 
+void OfflineHttpClient::Get(const std::string& url, const std::filesystem::path& destination, Done done)
+{
+    if (real_) return real_->Get(url, destination, std::move(done));
+    HttpClient::Get(url, destination, std::move(done));
+}
+
 // ---- rewarded video ------------------------------------------------------------------------
 
 class ScriptedRewardedAd : public RewardedAd {

@@ -129,10 +129,11 @@ public:
     std::shared_ptr<const Bitmap> Decode(std::span<const uint8_t> bytes) override;
 };
 
-// No network: every GET fails, unless a test installs a real client.
+// No network: every GET fails, unless a test installs a real client (both entry points go to it).
 class OfflineHttpClient : public HttpClient {
 public:
     void GetToFile(const std::string& url, const std::filesystem::path& destination) override;
+    void Get(const std::string& url, const std::filesystem::path& destination, Done done) override;
     void CancelAll() override
     {
         if (real_) real_->CancelAll();

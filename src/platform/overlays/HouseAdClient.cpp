@@ -16,7 +16,8 @@ namespace engine {
 // ---- one house ad -----------------------------------------------------------------------------
 
 // Threads: Load starts the ad's one thread, which waits out the delay (or its cancellation) and
-// posts the outcome to the main-thread queue. Everything else runs on the main thread, where the
+// posts the outcome to the main-thread queue; with a LoadTimer it is the timer's callback, on the
+// main thread, that posts it. Everything else runs on the main thread, where the
 // posted events check `alive_` before they touch the ad: the destructor lowers it there, then
 // stops and joins the thread, so no event of a destroyed ad is ever delivered.
 class HouseAd : public RewardedAd {
@@ -46,11 +47,18 @@ public:
         }
         loadStarted_ = true;
         queue_ = &engine->MainThread();  // before the thread starts, which reads it
+        if (client_.options_.LoadTimer) {
+            // No thread: the timer calls back on the main thread, where `alive_` is lowered.
+            client_.options_.LoadTimer(client_.options_.LoadDelaySeconds, [this, alive = alive_] {
+                if (*alive) RaiseOutcome();
+            });
+            return;
+        }
         try {
             loader_ = std::thread([this] { LoadOnOwnThread(); });
         } catch (const std::system_error&) {
-            // A platform without threads (the browser build): no delay to wait out, the outcome
-            // arrives through the queue in the next frame as it would from the thread.
+            // No thread and no timer: no delay to wait out, the outcome arrives through the
+            // queue in the next frame as it would from the thread.
             RaiseOutcome();
         }
     }

@@ -43,6 +43,13 @@ void vk_notice_schedule(int id, double delaySeconds, const char* title, const ch
 void vk_notice_cancel(int id);
 void vk_quit();
 double vk_now_ms();
+void vk_wake();  // a still page runs a frame soon
+
+// Calls the page answers later, through the exported velkaro_*_done entry points (WebRuntime.cpp).
+void vk_fetch(int id, const char* url, double maxBytes, double connectSeconds, double totalSeconds);
+void vk_decode_picture(int id, const uint8_t* bytes, int size);
+void vk_after(int id, double seconds);
+void vk_keep_data(int id);
 }
 
 namespace engine::browser {

@@ -1,10 +1,94 @@
 #include "platform/web/BrowserHttpClient.h"
 
+#include <fstream>
+#include <system_error>
+
+#include "platform/Text.h"
+#include "platform/web/Browser.h"
+
 namespace engine {
 
-void BrowserHttpClient::GetToFile(const std::string& url, const std::filesystem::path&)
+namespace fs = std::filesystem;
+
+namespace {
+
+// `body` at `destination`, through a temporary file beside it (named as the desktop's client
+// names its own, so a start sweeps it as theirs); throws HttpError.
+void Save(const fs::path& destination, const uint8_t* body, size_t size)
 {
-    throw HttpError("the page does not download " + url + " from a worker");
+    std::string name = ".";
+    name += destination.filename().string();
+    name += ".part-000000";  // one fetch at a time saves to a destination
+    const fs::path part = destination.parent_path() / name;
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (size > 0) out.write(reinterpret_cast<const char*>(body), static_cast<std::streamsize>(size));
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(part, ec);
+            throw HttpError(Concat("cannot write ", destination.string()));
+        }
+    }
+    std::error_code ec;
+    fs::rename(part, destination, ec);
+    if (ec) {
+        fs::remove(part, ec);
+        throw HttpError(Concat("cannot put the download in place at ", destination.string()));
+    }
+}
+
+std::exception_ptr Failure(const std::string& message)
+{
+    return std::make_exception_ptr(HttpError(message));
+}
+
+}  // namespace
+
+void BrowserHttpClient::GetToFile(const std::string& url, const fs::path&)
+{
+    throw HttpError(Concat("GET ", url, ": the page downloads only asynchronously"));
+}
+
+void BrowserHttpClient::Get(const std::string& url, const fs::path& destination, Done done)
+{
+    if (cancelled_ || !replies_.HasMainThread()) {
+        done(Failure(Concat("GET ", url, ": the game is not running")));
+        return;
+    }
+    const int id = replies_.Add(std::move(done));
+    waiting_[id] = {url, destination};
+    vk_fetch(id, url.c_str(), static_cast<double>(limits_.MaxBytes), static_cast<double>(limits_.ConnectTimeoutSeconds),
+             static_cast<double>(limits_.TotalTimeoutSeconds));
+}
+
+void BrowserHttpClient::Finish(int id, const uint8_t* body, size_t size, const std::string& error)
+{
+    const auto it = waiting_.find(id);
+    if (it == waiting_.end()) return;  // cancelled meanwhile
+    const Waiting request = std::move(it->second);
+    waiting_.erase(it);
+    std::exception_ptr failure;
+    if (!error.empty())
+        failure = Failure(Concat("GET ", request.Url, " failed: ", error));
+    else if (static_cast<int64_t>(size) > limits_.MaxBytes)
+        failure = Failure(Concat("GET ", request.Url, ": the body is larger than ", limits_.MaxBytes, " bytes"));
+    else
+        try {
+            Save(request.Destination, body, size);
+        } catch (const HttpError&) {
+            failure = std::current_exception();
+        }
+    replies_.Answer(id, failure);
+}
+
+void BrowserHttpClient::CancelAll()
+{
+    cancelled_ = true;
+    for (const int id : replies_.Waiting()) {
+        replies_.Answer(id, Failure(Concat("GET ", waiting_[id].Url, ": cancelled, the game is shutting down")));
+        waiting_.erase(id);
+    }
 }
 
 }  // namespace engine

@@ -1,16 +1,53 @@
-// BrowserHttpClient: the HTTP client of the web build. A page has no worker threads to block in
-// a download, and the cross-promotion's download is written for one; until it is fetched by the
-// page itself every request fails at once (HttpError), which the game counts as an offline
-// fetch and tries again at a later start.
+// BrowserHttpClient: the HTTP client of the web build, on the browser's fetch. A page cannot
+// block, so only Get serves (GetToFile throws HttpError): the page fetches (velkaro-page.js,
+// fetchFile) and hands the body back to Finish, which saves it and posts the outcome to the
+// main-thread queue. As the desktop's client:
+//  - the limits of HttpLimits: at most MaxBytes of body, whether or not the server announces
+//    its length; the answer's headers within ConnectTimeoutSeconds and the whole transfer within
+//    TotalTimeoutSeconds (an AbortController ends it); redirects as the browser follows them;
+//  - http and https only, and nothing with spaces or control characters. A relative address is
+//    resolved against the page: the default cross-promotion folder is the page's own promo/, so
+//    the fetch is same-origin and the server needs no CORS exception;
+//  - a status other than 2xx is a failure; the body is written to a temporary file beside the
+//    destination and renamed into place, so `destination` only ever holds a whole download;
+//  - CancelAll fails every fetch in flight at once, and every later one.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <string>
+
 #include "platform/services/HttpClient.h"
+#include "platform/web/PendingReplies.h"
 
 namespace engine {
 
 class BrowserHttpClient : public HttpClient {
 public:
+    explicit BrowserHttpClient(HttpLimits limits = {}) : limits_(std::move(limits)) {}
+
     void GetToFile(const std::string& url, const std::filesystem::path& destination) override;
+    void Get(const std::string& url, const std::filesystem::path& destination, Done done) override;
+    void CancelAll() override;
+
+    void UseMainThread(MainThreadQueue& queue) { replies_.UseMainThread(queue); }
+    // From the page: fetch `id` ended with `size` bytes of body at `body`, or with `error` (not
+    // empty) saying why it failed.
+    void Finish(int id, const uint8_t* body, size_t size, const std::string& error);
+
+private:
+    struct Waiting {
+        std::string Url;
+        std::filesystem::path Destination;
+    };
+
+    HttpLimits limits_;
+    PendingReplies<std::exception_ptr> replies_;
+    std::map<int, Waiting> waiting_;  // what each fetch in flight saves, by id
+    bool cancelled_ = false;
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-WebPlatform::WebPlatform() : logSink_(std::make_shared<ConsoleLogSink>()), folder_("/velkaro")
+WebPlatform::WebPlatform() : logSink_(std::make_shared<ConsoleLogSink>()), folder_(BrowserDataFolder::Path)
 {
     Log::SetStandardErrorEnabled(false);  // the console sink says it once
     Log::AddSink(logSink_);
@@ -17,7 +17,17 @@ WebPlatform::WebPlatform() : logSink_(std::make_shared<ConsoleLogSink>()), folde
     std::filesystem::create_directories(folder_, ec);
     if (ec) Log::Error("The in-memory data folder cannot be made: " + ec.message());
     settings_ = LocalStorageSettings::Open();
-    ads_ = std::make_unique<HouseAdClient>();
+    HouseAdClient::Options ads;
+    ads.LoadTimer = [this](double seconds, std::function<void()> due) { timers_.After(seconds, std::move(due)); };
+    ads_ = std::make_unique<HouseAdClient>(std::move(ads));
+}
+
+void WebPlatform::UseMainThread(MainThreadQueue& queue)
+{
+    http_.UseMainThread(queue);
+    images_.UseMainThread(queue);
+    timers_.UseMainThread(queue);
+    data_.UseMainThread(queue);
 }
 
 WebPlatform::~WebPlatform()

@@ -1,8 +1,14 @@
 #include "platform/web/WebProbe.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "platform/Engine.h"
+#include "platform/Text.h"
 #include "platform/render/Letterbox.h"
 
 namespace engine {
@@ -45,7 +51,52 @@ const Node* Step(const Node* node, std::string_view segment)
     }
     return node->FindDescendant(segment);
 }
+// Throws once from the hook it was made for (see AttachFailingHook).
+class FailingHook : public Behaviour {
+public:
+    explicit FailingHook(std::string hook) : hook_(std::move(hook)) {}
+
+protected:
+    void OnCreate() override { FailIn("create"); }
+    void OnActivate() override { FailIn("activate"); }
+    void OnStart() override
+    {
+        FailIn("start");
+        if (hook_ == "routine") StartRoutine(FailAfterAFrame());
+    }
+    void OnFrame() override
+    {
+        FailIn("frame");
+        Behaviour::OnFrame();  // no more frames wanted
+    }
+
+private:
+    void FailIn(std::string_view hook)
+    {
+        if (hook != hook_ || failed_) return;
+        failed_ = true;
+        throw std::runtime_error(Concat("a test's own failure in the ", hook_, " hook"));
+    }
+    Routine FailAfterAFrame()
+    {
+        co_await NextFrame();
+        FailIn("routine");
+    }
+
+    std::string hook_;
+    bool failed_ = false;
+};
+
 }  // namespace
+
+bool AttachFailingHook(Engine& engine, std::string_view hook)
+{
+    static constexpr std::string_view Hooks[] = {"create", "activate", "start", "frame", "routine"};
+    if (std::find(std::begin(Hooks), std::end(Hooks), hook) == std::end(Hooks)) return false;
+    Node& node = engine.Root().AddChild(std::make_unique<Node>("ProbeFailingHook"));
+    node.Add<FailingHook>(std::string(hook));
+    return true;
+}
 
 std::string ProbeNode(Engine& engine, const Letterbox& box, double devicePixelRatio, std::string_view path)
 {
@@ -61,9 +112,12 @@ std::string ProbeNode(Engine& engine, const Letterbox& box, double devicePixelRa
     const double ratio = devicePixelRatio > 0.0 ? devicePixelRatio : 1.0;
     const TextLabel* label = node->GetInChildren<TextLabel>();
     const Color::RGBA8 c = label ? label->TextColor.ToRGBA8() : Color::RGBA8{};
-    char numbers[160];
-    std::snprintf(numbers, sizeof numbers, "\"x\":%.1f,\"y\":%.1f,\"children\":%zu,\"colour\":\"#%02x%02x%02x\"",
-                  at.X / ratio, at.Y / ratio, node->ChildCount(), unsigned(c.R), unsigned(c.G), unsigned(c.B));
+    const double toCss = box.Scale() / ratio;
+    char numbers[200];
+    std::snprintf(numbers, sizeof numbers,
+                  "\"x\":%.1f,\"y\":%.1f,\"width\":%.1f,\"height\":%.1f,\"children\":%zu,\"colour\":\"#%02x%02x%02x\"",
+                  at.X / ratio, at.Y / ratio, node->Rect.Size.X * toCss, node->Rect.Size.Y * toCss, node->ChildCount(),
+                  unsigned(c.R), unsigned(c.G), unsigned(c.B));
     return std::string("{\"found\":true,\"name\":") + JsonText(node->Name) +
            ",\"active\":" + (node->ActiveInHierarchy() ? "true" : "false") + "," + numbers +
            ",\"text\":" + JsonText(label ? label->Text : std::string()) + "}";

@@ -1,4 +1,4 @@
-// Sections: the game | start | frames | input | page events
+// Sections: the game | start | frames | input | page events | the page's answers | tests
 #include "platform/web/WebRuntime.h"
 
 #include <emscripten/emscripten.h>
@@ -42,6 +42,12 @@ Running*& Current()
 {
     static Running* running = nullptr;  // owned below, for the page's lifetime
     return running;
+}
+
+// A callback posted from outside a frame (the page's answers) needs a frame to run in.
+void WakePage()
+{
+    vk_wake();
 }
 
 // ---- frames ------------------------------------------------------------------------------------
@@ -99,6 +105,8 @@ EMSCRIPTEN_KEEPALIVE int velkaro_start(int pixelsW, int pixelsH, double devicePi
         if (game.ResetLaunchState) game.ResetLaunchState();
         r->Platform = std::make_unique<engine::WebPlatform>();
         r->Game = std::make_unique<engine::Engine>(*r->Platform);
+        r->Platform->UseMainThread(r->Game->MainThread());
+        r->Game->MainThread().SetWaker(&engine::WakePage);
         r->Renderer.Resize(pixelsW, pixelsH);
         r->DevicePixelRatio = devicePixelRatio;
         r->Game->LoadScene(game.BuildScene());
@@ -188,6 +196,59 @@ EMSCRIPTEN_KEEPALIVE void velkaro_suspend()
     r->Platform->Settings().Save();
     r->Suspended = true;
     engine::Log::Info("Another tab plays now; this one has stopped");
+}
+
+// ---- the page's answers ----------------------------------------------------------------------------
+// Each hands a call the module made earlier (Browser.h) its outcome; the outcome runs in the next
+// frame, from the main-thread queue. Nothing here may throw into the page.
+
+// The data folder the page restores before the game starts (BrowserDataFolder.h).
+EMSCRIPTEN_KEEPALIVE const char* velkaro_data_folder()
+{
+    return engine::BrowserDataFolder::Path.data();
+}
+
+// Fetch `id` ended: `size` bytes of body at `body`, or `error` (not empty) saying why not.
+EMSCRIPTEN_KEEPALIVE void velkaro_fetch_done(int id, const uint8_t* body, int size, const char* error)
+{
+    engine::Running* r = Current();
+    if (!r) return;
+    try {
+        r->Platform->BrowserHttp().Finish(id, body, size > 0 ? static_cast<size_t>(size) : 0, error ? error : "");
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("A finished download could not be taken: ") + e.what());
+    }
+}
+
+// Decode `id` gave `width` x `height` RGBA pixels at `rgba`, or none (null).
+EMSCRIPTEN_KEEPALIVE void velkaro_decode_done(int id, const uint8_t* rgba, int width, int height)
+{
+    engine::Running* r = Current();
+    if (!r) return;
+    try {
+        r->Platform->BrowserImages().Finish(id, rgba, width, height);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("A decoded picture could not be taken: ") + e.what());
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void velkaro_timer_done(int id)
+{
+    if (engine::Running* r = Current()) r->Platform->Timers().Finish(id);
+}
+
+EMSCRIPTEN_KEEPALIVE void velkaro_keep_done(int id, int kept)
+{
+    if (engine::Running* r = Current()) r->Platform->DataFolder().Finish(id, kept != 0);
+}
+
+// ---- tests ---------------------------------------------------------------------------------------
+
+// See WebProbe.h: 1 when a behaviour whose `hook` throws was attached.
+EMSCRIPTEN_KEEPALIVE int velkaro_probe_fail(const char* hook)
+{
+    engine::Running* r = Current();
+    return r && engine::AttachFailingHook(*r->Game, hook ? hook : "") ? 1 : 0;
 }
 
 }  // extern "C"

@@ -156,4 +156,46 @@ mergeInto(LibraryManager.library, {
   vk_now_ms: function () {
     return performance.now();
   },
+  vk_wake: function () {
+    Module.velkaro.wake();
+  },
+
+  // ---- calls the page answers later ----
+  // Each answer goes back through an exported velkaro_*_done entry point (WebRuntime.cpp), which
+  // posts it to the main-thread queue; a failure of the page's is an answer too, never a throw.
+  vk_fetch: function (id, url, maxBytes, connectSeconds, totalSeconds) {
+    const answer = (body, error) => {
+      const at = body && body.length ? Module._malloc(body.length) : 0;
+      if (at) HEAPU8.set(body, at);
+      Module.ccall('velkaro_fetch_done', null, ['number', 'number', 'number', 'string'], [id, at, at ? body.length : 0, error]);
+      if (at) Module._free(at);
+    };
+    Module.velkaro
+      .fetchFile(UTF8ToString(url), maxBytes, connectSeconds, totalSeconds)
+      .then(
+        (body) => answer(body, ''),
+        (e) => answer(null, (e && e.message) || String(e) || 'the fetch failed')
+      )
+      .catch((e) => console.error('velkaro: a download could not be handed over: ' + e.message));
+  },
+  vk_decode_picture: function (id, bytes, size) {
+    Module.velkaro
+      .decodePicture(HEAPU8.slice(bytes, bytes + size))
+      .then((pixels) => {
+        const at = pixels ? Module._malloc(pixels.data.length) : 0;
+        if (at) HEAPU8.set(pixels.data, at);
+        Module._velkaro_decode_done(id, at, at ? pixels.width : 0, at ? pixels.height : 0);
+        if (at) Module._free(at);
+      })
+      .catch((e) => console.error('velkaro: a decoded picture could not be handed over: ' + e.message));
+  },
+  vk_after: function (id, seconds) {
+    Module.velkaro.after(seconds, () => Module._velkaro_timer_done(id));
+  },
+  vk_keep_data: function (id) {
+    Module.velkaro
+      .keepData()
+      .then((kept) => Module._velkaro_keep_done(id, kept ? 1 : 0))
+      .catch((e) => console.error('velkaro: keeping the data folder could not be answered: ' + e.message));
+  },
 });

@@ -31,14 +31,6 @@ namespace engine {
 
 struct CurlLibrary;
 
-struct HttpLimits {
-    long ConnectTimeoutSeconds = 10;
-    long TotalTimeoutSeconds = 60;  // the whole transfer, redirects included
-    int64_t MaxBytes = 8 << 20;     // of the body
-    long MaxRedirects = 3;
-    std::filesystem::path CaBundle;  // "" for the system's trusted certificates
-};
-
 class CurlHttpClient : public HttpClient {
 public:
     explicit CurlHttpClient(HttpLimits limits = {});  // libcurl by its usual names

@@ -3,7 +3,8 @@
 // runs the engine, the game and the scene (velkaro.js and velkaro.wasm beside this file).
 //
 // Sections: messages | one tab at a time | loading | drawing | input | frames | sound |
-//           storage | notices, sharing, links | offline and updates | start
+//           storage | network, pictures, timers | the data folder | notices, sharing, links |
+//           offline and updates | start
 //
 // Design rules:
 //  - The module never waits on the browser: what takes time here (fonts, pictures, fetches,
@@ -509,9 +510,10 @@
 
   let framePending = false;
   let timer = null;
+  let inFrame = false; // what the module asks for during a frame, the frame's answer covers
 
   function wake() {
-    if (framePending || stopped || !started) return;
+    if (framePending || stopped || !started || inFrame) return;
     if (timer !== null) {
       clearTimeout(timer);
       timer = null;
@@ -527,10 +529,13 @@
     const began = performance.now();
     stepDone('frame');
     let wait = 0;
+    inFrame = true;
     try {
       wait = Module._velkaro_frame(now);
     } catch (e) {
       console.error('velkaro: a frame failed: ' + (e && e.message ? e.message : e)); // and the next goes on
+    } finally {
+      inFrame = false;
     }
     stats.frameMs.push(performance.now() - began);
     if (stats.frameMs.length > 4096) stats.frameMs.shift();
@@ -629,6 +634,134 @@
       console.error('velkaro: the stored settings cannot be read (' + e.message + '); play starts afresh');
     }
     return lines;
+  }
+
+  // ---- network, pictures, timers --------------------------------------------------------------
+  // What the module would wait for on a thread elsewhere; each answers later (library.js hands
+  // the answer back), and a failure is an answer, never a throw into the module.
+
+  // A GET's body as bytes, or an Error saying why not. The desktop's limits: http and https only
+  // (a relative address is the page's own folder: same origin, no CORS exception needed), no
+  // spaces or control characters, the answer's headers within `connectSeconds` and all of it
+  // within `totalSeconds`, at most `maxBytes` of body whether or not the server announces its
+  // length, and a status other than 2xx refused. Not from the HTTP cache: always the server's.
+  async function fetchFile(url, maxBytes, connectSeconds, totalSeconds) {
+    if (/[\u0000-\u0020\u007f]/.test(url)) throw new Error('the address holds spaces or control characters');
+    const address = new URL(url, document.baseURI);
+    if (address.protocol !== 'http:' && address.protocol !== 'https:')
+      throw new Error('only http and https addresses are fetched: ' + url);
+    const tooLarge = () => new Error('the body is larger than ' + maxBytes + ' bytes');
+    const controller = new AbortController();
+    let late = null; // why the fetch was ended, when a time-out ended it
+    const end = (why) => {
+      late = why;
+      controller.abort();
+    };
+    const connecting = setTimeout(() => end('no answer within ' + connectSeconds + ' s'), connectSeconds * 1000);
+    const whole = setTimeout(() => end('not complete within ' + totalSeconds + ' s'), totalSeconds * 1000);
+    try {
+      const response = await fetch(address.href, { signal: controller.signal, cache: 'no-store' });
+      clearTimeout(connecting);
+      if (!response.ok) throw new Error('HTTP status ' + response.status);
+      if (Number(response.headers.get('Content-Length')) > maxBytes) throw tooLarge();
+      if (!response.body) return new Uint8Array(0);
+      const reader = response.body.getReader();
+      const parts = [];
+      let size = 0;
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        size += value.length;
+        if (size > maxBytes) throw tooLarge();
+        parts.push(value);
+      }
+      const body = new Uint8Array(size);
+      let at = 0;
+      for (const part of parts) {
+        body.set(part, at);
+        at += part.length;
+      }
+      return body;
+    } catch (e) {
+      controller.abort(); // a refused answer's body is not read on: its transfer ends here
+      throw late ? new Error(late) : e;
+    } finally {
+      clearTimeout(connecting);
+      clearTimeout(whole);
+    }
+  }
+
+  // PNG or JPEG bytes to RGBA pixels by the browser's own decoder: { width, height, data }, or
+  // null when it cannot read them. The module has checked the header's size first.
+  async function decodePicture(bytes) {
+    let bitmap = null;
+    try {
+      bitmap = await createImageBitmap(new Blob([bytes]), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      const c = newCanvas(bitmap.width, bitmap.height);
+      const g = c.getContext('2d');
+      g.drawImage(bitmap, 0, 0);
+      return { width: c.width, height: c.height, data: g.getImageData(0, 0, c.width, c.height).data };
+    } catch (e) {
+      return null;
+    } finally {
+      if (bitmap) bitmap.close();
+    }
+  }
+
+  function after(seconds, call) {
+    setTimeout(() => {
+      try {
+        call();
+      } catch (e) {
+        console.error('velkaro: a timer failed: ' + (e && e.message ? e.message : e));
+      }
+    }, Math.max(0, seconds * 1000));
+  }
+
+  // ---- the data folder -----------------------------------------------------------------------
+  // The module's data folder (the cross-promotion's index and banners) is in its memory; the page
+  // keeps it in IndexedDB through the module's IDBFS: restored before the game starts, written
+  // back when the game asks (after a fetch, before it stores that the files are there). Syncs
+  // run one at a time. Without IndexedDB the folder lasts as long as the page.
+
+  let dataMounted = false;
+  let syncing = Promise.resolve();
+
+  function syncData(restore) {
+    const run = () =>
+      new Promise((resolve) =>
+        Module.FS.syncfs(restore, (error) => {
+          if (error) console.info('velkaro: the data folder was not ' + (restore ? 'restored' : 'kept') + ' (' + (error.message || error) + ')');
+          resolve(!error);
+        })
+      );
+    syncing = syncing.then(run, run);
+    return syncing;
+  }
+
+  async function restoreData() {
+    if (!window.indexedDB) {
+      console.info('velkaro: no IndexedDB here; downloads last as long as the page');
+      return;
+    }
+    try {
+      const folder = Module.ccall('velkaro_data_folder', 'string', [], []);
+      try {
+        Module.FS.mkdir(folder);
+      } catch (e) {
+        /* there already */
+      }
+      Module.FS.mount(Module.FS.filesystems.IDBFS, {}, folder);
+      dataMounted = true;
+      await syncData(true);
+    } catch (e) {
+      console.info('velkaro: the data folder was not restored (' + e.message + ')');
+    }
+  }
+
+  async function keepData() {
+    if (!dataMounted) return false;
+    return syncData(false);
   }
 
   // ---- notices, sharing, links ---------------------------------------------------------------
@@ -811,6 +944,10 @@
       return bitmapCanvas(rgba, bw, bh, sx, sy, sw, sh, w, h).getContext('2d').getImageData(0, 0, w, h).data;
     },
     paint,
+    fetchFile,
+    decodePicture,
+    after,
+    keepData,
     storageKeys: storageEntries,
     quit: () => quit(backPressed),
     sound,
@@ -879,7 +1016,7 @@
       await Promise.all([
         step(loadFonts(), 'The game\u2019s fonts could not be loaded'),
         step(loadPictures(), 'The game\u2019s pictures could not be loaded'),
-        step(loadModule(), 'The game itself could not be loaded'),
+        step(loadModule(), 'The game itself could not be loaded').then(restoreData),
       ]);
     } catch (e) {
       fail(e.what || 'The game could not be loaded', e.detail);
@@ -899,6 +1036,12 @@
       const box = canvas.getBoundingClientRect();
       if (answer.found) Object.assign(answer, { x: answer.x + box.left, y: answer.y + box.top });
       return answer;
+    };
+    // For tests only: a behaviour whose `hook` throws once (WebProbe.h), to see the engine log it.
+    window.velkaroProbe.failInHook = (hook) => {
+      const attached = Module.ccall('velkaro_probe_fail', 'number', ['string'], [hook]) === 1;
+      wake();
+      return attached;
     };
     window.addEventListener('resize', resizeCanvas);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', resizeCanvas);

@@ -1,0 +1,16 @@
+#include "platform/web/BrowserDataFolder.h"
+
+#include "platform/web/Browser.h"
+
+namespace engine {
+
+void BrowserDataFolder::Keep(std::function<void(bool kept)> done)
+{
+    if (!replies_.HasMainThread()) {
+        done(false);
+        return;
+    }
+    vk_keep_data(replies_.Add(std::move(done)));
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#include "platform/web/BrowserTimers.h"
+
+#include "platform/web/Browser.h"
+
+namespace engine {
+
+void BrowserTimers::After(double seconds, std::function<void()> due)
+{
+    if (!replies_.HasMainThread()) {  // no engine yet to run it in a frame
+        due();
+        return;
+    }
+    vk_after(replies_.Add(std::move(due)), seconds);
+}
+
+}  // namespace engine
