@@ -12,6 +12,7 @@
 //  - drawn frame time (the whole frame: step, walk and paint) while a level is played.
 // Run with:  node bench/web_figures.js   (after ./scripts/web.sh --build-only)
 //   VELKARO_WEB_BUILD=DIR   another build folder     VELKARO_BENCH_RUNS=N   rounds (5)
+//   VELKARO_BENCH_START_ONLY=1   the start's figures only
 const net = require('node:net');
 const path = require('node:path');
 const { spawn } = require('node:child_process');
@@ -77,9 +78,17 @@ async function throttle(page, on) {
   await page.emulateCPUThrottling(on ? 4 : null);
 }
 
+// The first frame's time, and when each step of the start ended (velkaroStats.steps).
 async function firstFrame(page) {
   await page.waitForFunction(() => window.velkaroStats && window.velkaroStats.firstFrameAt > 0, { timeout: 60000, polling: 50 });
-  return page.evaluate(() => window.velkaroStats.firstFrameAt);
+  return page.evaluate(() => ({ at: window.velkaroStats.firstFrameAt, steps: { ...window.velkaroStats.steps, drawn: window.velkaroStats.firstFrameAt } }));
+}
+
+// The median end of each step, in the order they end; the module, the fonts and the pictures
+// load side by side, so each is counted from navigation, not from the step before.
+function stepLine(rounds) {
+  const names = Object.keys(rounds[0].steps).sort((a, b) => rounds[0].steps[a] - rounds[0].steps[b]);
+  return names.map((n) => n + ' ' + pct(rounds.map((r) => r.steps[n] || NaN), 50).toFixed(0)).join(', ');
 }
 
 async function shellKept(page) {
@@ -116,7 +125,7 @@ async function visits(browser, site, throttled) {
   await page.reload({ waitUntil: 'load' });
   const later = await firstFrame(page);
   await context.close();
-  return { first, later, beforeWorker, all, byKind };
+  return { first: first.at, later: later.at, firstSteps: first.steps, laterSteps: later.steps, beforeWorker, all, byKind };
 }
 
 async function stillMenu(browser, site) {
@@ -167,7 +176,10 @@ const ms = (values) => 'median ' + pct(values, 50).toFixed(0) + ' ms, worst ' + 
         for (const [kind, bytes] of Object.entries(v.byKind).sort((a, b) => b[1] - a[1])) console.log('  ' + kind.padEnd(9) + kib(bytes));
       }
       console.log('Navigation to first drawn frame, ' + label + ': first visit ' + ms(rounds.map((r) => r.first)) + '; a later start (service worker) ' + ms(rounds.map((r) => r.later)));
+      console.log('  steps ended (median ms from navigation), first visit: ' + stepLine(rounds.map((r) => ({ steps: r.firstSteps }))));
+      console.log('  steps ended (median ms from navigation), later start: ' + stepLine(rounds.map((r) => ({ steps: r.laterSteps }))));
     }
+    if (process.env.VELKARO_BENCH_START_ONLY) return;
     const still = await stillMenu(browser, site);
     console.log('Still menu, 10 s: ' + still.animationFrames + ' animation frames requested, ' + still.framesRun + ' frames run by timers');
     const frames = [];

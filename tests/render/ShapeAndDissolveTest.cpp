@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/render/DissolveMask.h"
 #include "platform/render/ShapeRaster.h"
@@ -114,6 +115,51 @@ TEST(ShapeRaster, NothingForAnEmptySize)
 }
 
 // ---- the dissolve --------------------------------------------------------------------------
+
+// A front end that stretches the slices of a panel must get the whole raster's pixels, bit for
+// bit: the panels, pills and keys would look different in the browser otherwise.
+TEST(ShapeRaster, SlicesStretchedBackAreTheWholeRasterExactly)
+{
+    struct Case {
+        int W, H;
+        float Radius;
+        Color Fill;
+        bool Cut;  // false: corners nearly all through, the whole raster is kept
+    };
+    const Color half = Color::FromRGBA8(255, 253, 248, 128);
+    const Color panel = Color::FromRGBA8(255, 253, 248);
+    for (Case c :
+         {Case{975, 758, 61.5f, panel, true}, Case{780, 195, 97.5f, panel, true}, Case{249, 61, 30.5f, half, true},
+          Case{1170, 40, 7.3f, panel, true}, Case{41, 900, 20.5f, half, true}, Case{600, 600, 0.0f, panel, true},
+          Case{301, 301, 150.5f, panel, false}}) {
+        SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " r" << c.Radius);
+        const engine::ShapeDesc shape{c.W, c.H, false, c.Radius, c.Fill};
+        const std::optional<engine::ShapeSlices> s = engine::SliceShape(shape);
+        const std::vector<uint32_t> whole = engine::RasterizeShape(shape);
+        ASSERT_EQ(s.has_value(), c.Cut);
+        if (!s) continue;
+        ASSERT_EQ(s->Pixels.size(), size_t(s->W) * size_t(s->H));
+        ASSERT_LE(int64_t(s->W) * s->H * 4, int64_t(c.W) * c.H);
+        auto from = [](int i, int whole, int before, int after) {
+            if (i < before) return i;
+            if (i >= whole - after) return before + 1 + i - (whole - after);
+            return before;
+        };
+        int wrong = 0;
+        for (int y = 0; y < c.H; ++y)
+            for (int x = 0; x < c.W; ++x) {
+                const int sx = s->Left == c.W ? x : from(x, c.W, s->Left, s->Right);
+                const int sy = s->Top == c.H ? y : from(y, c.H, s->Top, s->Bottom);
+                wrong +=
+                    s->Pixels[size_t(sy) * size_t(s->W) + size_t(sx)] != whole[size_t(y) * size_t(c.W) + size_t(x)];
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    // Shapes whose middle is not one value are never sliced.
+    EXPECT_FALSE(engine::SliceShape({400, 400, true, 0, panel}));
+    EXPECT_FALSE(engine::SliceShape({400, 400, false, 20, panel, 3.0f, Color::FromRGBA8(0, 0, 0)}));
+    EXPECT_FALSE(engine::SliceShape({0, 400, false, 20, panel}));
+}
 
 class DissolveTest : public ::testing::Test {
 protected:

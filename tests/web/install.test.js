@@ -2,7 +2,8 @@
 // The game as an app on a phone's home screen: Chromium's own check finds it installable, its
 // service worker keeps it for play with no network (what is played offline is kept), a new
 // version is taken at the next start and never mid-level, and on a phone the page keeps out of
-// the notch, never moves under the player's finger, and letterboxes a landscape screen.
+// the notch, never moves under the player's finger, and letterboxes a landscape screen; a later
+// start loads only its first screen's pictures before its first frame, and the rest after.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -193,6 +194,63 @@ test('a new version downloads in the background and is taken at the next start, 
   } finally {
     shared.site.replaced.clear();
   }
+  await game.context.close();
+});
+
+// The pixels of the game's canvas 30 x 30 CSS pixels around a node's centre (a button's icon).
+function drawnBox(game, at) {
+  return game.page.evaluate((a) => {
+    const c = document.getElementById('game');
+    const box = c.getBoundingClientRect();
+    const ratio = c.width / c.clientWidth;
+    const x = Math.round((a.x - box.left - 15) * ratio), y = Math.round((a.y - box.top - 15) * ratio);
+    return Array.from(c.getContext('2d').getImageData(x, y, Math.round(30 * ratio), Math.round(30 * ratio)).data);
+  }, at);
+}
+
+test('a later start waits only for its first screen\u2019s pictures; one shown before it is in is drawn when it comes', async () => {
+  const game = await h.open(shared.browser, shared.site, { storage: returning(9, 30) });
+  await h.started(game);
+  await h.settle(game);
+  // The first start loads every picture first, and keeps the ones its first frame asked for.
+  const kept = JSON.parse(await game.page.evaluate(() => localStorage.getItem('velkaro-first-pictures')));
+  for (const shown of ['backgrounds/soft.svg', 'pictures/logo.svg', 'icons/shop.svg']) assert.ok(kept.includes(shown), shown + ' is not kept');
+  assert.ok(!kept.includes('icons/clue.svg'), 'the level\u2019s clue icon is kept as shown on the menu');
+  await h.tap(game, 'SceneMenu/BtnPlay');
+  const hint = await h.waitFor(game, 'SceneGamePlay/AssistBar/BtnHint');
+  await h.settle(game);
+  const asFirstDrawn = await drawnBox(game, hint);
+
+  // The next start: the pictures it loads after its first frame are held back until released.
+  await game.page.evaluateOnNewDocument(() => {
+    const src = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, 'src');
+    window.heldPictures = [];
+    window.holdingPictures = true;
+    Object.defineProperty(HTMLImageElement.prototype, 'src', {
+      get() {
+        return src.get.call(this);
+      },
+      set(url) {
+        if (window.holdingPictures && window.velkaroStats && window.velkaroStats.firstFrameAt)
+          window.heldPictures.push(() => src.set.call(this, url));
+        else src.set.call(this, url);
+      },
+    });
+  });
+  await game.page.reload({ waitUntil: 'load' });
+  await h.started(game);
+  await h.tap(game, 'SceneMenu/BtnPlay');
+  await h.waitFor(game, 'SceneGamePlay/AssistBar/BtnHint');
+  await h.settle(game);
+  assert.ok((await game.page.evaluate(() => window.heldPictures.length)) > 0, 'no picture was left for after the first frame');
+  assert.notDeepEqual(await drawnBox(game, hint), asFirstDrawn, 'the clue icon was drawn before it was loaded');
+  await game.page.evaluate(() => {
+    window.holdingPictures = false;
+    for (const release of window.heldPictures.splice(0)) release();
+  });
+  await h.settle(game);
+  assert.deepEqual(await drawnBox(game, hint), asFirstDrawn, 'the clue icon is not drawn as on the first start');
+  assert.deepEqual(game.errors, []);
   await game.context.close();
 });
 

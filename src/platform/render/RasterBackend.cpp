@@ -10,4 +10,9 @@ std::atomic<uint64_t> nextTextureId{1};
 
 RasterTexture::RasterTexture(int w, int h) : w_(w), h_(h), id_(nextTextureId.fetch_add(1)) {}
 
+RasterRef RasterBackend::FromShape(const ShapeDesc& shape)
+{
+    return FromPixels(RasterizeShape(shape), shape.W, shape.H);
+}
+
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "platform/Geometry.h"
 #include "platform/Picture.h"
 #include "platform/Widgets.h"
+#include "platform/render/ShapeRaster.h"
 #include "platform/render/TextFit.h"
 
 namespace engine {
@@ -59,6 +60,8 @@ public:
     virtual ~RasterBackend() = default;
     // ARGB8888 words (alpha not premultiplied), rows from the top; null when it cannot be made.
     virtual RasterRef FromPixels(const std::vector<uint32_t>& argb, int w, int h) = 0;
+    // The shape's raster (RasterizeShape); a backend may make the same pixels a cheaper way.
+    virtual RasterRef FromShape(const ShapeDesc& shape);
     // The picture's own size in pixels; nullopt when it cannot be read (logged by the backend).
     virtual std::optional<PixelSize> NaturalSize(const Picture& picture) = 0;
     // The picture scaled to w x h; null on failure.

@@ -247,7 +247,7 @@ void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at)
             slot.Pixels = [desc] { return RasterizeShape(desc); };
             slot.PixelsW = desc.W;
             slot.PixelsH = desc.H;
-            slot.Make = [backend, desc] { return backend->FromPixels(RasterizeShape(desc), desc.W, desc.H); };
+            slot.Make = [backend, desc] { return backend->FromShape(desc); };
             key = ShapeKey(desc);
         } else {
             slot.Tinted = true;
@@ -394,8 +394,7 @@ void SceneWalk::EmitPill(const Node& node, const TextLabel& label, TextSlot& slo
         !(slot.PillColor == label.PillColor)) {
         const ShapeDesc pill{pw, ph, false, radius, label.PillColor};
         RasterBackend* backend = &backend_;
-        slot.Pill = Cached(ShapeKey(pill),
-                           [backend, pill] { return backend->FromPixels(RasterizeShape(pill), pill.W, pill.H); });
+        slot.Pill = Cached(ShapeKey(pill), [backend, pill] { return backend->FromShape(pill); });
         slot.PillW = pw;
         slot.PillH = ph;
         slot.PillRadius = radius;

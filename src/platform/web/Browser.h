@@ -20,6 +20,9 @@ void vk_measure_text(const char* text, int px, int bold, int spacing, int outlin
 void vk_render_text(double id, const char* text, int px, int bold, const char* fill, int outline,
                     const char* outlineColour, int align, int spacing, int32_t* out);
 void vk_from_rgba(double id, const uint8_t* rgba, int w, int h);
+// A w x h texture from slices sw x sh (ShapeSlices: the middle column and row stretched).
+void vk_from_slices(double id, const uint8_t* rgba, int sw, int sh, int w, int h, int left, int right, int top,
+                    int bottom);
 int vk_picture_size(const char* path, int32_t* out);
 int vk_from_picture(double id, const char* path, int w, int h);
 int vk_picture_pixels(const char* path, int w, int h, uint8_t* out);

@@ -28,17 +28,21 @@ std::string CssColour(Color c)
     return text;
 }
 
-std::vector<uint8_t> ToRgba(const std::vector<uint32_t>& argb)
+// RGBA bytes in memory are the word A << 24 | B << 16 | G << 8 | R: WebAssembly is little-endian.
+// A word a pixel rather than four byte stores.
+std::vector<uint32_t> ToRgba(const std::vector<uint32_t>& argb)
 {
-    std::vector<uint8_t> out(argb.size() * 4);
+    std::vector<uint32_t> out(argb.size());
     for (size_t i = 0; i < argb.size(); ++i) {
         const uint32_t p = argb[i];
-        out[i * 4 + 0] = static_cast<uint8_t>(p >> 16);
-        out[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
-        out[i * 4 + 2] = static_cast<uint8_t>(p);
-        out[i * 4 + 3] = static_cast<uint8_t>(p >> 24);
+        out[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
     }
     return out;
+}
+
+const uint8_t* Bytes(const std::vector<uint32_t>& words)
+{
+    return reinterpret_cast<const uint8_t*>(words.data());
 }
 
 std::vector<uint32_t> ToArgb(const std::vector<uint8_t>& rgba)
@@ -74,8 +78,19 @@ RasterRef CanvasRasters::FromPixels(const std::vector<uint32_t>& argb, int w, in
 {
     if (w <= 0 || h <= 0 || argb.size() != size_t(w) * size_t(h)) return nullptr;
     auto texture = NewTexture(w, h);
-    const std::vector<uint8_t> rgba = ToRgba(argb);
-    vk_from_rgba(static_cast<double>(texture->Id()), rgba.data(), w, h);
+    const std::vector<uint32_t> rgba = ToRgba(argb);
+    vk_from_rgba(static_cast<double>(texture->Id()), Bytes(rgba), w, h);
+    return texture;
+}
+
+RasterRef CanvasRasters::FromShape(const ShapeDesc& shape)
+{
+    const std::optional<ShapeSlices> slices = SliceShape(shape);
+    if (!slices) return RasterBackend::FromShape(shape);
+    auto texture = NewTexture(shape.W, shape.H);
+    const std::vector<uint32_t> rgba = ToRgba(slices->Pixels);
+    vk_from_slices(static_cast<double>(texture->Id()), Bytes(rgba), slices->W, slices->H, shape.W, shape.H,
+                   slices->Left, slices->Right, slices->Top, slices->Bottom);
     return texture;
 }
 

@@ -14,6 +14,9 @@ namespace engine {
 class CanvasRasters : public RasterBackend {
 public:
     RasterRef FromPixels(const std::vector<uint32_t>& argb, int w, int h) override;
+    // A large plain panel as its slices, which the page stretches (moving every pixel of it
+    // through the page was most of a first frame's cost).
+    RasterRef FromShape(const ShapeDesc& shape) override;
     std::optional<PixelSize> NaturalSize(const Picture& picture) override;
     RasterRef FromPicture(const Picture& picture, int w, int h) override;
     std::vector<uint32_t> PicturePixels(const Picture& picture, int w, int h) override;

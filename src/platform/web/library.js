@@ -76,11 +76,15 @@ mergeInto(LibraryManager.library, {
   vk_from_rgba: function (id, rgba, w, h) {
     Module.velkaro.fromPixels(id, new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + w * h * 4).buffer), w, h);
   },
+  vk_from_slices: function (id, rgba, sw, sh, w, h, left, right, top, bottom) {
+    const bytes = new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + sw * sh * 4).buffer);
+    Module.velkaro.fromSlices(id, bytes, sw, sh, w, h, left, right, top, bottom);
+  },
   vk_picture_size: function (path, out) {
-    const image = Module.velkaro.pictures.get(UTF8ToString(path));
-    if (!image) return 0;
-    HEAP32[out >> 2] = image.naturalWidth;
-    HEAP32[(out >> 2) + 1] = image.naturalHeight;
+    const size = Module.velkaro.pictureSize(UTF8ToString(path));
+    if (!size) return 0;
+    HEAP32[out >> 2] = size[0];
+    HEAP32[(out >> 2) + 1] = size[1];
     return 1;
   },
   vk_from_picture: function (id, path, w, h) {

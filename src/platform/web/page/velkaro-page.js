@@ -17,8 +17,11 @@
   const BarColour = '#181220';
   const CanvasColour = '#faf7fc';
   const FontFamily = 'VelkaroSans';
-  const stats = { animationFramesRequested: 0, framesRun: 0, firstFrameAt: 0, paintMs: [], frameMs: [] };
+  // steps: when each step of the start ended (the page's clock, from navigation), for bench/.
+  const stats = { animationFramesRequested: 0, framesRun: 0, firstFrameAt: 0, paintMs: [], frameMs: [], steps: {} };
   window.velkaroStats = stats;
+  const stepDone = (name) => (stats.steps[name] = stats.steps[name] || performance.now());
+  stepDone('script');
 
   const canvas = document.getElementById('game');
   const ctx = canvas.getContext('2d', { alpha: false });
@@ -103,7 +106,37 @@
 
   // ---- loading -------------------------------------------------------------------------------
 
-  const pictures = new Map(); // asset path -> HTMLImageElement, decoded
+  const pictures = new Map(); // asset path -> HTMLImageElement, loaded
+  // Loading an SVG picture costs the browser a document of its own (about 5 ms each, four times
+  // that on a slow phone), so a start loads only the pictures the last start's first frame asked
+  // for (kept in localStorage) and the rest after its first frame. One asked for before it is in
+  // is drawn into its canvas once loaded, and the screen is painted again.
+  const FirstPictures = 'velkaro-first-pictures';
+  const laterPictures = new Map(); // asset path -> { size: [w, h] from the SVG, waiting: [{ id, canvas }] }
+  let picturesAfterFirstFrame = [];
+  const askedFirst = new Set(); // the pictures asked for up to the first frame
+
+  function askedFor(path) {
+    if (!stats.firstFrameAt) askedFirst.add(path);
+  }
+
+  function keptFirstPictures() {
+    try {
+      const kept = JSON.parse(localStorage.getItem(FirstPictures) || 'null');
+      return Array.isArray(kept) ? new Set(kept) : null;
+    } catch (e) {
+      return null; // none kept, or unreadable: every picture is loaded before the first frame
+    }
+  }
+
+  // The root element's own width and height in pixels, as the browser sizes the picture; null
+  // when it has none (such a picture is always loaded before the first frame).
+  function svgSize(svg) {
+    const root = /<svg\b[^>]*>/.exec(svg);
+    const w = root && /\swidth="([0-9.]+)(px)?"/.exec(root[0]);
+    const h = root && /\sheight="([0-9.]+)(px)?"/.exec(root[0]);
+    return w && h ? [Math.round(Number(w[1])), Math.round(Number(h[1]))] : null;
+  }
 
   async function loadFonts() {
     if (!window.FontFace || !document.fonts) throw new Error('this browser cannot load fonts');
@@ -112,6 +145,7 @@
       new FontFace(FontFamily, 'url(fonts/bold.ttf)', { weight: '700' }),
     ];
     for (const face of faces) document.fonts.add(await face.load());
+    stepDone('fonts');
   }
 
   // assets.json holds every picture by its path: an SVG's own text (one fetch for them all), or
@@ -120,23 +154,66 @@
     const response = await fetch('assets.json');
     if (!response.ok) throw new Error('assets.json: ' + response.status);
     const list = await response.json();
-    await Promise.all(
-      Object.entries(list).map(async ([path, svg]) => {
-        const image = new Image();
-        try {
-          // Loaded is enough: each picture is drawn at the size it is shown at, so decoding it
-          // here at its own size (the whole background) would only be thrown away.
-          await new Promise((resolve, reject) => {
-            image.onload = resolve;
-            image.onerror = reject;
-            image.src = svg === null ? 'assets/' + path : URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
-          });
-          pictures.set(path, image);
-        } catch (e) {
-          console.error('velkaro: the picture ' + path + ' cannot be read');
-        }
-      })
-    );
+    const first = keptFirstPictures();
+    const now = [];
+    for (const entry of Object.entries(list)) {
+      const size = first && !first.has(entry[0]) && entry[1] !== null ? svgSize(entry[1]) : null;
+      if (!size) now.push(entry);
+      else {
+        laterPictures.set(entry[0], { size, waiting: [] });
+        picturesAfterFirstFrame.push(entry);
+      }
+    }
+    await Promise.all(now.map(loadPicture));
+    stepDone('pictures');
+  }
+
+  async function loadPicture([path, svg]) {
+    const image = new Image();
+    try {
+      // Loaded is enough: each picture is drawn at the size it is shown at, so decoding it
+      // here at its own size (the whole background) would only be thrown away.
+      await new Promise((resolve, reject) => {
+        image.onload = resolve;
+        image.onerror = reject;
+        image.src = svg === null ? 'assets/' + path : URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+      });
+      pictures.set(path, image);
+    } catch (e) {
+      console.error('velkaro: the picture ' + path + ' cannot be read');
+    }
+  }
+
+  // After the first frame: the list of pictures it asked for is kept for the next start, and
+  // the other pictures load one by one, each a short task between frames.
+  async function afterFirstFrame() {
+    const asked = JSON.stringify([...askedFirst].sort());
+    try {
+      if (localStorage.getItem(FirstPictures) !== asked) localStorage.setItem(FirstPictures, asked);
+    } catch (e) {
+      /* not kept: the next start loads every picture first */
+    }
+    const later = picturesAfterFirstFrame;
+    picturesAfterFirstFrame = [];
+    for (const entry of later) {
+      await loadPicture(entry);
+      const image = pictures.get(entry[0]);
+      const waiting = laterPictures.get(entry[0]).waiting;
+      laterPictures.delete(entry[0]);
+      let drawn = false;
+      for (const { id, canvas: c } of waiting) {
+        if (!image || textures.get(id) !== c) continue; // unreadable, or freed meanwhile
+        const g = c.getContext('2d');
+        g.imageSmoothingQuality = 'high';
+        g.drawImage(image, 0, 0, c.width, c.height);
+        tinted.delete(id);
+        drawn = true;
+      }
+      if (drawn && started && !stopped) {
+        Module._velkaro_repaint();
+        wake();
+      }
+    }
   }
 
   function loadModule() {
@@ -146,7 +223,7 @@
         print: (text) => console.info(text),
         printErr: (text) => console.warn(text),
         onAbort: (what) => reject(new Error(String(what))),
-        onRuntimeInitialized: () => resolve(),
+        onRuntimeInitialized: () => (stepDone('module'), resolve()),
         velkaro: api,
       };
       const script = document.createElement('script');
@@ -220,6 +297,25 @@
   function fromPixels(id, rgba, w, h) {
     const c = newCanvas(w, h);
     c.getContext('2d').putImageData(new ImageData(rgba, w, h), 0, 0);
+    textures.set(id, c);
+  }
+
+  // The kept corners are copied as they are and the middle column and row stretched, pixel for
+  // pixel (no smoothing, onto a clear canvas): the same pixels as the whole raster's.
+  function fromSlices(id, rgba, sw, sh, w, h, left, right, top, bottom) {
+    const source = newCanvas(sw, sh);
+    source.getContext('2d').putImageData(new ImageData(rgba, sw, sh), 0, 0);
+    const c = newCanvas(w, h);
+    const g = c.getContext('2d');
+    g.imageSmoothingEnabled = false;
+    // Each span: from, count in the slices; to, count in the whole.
+    const spans = (before, after, sliced, whole) =>
+      sliced
+        ? [[0, before, 0, before], [before, 1, before, whole - before - after], [before + 1, after, whole - after, after]]
+        : [[0, whole, 0, whole]];
+    for (const [sx, sCols, dx, dCols] of spans(left, right, sw < w, w))
+      for (const [sy, sRows, dy, dRows] of spans(top, bottom, sh < h, h))
+        if (sCols > 0 && sRows > 0 && dCols > 0 && dRows > 0) g.drawImage(source, sx, sy, sCols, sRows, dx, dy, dCols, dRows);
     textures.set(id, c);
   }
 
@@ -301,7 +397,10 @@
     }
     stats.paintMs.push(performance.now() - started);
     if (stats.paintMs.length > 4096) stats.paintMs.shift();
-    if (!stats.firstFrameAt) stats.firstFrameAt = performance.now();
+    if (!stats.firstFrameAt) {
+      stats.firstFrameAt = performance.now();
+      setTimeout(afterFirstFrame, 0);
+    }
   }
 
   function resizeCanvas() {
@@ -428,6 +527,7 @@
     framePending = false;
     if (stopped) return;
     const began = performance.now();
+    stepDone('frame');
     let wait = 0;
     inFrame = true;
     try {
@@ -808,20 +908,36 @@
     measureText,
     renderText,
     fromPixels,
+    fromSlices,
     freeTexture(id) {
       textures.delete(id);
       tinted.delete(id);
     },
+    pictureSize(path) {
+      askedFor(path);
+      const image = pictures.get(path);
+      if (image) return [image.naturalWidth, image.naturalHeight];
+      const later = laterPictures.get(path);
+      return later ? later.size : null;
+    },
     fromPicture(id, path, w, h) {
+      askedFor(path);
       const c = pictureCanvas(path, w, h);
       if (c) textures.set(id, c);
-      return !!c;
+      const later = !c && laterPictures.get(path);
+      if (later) {
+        const blank = newCanvas(w, h); // drawn into once the picture is in
+        textures.set(id, blank);
+        later.waiting.push({ id, canvas: blank });
+      }
+      return !!c || !!later;
     },
     fromBitmap(id, rgba, bw, bh, sx, sy, sw, sh, w, h) {
       textures.set(id, bitmapCanvas(rgba, bw, bh, sx, sy, sw, sh, w, h));
     },
     picturePixels(path, w, h) {
-      const c = pictureCanvas(path, w, h);
+      askedFor(path);
+      const c = pictureCanvas(path, w, h); // none while the picture loads: asked again next frame
       return c ? c.getContext('2d').getImageData(0, 0, w, h).data : null;
     },
     bitmapPixels(rgba, bw, bh, sx, sy, sw, sh, w, h) {
@@ -867,7 +983,7 @@
   // Nothing the page does for the module may throw into it: a JavaScript error would unwind the
   // module's frame half-way and stop the frames for good. Each call is logged and answered with
   // what its failure means (no text size, no picture, not shared) instead.
-  const Failed = { measureText: [0, 0], renderText: [0, 0], fromPicture: false, picturePixels: null, share: false, copy: false };
+  const Failed = { measureText: [0, 0], renderText: [0, 0], pictureSize: null, fromPicture: false, picturePixels: null, share: false, copy: false };
   for (const [name, call] of Object.entries(api)) {
     if (typeof call !== 'function' || name === 'wake') continue;
     api[name] = function (...args) {
@@ -909,6 +1025,7 @@
     const dpr = window.devicePixelRatio || 1;
     rearmNotices();
     started = Module._velkaro_start(canvas.width, canvas.height, dpr) === 1;
+    stepDone('built');
     if (!started) {
       fail('The game could not start');
       return;
