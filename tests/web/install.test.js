@@ -174,7 +174,7 @@ test('a new version downloads in the background and is taken at the next start, 
     await toLevel(game, 7);
     await game.page.evaluate(() => (window.velkaroSamePage = true));
     await game.page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting, {
-      timeout: 20000,
+      timeout: 40000,
       polling: 200,
     });
     await answerLevel(game, 7);
@@ -184,12 +184,18 @@ test('a new version downloads in the background and is taken at the next start, 
 
     // The next start takes it, and the old version's files go.
     await game.page.reload({ waitUntil: 'load' });
-    await game.page.waitForFunction(() => !!document.querySelector('meta[name="velkaro-version"]'), { timeout: 20000 });
+    await game.page.waitForFunction(() => !!document.querySelector('meta[name="velkaro-version"]'), { timeout: 40000 });
     await toLevel(game, 8);
     assert.equal(await isNext(), true);
-    assert.deepEqual(await game.page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('velkaro-shell-'))), [
-      'velkaro-shell-' + next,
-    ]);
+    // The old version's cache goes once the new worker has taken the page.
+    const shells = () => game.page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('velkaro-shell-')));
+    await game.page
+      .waitForFunction(async () => (await caches.keys()).filter((n) => n.startsWith('velkaro-shell-')).length === 1, {
+        timeout: 20000,
+        polling: 200,
+      })
+      .catch(() => {}); // judged just below, with what is there
+    assert.deepEqual(await shells(), ['velkaro-shell-' + next]);
     assert.deepEqual(game.errors, []);
   } finally {
     shared.site.replaced.clear();

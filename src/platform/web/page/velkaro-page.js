@@ -881,9 +881,11 @@
       return false;
     }
     markUpdateTried(true);
+    // A slow phone can take seconds to start the new worker; a worker that never takes over
+    // must not keep the game from starting, so the wait has an end (then this version plays).
     const changed = new Promise((resolve) => {
       navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
-      setTimeout(resolve, 3000);
+      setTimeout(resolve, 10000);
     });
     waiting.postMessage('velkaro-take-update');
     await changed;
