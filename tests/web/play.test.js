@@ -224,3 +224,62 @@ test('the phone\'s back gesture goes back a screen, as Escape does', async () =>
   assert.equal(new URL(game.page.url()).origin + '/', shared.site.url, 'the back gesture left the page');
   await game.context.close();
 });
+
+// What reached an analytics address, one JSON line per post, as the game sent it.
+function collector(site, file) {
+  const posts = [];
+  site.replaced.set(file, (req, res) => {
+    let body = '';
+    req.setEncoding('utf8');
+    req.on('data', (chunk) => (body += chunk));
+    req.on('end', () => {
+      posts.push({ method: req.method, body });
+      res.writeHead(204);
+      res.end();
+    });
+  });
+  return posts;
+}
+
+const eventNames = (lines) => lines.map((l) => JSON.parse(l).name);
+
+test('analytics are kept in the browser, and posted only to an address the build names', async () => {
+  const fs = require('node:fs');
+  const path = require('node:path');
+  const page = process.env.VELKARO_WEB_BUILD || path.join(__dirname, '..', '..', 'build-web');
+  const index = fs.readFileSync(path.join(page, 'index.html'), 'utf8');
+  const posts = collector(shared.site, '/collect');
+  const answered = async (game) => {
+    await toLevel(game);
+    await h.typeText(game, h.answerOf(6));
+    await h.waitFor(game, 'SceneGamePlay/BtnNextQuestion', (a) => a.found && a.active);
+    await h.tap(game, 'SceneGamePlay/BtnNextQuestion');
+    await h.waitFor(game, 'SceneGamePlay/LevelText', (a) => a.found && a.active && a.text === 'Level 7');
+    const kept = await game.page.evaluate(() => localStorage.getItem('velkaro-analytics') || '');
+    return kept.split('\n').filter((l) => l);
+  };
+  try {
+    // As built here: no address, so the events stay in the browser.
+    let game = await h.open(shared.browser, shared.site, { storage: returning(6, 30) });
+    assert.ok(eventNames(await answered(game)).includes('level_complete'));
+    await h.settle(game);
+    assert.deepEqual(posts, [], 'an event was sent with no address named');
+    await game.context.close();
+
+    // A page built with an address posts every event it keeps, the same line.
+    shared.site.replaced.set('/index.html', index.replace('<title>', '<meta name="velkaro-analytics" content="/collect"><title>'));
+    game = await h.open(shared.browser, shared.site, { storage: returning(6, 30) });
+    const kept = await answered(game);
+    const deadline = Date.now() + 20000;
+    while (posts.length < kept.length && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
+    assert.deepEqual(posts.map((p) => p.method), kept.map(() => 'POST'));
+    // Posts may overtake each other on their way; each kept line arrives once.
+    assert.deepEqual(posts.map((p) => p.body).sort(), kept.map((l) => l + '\n').sort());
+    assert.ok(eventNames(kept).includes('level_complete'));
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  } finally {
+    shared.site.replaced.delete('/collect');
+    shared.site.replaced.delete('/index.html');
+  }
+});

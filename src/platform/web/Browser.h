@@ -15,6 +15,8 @@ char* vk_storage_get(const char* key);
 int vk_storage_set(const char* key, const char* value);  // value null: remove
 char* vk_storage_get_raw(const char* name);
 int vk_storage_set_raw(const char* name, const char* value);
+// One analytics event's JSON line, which the page sends where the build says (or nowhere).
+void vk_analytics_send(const char* line);
 
 void vk_measure_text(const char* text, int px, int bold, int spacing, int outline, int32_t* out);
 void vk_render_text(double id, const char* text, int px, int bold, const char* fill, int outline,

@@ -15,6 +15,7 @@ int BrowserAnalytics::Deliver(AnalyticsEvent event)
     const bool written = vk_storage_set_raw(EntryName, kept.c_str()) == 1;
     if (!written && !failing_) Log::Error("An analytics event could not be kept: the browser's storage refused it");
     failing_ = !written;
+    vk_analytics_send(line.c_str());
     return 0;
 }
 

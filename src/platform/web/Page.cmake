@@ -6,6 +6,16 @@
 # the game can show (Latin-1 and common punctuation) when fonttools' pyftsubset is there: a
 # twentieth of the bytes a phone fetches on its first visit; else they are copied whole.
 file(COPY ${PAGE}/index.html ${PAGE}/velkaro-page.js DESTINATION ${OUT})
+# An analytics address set at build time goes into the page as a <meta> the page reads. It is
+# written into HTML, so it must be a plain http(s) address with nothing an attribute could end on.
+if(ANALYTICS_URL)
+  if(NOT ANALYTICS_URL MATCHES "^https?://[^\"'<>& \t\r\n]+$")
+    message(FATAL_ERROR "VELKARO_WEB_ANALYTICS_URL must be a plain http or https address: ${ANALYTICS_URL}")
+  endif()
+  file(READ ${OUT}/index.html page)
+  string(REPLACE "<title>" "<meta name=\"velkaro-analytics\" content=\"${ANALYTICS_URL}\">\n<title>" page "${page}")
+  file(WRITE ${OUT}/index.html "${page}")
+endif()
 file(REMOVE_RECURSE ${OUT}/assets)
 file(GLOB_RECURSE pictures RELATIVE ${ASSETS} ${ASSETS}/*.svg ${ASSETS}/*.png ${ASSETS}/*.jpg)
 list(SORT pictures)

@@ -43,6 +43,9 @@ mergeInto(LibraryManager.library, {
       return 0;
     }
   },
+  vk_analytics_send: function (line) {
+    Module.velkaro.sendAnalytics(UTF8ToString(line));
+  },
   vk_storage_set_raw: function (name, value) {
     try {
       localStorage.setItem(UTF8ToString(name), UTF8ToString(value));

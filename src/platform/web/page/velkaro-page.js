@@ -901,6 +901,37 @@
       .catch((e) => console.info('velkaro: no new version was looked for (' + e.message + ')'));
   }
 
+  // ---- analytics ------------------------------------------------------------------------------
+  // The game keeps its events in the browser (BrowserAnalytics). Only a build that names an
+  // address (VELKARO_WEB_ANALYTICS_URL, a <meta> in this page) also posts each event's JSON line
+  // there, as plain text so a server elsewhere needs no CORS preflight; a refused post is logged
+  // once and the event stays kept.
+  const analyticsAddress = (() => {
+    const meta = document.querySelector('meta[name="velkaro-analytics"]');
+    if (!meta || !meta.content) return null;
+    try {
+      const url = new URL(meta.content, location.href);
+      if (url.protocol === 'http:' || url.protocol === 'https:') return url.href;
+    } catch (e) {
+      /* refused below */
+    }
+    console.warn('velkaro: the analytics address is not a web address; events are kept only');
+    return null;
+  })();
+  let analyticsRefused = false;
+
+  function sendAnalytics(line) {
+    if (!analyticsAddress) return;
+    let sent = false;
+    try {
+      sent = navigator.sendBeacon(analyticsAddress, line + '\n');
+    } catch (e) {
+      sent = false;
+    }
+    if (!sent && !analyticsRefused) console.info('velkaro: an analytics event was not sent; it is kept');
+    analyticsRefused = !sent;
+  }
+
   // ---- the interface the module calls (see library.js) ---------------------------------------
 
   const api = {
@@ -946,6 +977,7 @@
       return bitmapCanvas(rgba, bw, bh, sx, sy, sw, sh, w, h).getContext('2d').getImageData(0, 0, w, h).data;
     },
     paint,
+    sendAnalytics,
     fetchFile,
     decodePicture,
     after,
