@@ -25,13 +25,7 @@ class HouseAdTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto world = std::make_unique<Node>("World");
-        world->Rect.Size = {1080, 1920};
-        Node& button = world->AddChild(std::make_unique<Node>("BtnBeneath"));
-        button.Rect.Size = {1080, 1920};
-        button.Add<Button>([this] { ++beneathTaps; });
-        beneath = &world->Add<TypingBeneath>();
-        engine_.LoadScene(std::move(world));
+        engine_.LoadScene(WorldBeneathAnOverlay(beneathTaps, beneath));
         runner_.Step();
     }
     void TearDown() override { ad.reset(); }  // ads go before the engine

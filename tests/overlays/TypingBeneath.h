@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/Behaviour.h"
 #include "platform/Engine.h"
+#include "platform/Widgets.h"
 
 namespace engine {
 
@@ -26,6 +28,19 @@ protected:
         if (e.Type == GuiEvent::Kind::KeyUp && Key::IsLetter(e.KeyCode)) Typed += e.KeyName;
     }
 };
+
+// The world an overlay opens over: a button filling the canvas that counts the taps reaching it
+// (`taps`), and the game's keys beneath (`beneath` observes them).
+inline std::unique_ptr<Node> WorldBeneathAnOverlay(int& taps, TypingBeneath*& beneath)
+{
+    auto world = std::make_unique<Node>("World");
+    world->Rect.Size = {1080, 1920};
+    Node& button = world->AddChild(std::make_unique<Node>("BtnBeneath"));
+    button.Rect.Size = {1080, 1920};
+    button.Add<Button>([&taps] { ++taps; });
+    beneath = &world->Add<TypingBeneath>();
+    return world;
+}
 
 // Types `letters` one a frame, each down and up within its frame.
 template <class Runner>
