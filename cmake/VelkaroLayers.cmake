@@ -9,6 +9,12 @@
 #       makes the view <name> (entries are paths under src/: folders or single files) and the
 #       INTERFACE target velkaro_<name>_includes that puts it on a consumer's include path.
 #
+#   velkaro_folder_layer(<folder> SEES <target>...)
+#       one folder of the game as its own layer: the view <folder> and the static library
+#       velkaro_<folder> built from the folder's sources, which sees its own folder and whatever
+#       the layers it SEES see (their views come with them). The sources are globbed, so a new
+#       file joins its folder's layer.
+#
 # A view is rebuilt at every configure; the globs that feed it are CONFIGURE_DEPENDS, so a new
 # header reaches its view at the next build. The links are made again, never followed, when the
 # view is cleared.
@@ -34,4 +40,13 @@ endfunction()
 function(velkaro_engine_core_headers out)
   file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/platform/*.h)
   set(${out} ${headers} PARENT_SCOPE)
+endfunction()
+
+function(velkaro_folder_layer folder)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SEES")
+  velkaro_layer_view(${folder} ${folder})
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  add_library(velkaro_${folder} STATIC ${sources})
+  velkaro_warnings(velkaro_${folder})
+  target_link_libraries(velkaro_${folder} PUBLIC velkaro_${folder}_includes ${arg_SEES})
 endfunction()
