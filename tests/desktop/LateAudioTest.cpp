@@ -42,7 +42,7 @@ TEST(LateAudio, WhatWasSetUpWhileOpeningMovesOntoTheDevice)
     LateAudio audio(clock, [&] {
         opened = true;
         gate.wait();
-        auto d = std::make_unique<RecordingAudio>();
+        auto d = std::make_unique<RecordingAudio>(clock);
         device = d.get();
         return std::unique_ptr<AudioDevice>(std::move(d));
     });
@@ -123,7 +123,7 @@ TEST(LateAudio, QuittingWhileTheDeviceOpensWaitsForIt)
         LateAudio audio(clock, [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             finished = true;
-            return std::unique_ptr<AudioDevice>(std::make_unique<RecordingAudio>());
+            return std::unique_ptr<AudioDevice>(std::make_unique<RecordingAudio>(clock));
         });
         audio.Start();
         audio.CreateChannel().reset();

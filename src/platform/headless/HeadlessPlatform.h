@@ -65,7 +65,7 @@ private:
     std::filesystem::path dataDirectory_;
     std::unique_ptr<SettingsStore> settings_;
     ManualClock clock_;
-    RecordingAudio audio_;
+    RecordingAudio audio_{clock_};
     std::unique_ptr<ImageDecoder> images_;
     RecordingUrlOpener urls_;
     RecordingShareSheet share_;

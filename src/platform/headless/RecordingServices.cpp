@@ -8,45 +8,29 @@
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/PictureHeader.h"
+#include "platform/TimedChannel.h"
 
 namespace engine {
 
 // ---- audio ---------------------------------------------------------------------------------
 
-class RecordingChannel : public AudioChannel {
+// Records each start of the assigned clip and each one-shot; the timing is the channel's own, on
+// the headless clock, so a clip stops sounding when it would on a device.
+class RecordingChannel : public TimedChannel {
 public:
-    RecordingChannel(RecordingAudio& owner, int id) : owner_(owner), id_(id) {}
-    void SetVolume(float volume) override { volume_ = volume; }
-    float Volume() const override { return volume_; }
-    void SetLoop(bool loop) override { loop_ = loop; }
-    bool Loop() const override { return loop_; }
-    void SetClip(SoundClip clip) override
-    {
-        clip_ = std::move(clip);
-        playing_ = false;
-    }
-    const SoundClip& Clip() const override { return clip_; }
-    void Play() override
-    {
-        if (!clip_) return;
-        playing_ = true;
-        owner_.plays_.push_back({id_, clip_->Name, false, volume_, owner_.master_});
-    }
-    void Stop() override { playing_ = false; }
-    bool IsPlaying() const override { return playing_; }
+    RecordingChannel(RecordingAudio& owner, int id) : TimedChannel(owner.clock_), owner_(owner), id_(id) {}
     void PlayOneShot(const SoundClip& clip, float volumeScale) override
     {
         if (!clip) return;
-        owner_.plays_.push_back({id_, clip->Name, true, volume_ * volumeScale, owner_.master_});
+        owner_.plays_.push_back({id_, clip->Name, true, Volume() * volumeScale, owner_.master_});
     }
+
+protected:
+    void Started() override { owner_.plays_.push_back({id_, Clip()->Name, false, Volume(), owner_.master_}); }
 
 private:
     RecordingAudio& owner_;
     int id_;
-    float volume_ = 1.0f;
-    bool loop_ = false;
-    bool playing_ = false;
-    SoundClip clip_;
 };
 
 std::unique_ptr<AudioChannel> RecordingAudio::CreateChannel()

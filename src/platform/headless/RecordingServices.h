@@ -22,6 +22,7 @@
 
 namespace engine {
 
+class MonotonicClock;
 class WallClock;
 
 // ---- audio ---------------------------------------------------------------------------------
@@ -35,6 +36,7 @@ public:
         float Volume = 0.0f;        // channel volume times the one-shot's scale
         float MasterVolume = 0.0f;  // the master volume when it started
     };
+    explicit RecordingAudio(const MonotonicClock& clock) : clock_(clock) {}  // times the clips
     std::unique_ptr<AudioChannel> CreateChannel() override;
     void SetMasterVolume(float volume) override { master_ = volume; }
     float MasterVolume() const override { return master_; }
@@ -46,6 +48,7 @@ public:
 
 private:
     friend class RecordingChannel;
+    const MonotonicClock& clock_;
     std::vector<Play> plays_;
     float master_ = 1.0f;
     int channels_ = 0;

@@ -1,7 +1,7 @@
 // WebAudio: the game's synthesised clips played through the browser's Web Audio. The page makes
 // the audio context on the first gesture (browsers allow no sound before one); until then, and
 // where there is no audio at all, channels keep every setting and report a clip as playing for
-// as long as it would sound, so the game runs exactly as with sound.
+// as long as it would sound (TimedChannel.h), so the game runs exactly as with sound.
 //
 // A clip's samples go to the page once, the first time it is played; the page keeps them as a
 // buffer. The master volume scales everything at the page's one gain node.

@@ -1,6 +1,6 @@
 // SilentAudio: the audio device when no sound device can be opened (CI, a machine whose ALSA
 // device is busy or absent). Channels keep every setting and report a clip as playing for as
-// long as it would have sounded, so the game runs exactly as it does with sound.
+// long as it would have sounded (TimedChannel.h), so the game runs exactly as it does with sound.
 #pragma once
 
 #include <memory>
