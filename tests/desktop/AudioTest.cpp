@@ -98,12 +98,13 @@ TEST_F(MixerAudioTest, ChannelsPlayLoopAndStopOnARealMixer)
     // One-shots overlap on the pool and leave the channels' own clips alone.
     for (int i = 0; i < 40; ++i) effects->PlayOneShot(Tone("Click", 0.2), 0.5f);
     EXPECT_FALSE(effects->IsPlaying());
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_TRUE(music->IsPlaying());  // looped past its 50 ms
     effects->SetClip(Tone("Win", 0.05));
     effects->Play();
     EXPECT_TRUE(effects->IsPlaying());
     EXPECT_TRUE(Eventually([&] { return !effects->IsPlaying(); }));  // a clip that ends stops
+    // The device mixes every voice in each buffer, so once a 50 ms clip started after the music
+    // has ended, the music has sounded for more than its own 50 ms: it plays on only by looping.
+    EXPECT_TRUE(music->IsPlaying());
     music->Stop();
     EXPECT_FALSE(music->IsPlaying());
     audio->SetMasterVolume(0.5f);

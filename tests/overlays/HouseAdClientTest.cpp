@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +57,22 @@ protected:
             runner_.Step();
         }
         return true;
+    }
+    // Until `count` callbacks wait in the main-thread queue (posted from another thread), or 2 s.
+    bool WaitForPosted(size_t count)
+    {
+        const auto until = std::chrono::steady_clock::now() + 2s;
+        while (engine_.MainThread().PendingCount() < count) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    // The threads this process runs now (Linux keeps one entry per thread).
+    static size_t ThreadsInProcess()
+    {
+        const std::filesystem::directory_iterator tasks("/proc/self/task");
+        return static_cast<size_t>(std::distance(begin(tasks), end(tasks)));
     }
     void LoadAndWait()
     {
@@ -132,19 +149,32 @@ TEST_F(HouseAdTest, LoadsCanBeToldToFail)
     EXPECT_EQ(events.back(), "failed to show");
 }
 
+// Destroying an ad joins its thread, so once reset returns nothing more can be posted: the
+// frames after it show whether anything already posted reaches the handlers.
 TEST_F(HouseAdTest, AnAdDestroyedWhileLoadingRaisesNothing)
 {
-    for (double delay : {0.0, 0.05}) {
+    const struct {
+        const char* What;
+        double Delay;
+        bool WaitForThePost;
+    } cases[] = {
+        {"its loaded event already queued", 0.0, true},
+        // A cancel that did not wake the thread would hang the reset for an hour, not pass.
+        {"its thread still waiting out the delay", 3600.0, false},
+    };
+    for (const auto& c : cases) {
         HouseAdClient::Options o = Quick();
-        o.LoadDelaySeconds = delay;
-        HouseAdClient c(o);
-        ad = MakeAd(c);
+        o.LoadDelaySeconds = c.Delay;
+        HouseAdClient loader(o);
+        ad = MakeAd(loader);
+        const size_t queued = engine_.MainThread().PendingCount();
         ad->Load(AdRequest{});
-        if (delay == 0.0) std::this_thread::sleep_for(20ms);  // its loaded event is already queued
+        if (c.WaitForThePost) {
+            ASSERT_TRUE(WaitForPosted(queued + 1)) << c.What;
+        }
         ad.reset();
-        std::this_thread::sleep_for(100ms);
         runner_.StepFrames(3);
-        EXPECT_TRUE(events.empty()) << delay;
+        EXPECT_TRUE(events.empty()) << c.What;
     }
 }
 
@@ -173,8 +203,9 @@ TEST_F(HouseAdTest, WithATimerALoadWaitsForItAndRaisesItsOutcomeThroughTheQueue)
         HouseAdClient timed(o);
         events.clear();
         ad = MakeAd(timed);
+        const size_t threads = ThreadsInProcess();
         ad->Load(AdRequest{});
-        std::this_thread::sleep_for(50ms);  // a thread, had one been started, would have posted by now
+        EXPECT_LE(ThreadsInProcess(), threads) << c.what << ": no thread of its own";
         runner_.StepSeconds(2.0);
         EXPECT_TRUE(events.empty()) << c.what << ": nothing before the timer is due";
         ASSERT_EQ(timers.size(), 1u) << c.what;
