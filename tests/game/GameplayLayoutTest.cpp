@@ -1,8 +1,12 @@
 // Laying out a level: the slot row, the keyboard, the shuffled word, and what a level restores
 // from storage (revealed letters, a bought clue).
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/GameplayFixture.h"
+#include "gameplay/KeyboardCreator.h"
 #include "levels/LevelTable.h"
 
 namespace velkaro::testing {
@@ -10,10 +14,35 @@ namespace {
 
 using engine::Node;
 
-std::vector<float> SlotXs(GamePlayHandler& g)
+// ---- the row rule ---------------------------------------------------------------------------
+// Slots and keys stand in rows laid out by one rule: n boxes k wide with gaps of s, the middle
+// box (odd n) or the middle gap (even n) on the centre line of a row w wide, every division
+// truncating, term by term. The expected layouts below come from it and from the sizes the scene
+// and the behaviours give, never from numbers copied off a run.
+
+// Where the rule puts a row's first box (its left edge, from the row's left edge).
+int FirstX(int w, int k, int s, int n)
+{
+    if (n % 2 == 1) return w / 2 - k / 2 - (n / 2) * (k + s);
+    return w / 2 - s / 2 - (n / 2) * k - s * (n / 2 - 1);
+}
+
+// A laid-out row against the rule: every box where the rule puts it, and, as a check on the rule
+// itself, the row's middle within a unit of the centre line (the truncations cost at most that).
+void ExpectRow(const std::vector<float>& xs, int w, int k, int s, const std::string& what)
+{
+    const int n = static_cast<int>(xs.size());
+    ASSERT_GT(n, 0) << what;
+    for (int i = 0; i < n; ++i)
+        EXPECT_FLOAT_EQ(xs[i], float(FirstX(w, k, s, n) + i * (k + s))) << what << ", box " << i;
+    const float middle = n % 2 == 1 ? xs[n / 2] + k / 2.0f : xs[n / 2] - s / 2.0f;
+    EXPECT_NEAR(middle, w / 2.0f, 1.0f) << what << ": the row is centred";
+}
+
+std::vector<float> Xs(const std::vector<Node*>& nodes)
 {
     std::vector<float> xs;
-    for (Node* n : g.AnswerKeyNodes()) xs.push_back(n->Rect.Position.X);
+    for (const Node* n : nodes) xs.push_back(n->Rect.Position.X);
     return xs;
 }
 
@@ -24,68 +53,96 @@ int FirstLevelOfLength(size_t length)
     return -1;
 }
 
-TEST_F(GameplayTest, AFiveLetterWordLaysItsSlotsFrom210InTheThousandWideArea)
+// ---- answer slots -----------------------------------------------------------------------------
+
+// Every word length the catalogue holds: one row of slots at y = -50, 100 wide at the template's
+// size, or 90 x 90 for nine letters, centred on the area whatever its length.
+TEST_F(GameplayTest, TheSlotsOfEveryWordLengthStandInOneRowCentredOnTheirArea)
 {
     LaunchAt(1);
-    ASSERT_FLOAT_EQ(game.N("SceneGamePlay/AnswerKeyArea").Rect.Width(), 1000.0f);
-    EXPECT_THAT(SlotXs(Controller()), ::testing::ElementsAre(210, 330, 450, 570, 690));
-    for (Node* n : Controller().AnswerKeyNodes()) {
-        EXPECT_FLOAT_EQ(n->Rect.Position.Y, -50.0f);
-        EXPECT_FLOAT_EQ(n->Rect.Width(), 100.0f) << "slots keep the template's size";
+    const Node& area = game.N("SceneGamePlay/AnswerKeyArea");
+    const int w = static_cast<int>(std::nearbyint(area.Rect.Width()));
+    const int s = Controller().HorizontalSpacing;
+    const engine::Vec2 templateSize = Controller().AnswerKey()->Rect.Size;
+    for (size_t length = 5; length <= 9; ++length) {
+        const std::string what = std::to_string(length) + " letters";
+        const int level = FirstLevelOfLength(length);
+        ASSERT_GT(level, 0) << what;
+        Globals::SetCurrentLevel(level);
+        Controller().ShowNextQuestion();
+        game.StepFrames(2);  // the slots' own start sizes them
+
+        const bool nine = length == 9;
+        const int k = nine ? 90 : 100;
+        ASSERT_EQ(Controller().AnswerKeyNodes().size(), length) << what;
+        ExpectRow(Xs(Controller().AnswerKeyNodes()), w, k, s, what);
+        const engine::Vec2 size = nine ? engine::Vec2{90, 90} : templateSize;
+        for (const Node* n : Controller().AnswerKeyNodes()) {
+            EXPECT_FLOAT_EQ(n->Rect.Position.Y, -50.0f) << what;
+            EXPECT_EQ(n->Rect.Size, size) << what;
+        }
+        EXPECT_FLOAT_EQ(size.X, float(k)) << what << ": a slot is as wide as the row gives it";
+        EXPECT_EQ(Globals::AnswerKeyWidth, nine ? 90 : 0) << what;
     }
-    EXPECT_EQ(Globals::AnswerKeyWidth, 0);
 }
 
-TEST_F(GameplayTest, SixAndNineLetterWordsCentreTheirRows)
-{
-    const int six = FirstLevelOfLength(6);
-    ASSERT_GT(six, 0);
-    LaunchAt(six);
-    EXPECT_FLOAT_EQ(SlotXs(Controller()).front(), 150.0f);
+// ---- the on-screen keyboard -------------------------------------------------------------------
 
-    Globals::SetCurrentLevel(10);  // the first nine-letter word
-    Controller().ShowNextQuestion();
-    game.StepFrames(2);
-    auto xs = SlotXs(Controller());
-    ASSERT_EQ(xs.size(), 9u);
-    EXPECT_FLOAT_EQ(xs.front(), 15.0f);
-    EXPECT_FLOAT_EQ(xs.back(), 895.0f);
-    EXPECT_EQ(Globals::AnswerKeyWidth, 90);
-    for (Node* n : Controller().AnswerKeyNodes()) EXPECT_EQ(n->Rect.Size, (engine::Vec2{90, 90}));
-}
+struct FirstRow {
+    const char* What;
+    float Width;  // 0: as the scene lays it out
+    int Whole;    // the width the keyboard measures; 0: the scene's, which is whole
+    friend void PrintTo(const FirstRow& r, std::ostream* os) { *os << r.What; }
+};
 
-TEST_F(GameplayTest, TheKeyboardFillsAThousandAndEightyWideRowWithKeysOf91By101)
-{
-    LaunchAt(1);
-    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Info, "Total width: 1080, KeyWidth: 91"));
-    const char* rows[] = {"Row1", "Row2", "Row3"};
-    const float firstX[] = {18, 71, 71};
-    const size_t counts[] = {10, 9, 9};
-    for (int r = 0; r < 3; ++r) {
-        Node& row = game.N(std::string("SceneGamePlay/KeyboardArea/") + rows[r]);
-        ASSERT_EQ(row.ChildCount(), counts[r]) << rows[r];
-        EXPECT_FLOAT_EQ(row.Child(0).Rect.Position.X, firstX[r]) << rows[r];
-        for (size_t k = 0; k + 1 < row.ChildCount(); ++k)
-            EXPECT_FLOAT_EQ(row.Child(k + 1).Rect.Position.X - row.Child(k).Rect.Position.X, 106.0f);
-        for (size_t k = 0; k < row.ChildCount(); ++k) EXPECT_EQ(row.Child(k).Rect.Size, (engine::Vec2{91, 101}));
-    }
-    Node& row1 = game.N("SceneGamePlay/KeyboardArea/Row1");
-    EXPECT_FLOAT_EQ(row1.Child(9).Rect.Position.X + 91, 1063.0f);
-}
+class KeyboardRows : public GameplayTest, public ::testing::WithParamInterface<FirstRow> {};
 
-TEST_F(GameplayTest, AThousandWideFirstRowGivesKeysOf83)
+// Ten keys and eleven gaps fill the measured first row exactly; every row is centred on it, its
+// keys in the order of its row string, each key k wide and k + 10 high.
+TEST_P(KeyboardRows, FillTheFirstRowWithTenKeysAndElevenGapsAndCentreEveryRow)
 {
-    game.Settings().SetInt("selectedLanguage", 1);
+    game.Settings().SetInt("selectedLanguage", Globals::LangAmerican);
     game.Launch();
-    game.N("SceneGamePlay/KeyboardArea/Row1").Rect.Size.X = 1000;  // measured one frame after the start
+    Node& row1 = game.N("SceneGamePlay/KeyboardArea/Row1");
+    if (GetParam().Width > 0) row1.Rect.Size.X = GetParam().Width;  // measured one frame after the start
+    const float width = row1.Rect.Width();
     game.Step();
     game.Tap("SceneMenu/BtnPlay");
     game.StepFrames(3);
-    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Info, "Total width: 1000, KeyWidth: 83"));
-    EXPECT_EQ(Globals::KeyboardKeyWidth, 83);
-    EXPECT_FLOAT_EQ(game.N("SceneGamePlay/KeyboardArea/Row1").Child(0).Rect.Position.X, 18.0f);
-    EXPECT_FLOAT_EQ(game.N("SceneGamePlay/KeyboardArea/Row2").Child(0).Rect.Position.X, 67.0f);
+
+    const auto& creator = *game.N("SceneGamePlay/KeyboardArea").Get<KeyboardCreator>();
+    int w = GetParam().Whole;
+    if (w == 0) {
+        ASSERT_EQ(width, std::floor(width)) << "the scene's row is a whole number of units wide";
+        w = static_cast<int>(width);
+    }
+    EXPECT_EQ(creator.TotalWidth(), w);
+    const int s = creator.HorizontalSpacing;
+    const int k = (w - 11 * s) / 10;
+    EXPECT_LE(10 * k + 11 * s, w) << "ten keys and eleven gaps fit";
+    EXPECT_GT(10 * (k + 1) + 11 * s, w) << "and a wider key would not";
+    EXPECT_EQ(Globals::KeyboardKeyWidth, k);
+
+    const std::pair<const char*, std::string> rows[] = {
+        {"Row1", creator.Row1keys}, {"Row2", creator.Row2keys}, {"Row3", creator.Row3keys}};
+    for (const auto& [name, keys] : rows) {
+        Node& row = game.N(std::string("SceneGamePlay/KeyboardArea/") + name);
+        ASSERT_EQ(row.ChildCount(), keys.size()) << name;
+        std::vector<Node*> nodes;
+        for (size_t i = 0; i < row.ChildCount(); ++i) {
+            Node& key = row.Child(i);
+            nodes.push_back(&key);
+            EXPECT_EQ(key.Get<KeyboardHandler>()->Letter(), std::string(1, keys[i])) << name << ", key " << i;
+            EXPECT_EQ(key.Rect.Size, (engine::Vec2{float(k), float(k + 10)})) << name << ", key " << i;
+        }
+        ExpectRow(Xs(nodes), w, k, s, name);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Gameplay, KeyboardRows,
+                         ::testing::Values(FirstRow{"the scene's own", 0, 0}, FirstRow{"a thousand wide", 1000, 1000},
+                                           FirstRow{"a half below an even number", 1080.5f, 1080},
+                                           FirstRow{"a half above an odd number", 1081.5f, 1082}));
 
 TEST_F(GameplayTest, TheThirdRowHasResetAndDeleteKeysThatShowPictures)
 {
