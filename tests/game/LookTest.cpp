@@ -94,8 +94,7 @@ TEST_F(LookTest, TheShopsWatchButtonIsClearOfItsTextAsAPopupsChoiceIs)
     OpenShop();
     const std::string section =
         game.Active("SceneShop/AndroidSection") ? "SceneShop/AndroidSection" : "SceneShop/IosSection";
-    const float shopGap =
-        CanvasBox(game.N(section + "/Text")).Bottom - CanvasBox(game.N(section + "/BtnWatch")).Top;
+    const float shopGap = CanvasBox(game.N(section + "/Text")).Bottom - CanvasBox(game.N(section + "/BtnWatch")).Top;
     const Node& offer = game.N("SceneGamePlay/PopupHint/Card");
     const float offerGap = CanvasBox(*offer.FindChild("Body")).Bottom -
                            CanvasBox(*offer.FindChild("ContainerContinueForVideo")->FindChild("BtnVideo")).Top;
