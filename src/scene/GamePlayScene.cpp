@@ -286,7 +286,7 @@ Node& BuildSidebar(Node& screen, SidebarMenu& menu, SceneContext& c)
     OnTap(dim, [&menu] { menu.HideSidebar(); });
     Node& panel = Add(sidebar, "Panel", anchor::Left, 0, 0, 720, 1920);
     Panel(panel, style::Paper, 0);
-    Node& logo = Add(panel, "Logo", anchor::Top, 0, -90, 520, 208);
+    Node& logo = Add(panel, "Logo", anchor::Top, 0, -96, 640, 192);
     Picture(logo, assets::PictureLogo);
     Node& title = Add(panel, "Title", anchor::Top, 0, -330, 600, 110);
     Label(title, "Velkaro", style::TitleSize, style::Ink, true);
@@ -370,11 +370,14 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     // Top bar: menu, level, coins.
     IconButton(screen, "BtnMenu", anchor::TopLeft, 48, -36, 112, style::Secondary, assets::IconMenu,
                [&sidebarMenu] { sidebarMenu.ShowSidebar(); });
-    Node& levelPill = Add(screen, "LevelPill", anchor::Top, 0, -40, 380, 104);
+    Node& levelPill = Add(screen, "LevelPill", anchor::Top, 0, -40, 340, 104);
     Panel(levelPill, style::Paper, 52);
     Node& levelText = AddFill(levelPill, "LevelText", 8);
     gameplay.LevelText = &Label(levelText, "Level 1", style::ButtonTextSize, style::Ink, true);
-    CoinCounter(screen, "Coins", anchor::TopRight, -48, -40);
+    // The balance is where a player looks for more coins: it opens the shop, whose way back
+    // returns to this level as it was left.
+    ButtonsController& buttons = *context.Buttons;
+    CoinCounter(screen, "Coins", anchor::TopRight, -48, -40, [&buttons] { buttons.ShowShop(); });
 
     // The clue: shown only once bought, on a pill of its own.
     Node& hint = Add(screen, "HintText", anchor::Top, 0, -182, 984, 116);
@@ -418,11 +421,12 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     Node& btnReveal = AssistButton(bar, "BtnReveal", -206, assets::IconReveal, Globals::CoinsForReveal,
                                    [&gameplay] { gameplay.Reveal(); });
     btnReveal.Add<engine::Dissolve>().Duration = 0.7f;
+    // How many reveals are left: a count, not an alert, so a neutral badge rather than a red one.
     Node& badge = Add(btnReveal, "BtnRevealRedCircle", anchor::TopRight, 16, 16, 60, 60);
-    Disc(badge, style::BadgeRed);
+    Panel(badge, style::Badge, 30, 4, style::BadgeEdge);
     Node& revealsLeft = AddFill(badge, "NumRevealsLeft");
     gameplay.NumRevealsLeft =
-        &Label(revealsLeft, std::to_string(Globals::NumRevealsAllowed), style::SmallSize, style::OnDark, true);
+        &Label(revealsLeft, std::to_string(Globals::NumRevealsAllowed), style::SmallSize, style::Ink, true);
     AssistButton(bar, "BtnShuffle", 0, assets::IconShuffle, GamePlayHandler::CoinsForShuffle,
                  [&gameplay] { gameplay.ShuffleButton(); });
     AssistButton(bar, "BtnSkip", 206, assets::IconSkip, Globals::CoinsForSkip, [&gameplay] { gameplay.AskToSkip(); });

@@ -70,17 +70,20 @@ Node& BuildHelpScreen(Node& world, SceneContext&, Node& buttonsNode)
     Node& shuffled = Add(card, "ShuffledCaption", anchor::Top, 0, -40, 700, 50);
     Label(shuffled, "The letters, shuffled", style::SmallSize, style::InkSoft);
     TileRow(card, "Shuffled", -100, "LEMAC", false);
-    Node& arrow = Add(card, "Arrow", anchor::Top, 0, -236, 90, 90);
+    // The back arrow turned to point down, about its own middle (turned about its top edge it
+    // would swing aside and into the row above), halfway between the two rows of tiles.
+    Node& arrow = Add(card, "Arrow", anchor::Top, 0, -295, 90, 90);
+    arrow.Rect.Pivot = anchor::Center;
+    arrow.Rect.Rotation = 90.0f;
     Picture(arrow, assets::IconBack, style::Secondary);
-    arrow.Rect.Rotation = 90.0f;  // the back arrow, turned to point down
-    TileRow(card, "Answer", -350, "CAMEL", true);
-    Node& clue = Add(card, "ClueCaption", anchor::Top, 0, -474, 700, 50);
+    TileRow(card, "Answer", -380, "CAMEL", true);
+    Node& clue = Add(card, "ClueCaption", anchor::Top, 0, -504, 700, 50);
     Label(clue, "Clue: Desert animal", style::SmallSize, style::InkSoft);
-    Step(card, 1, -560, "Find the word hidden in the shuffled letters.");
-    Step(card, 2, -690, "Type it, or tap the keys below the puzzle.");
-    Step(card, 3, -820, "Tap a letter in your answer to take it out.");
-    Step(card, 4, -950, "Fill every slot with the right letter to win.");
-    Node& coins = Add(card, "Coins", anchor::Top, 0, -1100, 880, 120);
+    Step(card, 1, -590, "Find the word hidden in the shuffled letters.");
+    Step(card, 2, -720, "Type it, or tap the keys below the puzzle.");
+    Step(card, 3, -850, "Tap a letter in your answer to take it out.");
+    Step(card, 4, -980, "Fill every slot with the right letter to win.");
+    Node& coins = Add(card, "Coins", anchor::Top, 0, -1130, 880, 120);
     Panel(coins, style::PaperShade, 36);
     Picture(Add(coins, "Coin", anchor::Left, 24, 0, 72, 72), assets::IconCoin);
     Label(Add(coins, "Text", anchor::Left, 120, 0, 740, 120),

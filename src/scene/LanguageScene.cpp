@@ -39,7 +39,7 @@ Node& BuildSelectLanguageScreen(Node& world, SceneContext& c)
 
     Node& intro = Add(screen, "Intro", anchor::Top, 0, -220, 960, 420);
     Panel(intro, style::Paper, 48);
-    Node& picture = Add(intro, "Picture", anchor::Top, 0, -30, 400, 160);
+    Node& picture = Add(intro, "Picture", anchor::Top, 0, -30, 540, 162);
     Picture(picture, assets::PictureLogo);
     Node& text = Add(intro, "Text", anchor::Top, 0, -210, 880, 170);
     Label(text, "A few words are spelt differently in American and British English. Which do you write?",

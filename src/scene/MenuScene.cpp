@@ -65,7 +65,7 @@ Node& BuildMenuScreen(Node& world, SceneContext& c)
     // The game's name on its card.
     Node& hero = Add(screen, "Hero", anchor::Top, 0, -196, 900, 700);
     Panel(hero, style::Paper, 56);
-    Node& logo = Add(hero, "Logo", anchor::Top, 0, -60, 700, 280);
+    Node& logo = Add(hero, "Logo", anchor::Top, 0, -76, 840, 252);
     Picture(logo, assets::PictureLogo);
     Node& title = Add(hero, "Title", anchor::Top, 0, -400, 800, 150);
     Label(title, "Velkaro", 128, style::Ink, true);

@@ -18,13 +18,14 @@ inline constexpr Color SecondaryLight = Color::FromRGBA8(92, 182, 196);
 inline constexpr Color Gold = Color::FromRGBA8(245, 183, 49);  // coins
 inline constexpr Color GoldDark = Color::FromRGBA8(176, 118, 12);
 inline constexpr Color GoldText = Color::FromRGBA8(140, 90, 0);       // coin amounts on paper
-inline constexpr Color BadgeRed = Color::FromRGBA8(200, 40, 40);      // the reveals-left badge
 inline constexpr Color Ink = Color::FromRGBA8(43, 33, 64);            // text on light surfaces
 inline constexpr Color InkSoft = Color::FromRGBA8(92, 82, 116);       // secondary text on light
 inline constexpr Color Paper = Color::FromRGBA8(255, 253, 248);       // panels and cards
 inline constexpr Color PaperShade = Color::FromRGBA8(240, 233, 246);  // pressed / inset surfaces
 inline constexpr Color OnDark = Color::FromRGBA8(255, 255, 255);      // text on accent/secondary
 inline constexpr Color Backdrop = Color::FromRGBA8(20, 12, 32, 170);  // behind popups
+inline constexpr Color Badge = Paper;                                 // a count on a button (reveals left)
+inline constexpr Color BadgeEdge = Secondary;                         // its ring, the colour of its button
 
 // Answer slots and keys.
 inline constexpr Color SlotEmpty = Color::FromRGBA8(255, 255, 255, 150);

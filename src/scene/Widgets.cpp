@@ -141,10 +141,19 @@ Node& BackButton(Node& screen, std::function<void()> action)
     return back;
 }
 
-Node& CoinCounter(Node& parent, std::string name, Vec2 at, float x, float y)
+Node& CoinCounter(Node& parent, std::string name, Vec2 at, float x, float y, std::function<void()> getMore)
 {
-    Node& pill = Add(parent, std::move(name), at, x, y, 250, 104);
+    const bool button = static_cast<bool>(getMore);
+    constexpr float PlusSize = 60, PlusInset = 22;
+    const float width = button ? 290 : 250;
+    Node& pill = Add(parent, std::move(name), at, x, y, width, 104);
     Panel(pill, style::Paper, 52);
+    if (button) {
+        OnTap(pill, std::move(getMore));
+        Node& plus = Add(pill, "Plus", anchor::Right, -PlusInset, 0, PlusSize, PlusSize);
+        Disc(plus, style::Accent);
+        Picture(AddFill(plus, "Icon", 14), assets::IconPlus);
+    }
     Node& coin = Add(pill, "CoinImage", anchor::Left, 14, 0, 76, 76);
     Picture(coin, assets::IconCoin);
     auto& animator = coin.Add<engine::Animator>();
@@ -155,7 +164,7 @@ Node& CoinCounter(Node& parent, std::string name, Vec2 at, float x, float y)
                                  false,
                                  "Idle"}};
     animator.EntryState = "Idle";
-    Node& count = Add(pill, "Count", anchor::Left, 96, 0, 140, 90);
+    Node& count = Add(pill, "Count", anchor::Left, 96, 0, button ? width - 96 - PlusInset - PlusSize - 8 : 140, 90);
     auto& counter = pill.Add<ShowTotalCoins>();
     counter.TextComponent = &Label(count, "", style::ButtonTextSize, style::Ink, true);
     counter.CoinImage = &coin;

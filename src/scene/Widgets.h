@@ -55,8 +55,9 @@ Node& Card(Node& parent, std::string name, float w, float h, float y = 0.0f);
 Node& Screen(Node& world, std::string name);
 // The round way-back button in a screen's top-left corner (also pressed by releasing Escape).
 Node& BackButton(Node& screen, std::function<void()> action);
-// The coin balance pill, counting on every change (ShowTotalCoins).
-Node& CoinCounter(Node& parent, std::string name, Vec2 at, float x, float y);
+// The coin balance pill, counting on every change (ShowTotalCoins). Given `getMore`, the pill
+// is also a button that runs it, wider, with a plus at its end to say so.
+Node& CoinCounter(Node& parent, std::string name, Vec2 at, float x, float y, std::function<void()> getMore = {});
 // A title on a paper pill near the top of a screen.
 Node& ScreenTitle(Node& screen, std::string text, float top = 40.0f);
 

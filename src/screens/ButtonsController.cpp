@@ -27,6 +27,22 @@ void ButtonsController::DeactivateAllScenes()
         if (screen) screen->SetActive(false);
 }
 
+engine::Node* ButtonsController::ActiveScene() const
+{
+    for (engine::Node* screen : {SceneMenu, SceneShop, SceneGamePlay, SceneHelp, SceneSelectLanguage,
+                                 SceneAllLevelsCompleted, SceneFacebook, SceneDailyGift})
+        if (screen && screen->ActiveSelf()) return screen;
+    return nullptr;
+}
+
+// The popup's way into the shop does not come through here, so the screen under the shop is
+// also noted every frame the shop is not showing.
+void ButtonsController::OnFrame()
+{
+    if (SceneShop && SceneShop->ActiveSelf()) return;
+    shopOpenedOver = ActiveScene();
+}
+
 void ButtonsController::ShowMenu()
 {
     DeactivateAllScenes();
@@ -37,9 +53,19 @@ void ButtonsController::ShowMenu()
 void ButtonsController::ShowShop()
 {
     Analytics::ScreenVisit("shop");
+    if (engine::Node* showing = ActiveScene(); showing != SceneShop) shopOpenedOver = showing;
     DeactivateAllScenes();
     Activate(SceneShop);
     Click();
+}
+
+// Back to the level as it was left (its activation rebuilds nothing), by the gameplay route.
+void ButtonsController::LeaveShop()
+{
+    if (shopOpenedOver && shopOpenedOver == SceneGamePlay)
+        ShowGamePlay();
+    else
+        ShowMenu();
 }
 
 void ButtonsController::ShowGamePlay()

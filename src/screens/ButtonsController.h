@@ -1,6 +1,9 @@
 // ButtonsController: switches the game's top-level screens and carries out the menu's actions.
 // Every switch first deactivates all screens, in a fixed order, then activates exactly one, so
 // only the screen that was showing sees its deactivation hooks, before the new one's activation.
+// The shop is opened from the menu, from a level's coin balance, and by the not-enough-coins
+// popup (which switches screens itself); its way back returns to the level it was opened over,
+// else to the menu.
 #pragma once
 
 #include "platform/Behaviour.h"
@@ -21,6 +24,7 @@ public:
 
     void ShowMenu();
     void ShowShop();
+    void LeaveShop();     // the shop's way back: the level it was opened over, else the menu
     void ShowGamePlay();  // the ending, the language choice or the puzzle, as the player stands
     void ShowHelp();
     void ShowFacebook();
@@ -31,9 +35,15 @@ public:
     void OpenDeveloperPage();
     void OpenRateUs();
 
+protected:
+    void OnFrame() override;
+
 private:
     void DeactivateAllScenes();
     void SetLanguage(int language);
+    engine::Node* ActiveScene() const;  // the screen showing, null between switches
+
+    engine::Node* shopOpenedOver = nullptr;  // observed: the screen that showed before the shop
 };
 
 }  // namespace velkaro

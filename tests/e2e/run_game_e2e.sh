@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end run of the game as a new player meets it: from an empty data folder, the menu in
 # both themes, Play, the spelling choice, both tutorial pages, level 1 typed with real key
-# presses, the next level, the side menu, every other screen, and a window close; then a second
-# run that starts past the last level and shows the ending, and a third that opens a gift that
+# presses, the next level, the side menu, the shop from the level's coins and back, every other
+# screen, and a window close; then a second run that starts past the last level and shows the
+# ending, and a third that opens a gift that
 # has waited for days. On the way back to the puzzle the assists: a clue and a skip paid with
 # the house ad's sponsored card, then (two videos in a row use up the offer) a clue bought with
 # coins by Enter in the dark theme (letters typed under the offer go nowhere), a letter revealed
@@ -31,14 +32,14 @@ MENU_COMMUNITY="912 1600" BACK="104 92"
 LANG_AMERICAN="290 1040" TUTORIAL_NEXT="540 1765"
 GAME_MENU="104 92" GAME_NEXT="540 1655" SIDE_RESUME="360 582" SIDE_MENU="360 726" SIDE_THEME="360 1302"
 ENDING_MENU="540 1700" GIFT_BOX="540 690"
-GAME_HINT="128 1016" GAME_REVEAL="334 1016" GAME_SKIP="746 1016" GAME_SOLVE="952 1016"
+GAME_HINT="128 1016" GAME_REVEAL="334 1016" GAME_SKIP="746 1016" GAME_SOLVE="952 1016" GAME_COINS="887 92"
 OFFER_CHOICE="540 1105" OFFER_CLOSE="902 748" CONFIRM_NO="735 1330" AD_CONTINUE="540 1570"
 # Pixels that tell a state, beside the buttons' labels: the offer's choice button is teal for a
 # video, the sponsored card's Continue button (accent) shows once the reward is earned, and the
 # menu's gift tile shows the open gift when one is waiting. The rays behind a waiting gift, the
 # daily gift and the trophy turn for ever: screenshots settle without them ($moving, "X Y HALF",
 # canvas units, y up).
-CHOICE_FACE="250 1105" CONTINUE_FACE="300 1570" GIFT_OPEN_FACE="200 1320"
+CHOICE_FACE="250 1105" CONTINUE_FACE="300 1570" GIFT_OPEN_FACE="200 1320" WATCH_FACE="760 754" KEY_Q_FACE="30 1504"
 GIFT_STAR="210 610 110" GIFT_RAYS="540 1230 400" ENDING_RAYS="540 1380 330"
 VIDEO_TEAL="srgb(28,116,134)" ACCENT="srgb(204,66,20)" GIFT_OPEN_RED="srgb(165,59,34)"
 is_pixel() { [ "$(pixel "$1" "$2")" = "$3" ]; }
@@ -95,8 +96,13 @@ tap $SIDE_THEME
 tap $SIDE_RESUME
 check "the side menu's theme switch stored dark" becomes 1 setting themeMode
 check "screenshot: the gameplay screen, dark" shot gameplay-dark
-keys Tab Tab Tab Tab Tab Tab Tab
+keys Tab Tab Tab Tab Tab Tab Tab Tab
 check "screenshot: the keyboard focus on the clue button, dark" shot focus-ring-dark
+tap $GAME_COINS
+check "the level's coins open the shop" until_true 10 is_pixel $WATCH_FACE "$ACCENT"
+check "screenshot: the shop from a level's coins, dark" shot shop-dark
+tap $BACK
+check "the shop's way back returns to the level" until_true 10 is_pixel $KEY_Q_FACE "srgb(255,255,255)"
 tap $GAME_MENU
 tap $SIDE_MENU
 tap $MENU_THEME

@@ -54,8 +54,8 @@ TEST_F(AssistPopupsTest, ShortOfCoinsTheSolveButtonOffersTheShopAndYesGoesThere)
     EXPECT_EQ(Globals::TotalCoins(), 19);
 
     game.Tap("SceneShop/BtnBack");
-    game.Tap("SceneMenu/BtnPlay");
     game.StepFrames(2);
+    EXPECT_TRUE(game.Active("SceneGamePlay")) << "the shop's way back leads to the level it was opened over";
     EXPECT_EQ(Globals::CurrentLevel(), 12);
     EXPECT_EQ(SlotLabel(0).Text, "Z") << "the level in progress is found as it was left";
     EXPECT_EQ(SlotLabel(1).Text, "Z");

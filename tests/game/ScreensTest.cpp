@@ -214,6 +214,84 @@ TEST_F(ScreensTest, TheDeveloperPageOpensItsConfiguredAddress)
     EXPECT_THAT(game.Platform().RecordedUrls().Opened(), ::testing::ElementsAre("https://store.test/dev?id=42"));
 }
 
+// ---- the shop and its way back -----------------------------------------------------------------
+
+// The level's coin balance opens the shop; each of the shop's ways back returns to the level with
+// the letters typed as they were, and reports the visit as the menu's way in does.
+TEST_F(ScreensTest, TheCoinsOnALevelOpenTheShopAndEveryWayBackReturnsToTheLevelAsItWas)
+{
+    const struct {
+        const char* What;
+        std::function<void()> Leave;
+    } ways[] = {
+        {"the back button", [&] { game.Tap("SceneShop/BtnBack"); }},
+        {"the Back button at the bottom", [&] { game.Tap("SceneShop/BtnDone"); }},
+        {"releasing Escape",
+         [&] {
+             game.TypeKey(Key::Escape);
+             game.Step();
+         }},
+    };
+    LaunchAt(12);
+    Type("ZZ");
+    std::vector<std::string> typed(Answer().size(), "");
+    typed[0] = typed[1] = "Z";
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.What);
+        const size_t visits = Visits().size();
+        game.Tap("SceneGamePlay/Coins");
+        EXPECT_EQ(ActiveScreen(), "SceneShop");
+        EXPECT_EQ(Visits().size(), visits + 1);
+        EXPECT_EQ(Visits().back(), "shop");
+        way.Leave();
+        game.StepFrames(2);
+        EXPECT_EQ(ActiveScreen(), "SceneGamePlay");
+        EXPECT_EQ(Globals::CurrentLevel(), 12);
+        EXPECT_EQ(SlotTexts(), typed);
+    }
+}
+
+// Where the way back leads is decided by the visit at hand, not by an earlier one.
+TEST_F(ScreensTest, TheShopOpenedFromTheMenuReturnsToTheMenuAfterAVisitFromALevel)
+{
+    LaunchAt(3);
+    game.Tap("SceneGamePlay/Coins");
+    game.Tap("SceneShop/BtnBack");
+    ASSERT_EQ(ActiveScreen(), "SceneGamePlay");
+    game.Tap("SceneGamePlay/BtnMenu");
+    game.Tap("SceneGamePlay/Sidebar/Panel/ItemMenu");
+    ASSERT_EQ(ActiveScreen(), "SceneMenu");
+    game.Tap("SceneMenu/BtnShop");
+    game.Tap("SceneShop/BtnBack");
+    EXPECT_EQ(ActiveScreen(), "SceneMenu");
+
+    // And the popup's own way in, which switches the screens itself, still returns to the level.
+    game.Tap("SceneMenu/BtnPlay");
+    game.StepFrames(2);
+    game.Settings().SetInt("coins", 0);
+    game.Tap("SceneGamePlay/AssistBar/BtnSolve");
+    game.Tap("SceneGamePlay/Popup/Card/BtnYes");
+    ASSERT_EQ(ActiveScreen(), "SceneShop");
+    game.Tap("SceneShop/BtnBack");
+    EXPECT_EQ(ActiveScreen(), "SceneGamePlay");
+}
+
+// The balance is a button like the others for the keyboard too: the second stop after the menu
+// button, pressed by Enter.
+TEST_F(ScreensTest, TheCoinsOnALevelAreReachedByTabAfterTheMenuButtonAndPressedByEnter)
+{
+    LaunchAt(3);
+    game.TypeKey(Key::Tab);
+    game.Step();
+    EXPECT_EQ(game.Engine().FocusedButton(), game.N("SceneGamePlay/BtnMenu").Get<engine::Button>());
+    game.TypeKey(Key::Tab);
+    game.Step();
+    EXPECT_EQ(game.Engine().FocusedButton(), game.N("SceneGamePlay/Coins").Get<engine::Button>());
+    game.TypeKey(Key::Return);
+    game.Step();
+    EXPECT_EQ(ActiveScreen(), "SceneShop");
+}
+
 // ---- the side menu ---------------------------------------------------------------------------
 
 TEST_F(ScreensTest, ThePendingCloseOfTheSideMenuIsNeverCancelled)

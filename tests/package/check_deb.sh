@@ -3,12 +3,15 @@
 # GNU places, the desktop entry and the AppStream entry valid and pointing at each other, the
 # icons at their sizes, one version everywhere, every shared library the binary links named in
 # Depends (from dpkg-shlibdeps) with a font, the libraries loaded at first use recommended,
-# and lintian with neither errors nor warnings.
+# and lintian with neither errors nor warnings. The copyright file gives the game's licence and
+# that of every font the web page may carry (the licences in FONT_LICENCES, beside the fonts
+# in the page), word for word.
 #
-#   check_deb.sh PACKAGE.deb
+#   check_deb.sh PACKAGE.deb FONT_LICENCES
 set -uo pipefail
 deb="$1"
-for tool in dpkg-deb dpkg-architecture desktop-file-validate appstreamcli lintian readelf identify; do
+font_licences="$2"
+for tool in dpkg-deb dpkg-architecture desktop-file-validate appstreamcli lintian readelf identify python3; do
   command -v "$tool" >/dev/null || { echo "package: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 [ -f "$deb" ] || { echo "package: no file $deb" >&2; exit 1; }
@@ -58,6 +61,18 @@ check "the scalable icon" test -f "$root/usr/share/icons/hicolor/scalable/apps/$
 for size in 48 64 128 256 512; do
   check "the ${size} px icon is ${size} x ${size}" \
     equals "$(png_size "$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png")" "${size}x${size}"
+done
+
+# ---- the licences --------------------------------------------------------------------------
+copyright="$root/usr/share/doc/velkaro/copyright"
+copyright_check() { python3 "$(dirname "$0")/check_copyright.py" "$@"; }
+check "the copyright file gives the whole game under GPL-3+" copyright_check game "$copyright"
+check "the AppStream entry's licence is the game's" \
+  grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo"
+check "the web page carries at least one font licence" compgen -G "$font_licences/*.txt"
+for licence in "$font_licences"/*.txt; do
+  check "the copyright file gives the licence the page carries as fonts/$(basename "$licence")" \
+    copyright_check font "$copyright" "$licence"
 done
 
 # ---- one version everywhere ----------------------------------------------------------------

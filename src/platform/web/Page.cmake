@@ -2,7 +2,7 @@
 # index.html and velkaro-page.js, assets/ with assets.json (what the page loads before the game
 # starts: every picture by its path under assets/, with the text of each SVG in it, so that one
 # fetch brings them all where one each would cost a phone a round trip each; a raster picture
-# is null there and fetched from assets/ on its own), and fonts/regular.ttf and fonts/bold.ttf. The fonts are cut down to the letters
+# is null there and fetched from assets/ on its own), and fonts/regular.ttf and fonts/bold.ttf with their licence. The fonts are cut down to the letters
 # the game can show (Latin-1 and common punctuation) when fonttools' pyftsubset is there: a
 # twentieth of the bytes a phone fetches on its first visit; else they are copied whole.
 file(COPY ${PAGE}/index.html ${PAGE}/velkaro-page.js DESTINATION ${OUT})
@@ -42,13 +42,35 @@ foreach(picture IN LISTS pictures)
 endforeach()
 string(REGEX REPLACE ",$" "" list "${list}")
 file(WRITE ${OUT}/assets.json "{${list}\n}\n")
+# Each font goes with its licence (the cut leaves out the licence inside the file): fonts/OFL.txt
+# for Noto Sans, fonts/LICENSE-DejaVu.txt for DejaVu Sans, from fonts/ beside this script. A font
+# with no licence known here stops the build before it is put in the page; a licence left from
+# an earlier build with another font goes.
+set(licences "")
+foreach(source ${FONT_REGULAR} ${FONT_BOLD})
+  get_filename_component(name ${source} NAME)
+  if(name MATCHES "^NotoSans-")
+    list(APPEND licences OFL.txt)
+  elseif(name MATCHES "^DejaVuSans")
+    list(APPEND licences LICENSE-DejaVu.txt)
+  else()
+    message(FATAL_ERROR "${source}: no licence is known for this font, and the page must carry one with it")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES licences)
 find_program(PYFTSUBSET pyftsubset)
 foreach(weight regular bold)
   string(TOUPPER ${weight} upper)
   set(source ${FONT_${upper}})
   set(target ${OUT}/fonts/${weight}.ttf)
-  if(EXISTS ${target} AND ${target} IS_NEWER_THAN ${source} AND ${target} IS_NEWER_THAN ${CMAKE_CURRENT_LIST_FILE})
-    continue()  # made by this script from this font already
+  set(made_from ${OUT}/CMakeFiles/page-font-${weight}.txt)  # the font it was made from, outside the page
+  set(from "")
+  if(EXISTS ${made_from})
+    file(READ ${made_from} from)
+  endif()
+  if(from STREQUAL source AND EXISTS ${target} AND ${target} IS_NEWER_THAN ${source}
+     AND ${target} IS_NEWER_THAN ${CMAKE_CURRENT_LIST_FILE})
+    continue()  # made by this script from this font already (not from another, older file)
   endif()
   file(MAKE_DIRECTORY ${OUT}/fonts)
   set(cut 1)
@@ -61,4 +83,15 @@ foreach(weight regular bold)
   if(NOT cut EQUAL 0)
     configure_file(${source} ${target} COPYONLY)
   endif()
+  file(WRITE ${made_from} ${source})
+endforeach()
+file(GLOB shipped RELATIVE ${OUT}/fonts ${OUT}/fonts/*.txt)
+foreach(licence IN LISTS shipped)
+  list(FIND licences ${licence} kept)
+  if(kept EQUAL -1)
+    file(REMOVE ${OUT}/fonts/${licence} ${OUT}/fonts/${licence}.gz)
+  endif()
+endforeach()
+foreach(licence IN LISTS licences)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/fonts/${licence} ${OUT}/fonts/${licence} COPYONLY)
 endforeach()
