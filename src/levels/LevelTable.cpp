@@ -2,11 +2,14 @@
 // first, longer and rarer ones later, judged by how common each answer is in spoken English.
 // After changing a word, run `node scripts/level-ranks.js`: it prints each band's median rank
 // and mean length and rewrites the rank table that tests/game/LevelTableTest.cpp checks the
-// order against. Within a band, commoner and shorter words come first. Clues are short, literal
-// and fair, fit one answer for the letters shown, never give away the word, and use no word
-// spelt differently in American and British English. Rows whose wording is deliberately kept
-// as it is (the placeholder, the first levels, the milestone levels and the last rows) must
-// stay exactly as they stand.
+// order against; then `node scripts/other-words.js`, which rewrites OtherWordTable.cpp (the
+// other words each answer's letters make). Within a band, commoner and shorter words come
+// first. An answer is spelt the same in American and British English unless Levels.cpp
+// converts it (tests/game/LevelWordListsTest.cpp checks both sides' word lists). Clues are
+// short, literal and fair, fit one answer for the letters shown, never give away the word, and
+// use no word spelt differently in American and British English. Rows whose wording is
+// deliberately kept as it is (the placeholder, the first levels, the milestone levels and the
+// last rows) must stay exactly as they stand.
 #include "levels/LevelTable.h"
 
 namespace velkaro {
