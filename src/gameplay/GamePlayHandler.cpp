@@ -16,6 +16,7 @@
 #include "services/Analytics.h"
 #include "services/NotificationsHandler.h"
 #include "state/Globals.h"
+#include "state/ToastTexts.h"
 
 namespace velkaro {
 
@@ -36,6 +37,20 @@ constexpr int SlotRowY = -50;
 bool IsRevealable(const AnswerKey& key)
 {
     return !key.IsRevealed && key.EnteredLetter != key.CorrectLetter;
+}
+
+// A complete answer that spells another real word (RECENT for CENTER) is judged as any other
+// wrong answer; the toast also says it is a word, but not twice in a row for the same word.
+void TellItIsAnotherWord(const std::vector<AnswerKey>& keys, const Level& level, Node* topToast)
+{
+    std::string typed;
+    for (const AnswerKey& key : keys) typed += key.EnteredLetter;
+    if (!Levels::IsOtherWord(level.Question, typed)) return;
+    std::string message = OtherWordToast(typed);
+    if (Globals::ToastMessage == message) return;
+    Globals::ToastMessage = std::move(message);
+    SetActive(topToast, false);  // a toast that is up gives way to this one
+    SetActive(topToast, true);
 }
 }  // namespace
 
@@ -369,6 +384,7 @@ void GamePlayHandler::ValidateAnswer()
             SoundManager::PlaySfx(SndWrongAnswer);
         }
     }
+    if (!isLevelFinished && filled == size && level) TellItIsAnotherWord(listAnswerKeys, *level, TopToast);
 }
 
 // ===== hooks: the level label and hardware keys ================================================

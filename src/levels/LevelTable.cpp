@@ -2,11 +2,14 @@
 // first, longer and rarer ones later, judged by how common each answer is in spoken English.
 // After changing a word, run `node scripts/level-ranks.js`: it prints each band's median rank
 // and mean length and rewrites the rank table that tests/game/LevelTableTest.cpp checks the
-// order against. Within a band, commoner and shorter words come first. Clues are short, literal
-// and fair, fit one answer for the letters shown, never give away the word, and use no word
-// spelt differently in American and British English. Rows whose wording is deliberately kept
-// as it is (the placeholder, the first levels, the milestone levels and the last rows) must
-// stay exactly as they stand.
+// order against; then `node scripts/other-words.js`, which rewrites OtherWordTable.cpp (the
+// other words each answer's letters make). Within a band, commoner and shorter words come
+// first. An answer is spelt the same in American and British English unless Levels.cpp
+// converts it (tests/game/LevelWordListsTest.cpp checks both sides' word lists). Clues are
+// short, literal and fair, fit one answer for the letters shown, never give away the word, and
+// use no word spelt differently in American and British English. Rows whose wording is
+// deliberately kept as it is (the placeholder, the first levels, the milestone levels and the
+// last rows) must stay exactly as they stand.
 #include "levels/LevelTable.h"
 
 namespace velkaro {
@@ -96,31 +99,31 @@ constexpr std::array<LevelRow, LevelTableSize> kRows{{
     {"DOLPHIN", "Clever, playful sea mammal"},           // 74
     {"BUCKLED", "Twist or Bend"},                        // 75
     {"LANTERN", "Carry it to light the way"},            // 76
-    {"PYJAMAS", "Wear them to bed"},                     // 77
+    {"LULLABY", "Soft song for a sleepy baby"},          // 77
     {"GIRAFFE", "The tallest animal"},                   // 78
     {"PARADOX", "A statement that contradicts itself"},  // 79
     {"ODYSSEY", "An epic voyage"},                       // 80
     // ---- levels 81 to 100 ---------------------------------------------------
-    {"CALENDAR", "Shows days, weeks and months"},    // 81
-    {"CARNIVAL", "Street parade in costumes"},       // 82
-    {"LIGHTNING", "Flash in a storm"},               // 83
-    {"SKELETON", "All the body's bones"},            // 84
-    {"NOTEBOOK", "Lined pages to write on"},         // 85
-    {"MARATHON", "A race of 26 miles"},              // 86
-    {"MAGNETIC", "Able to attract iron"},            // 87
-    {"DINOSAUR", "Extinct giant reptile"},           // 88
-    {"EQUATION", "Like 1 + 1 = 2"},                  // 89
-    {"MEMORIZE", "Learn by heart"},                  // 90
-    {"OBSTACLE", "Something in the way"},            // 91
-    {"ALPHABET", "From A to Z"},                     // 92
-    {"DIPLOMAT", "Speaks for a country abroad"},     // 93
-    {"BLIZZARD", "Blinding snowstorm"},              // 94
-    {"FRAGMENT", "Broken-off piece"},                // 95
-    {"CONQUEST", "Victory over a land"},             // 96
-    {"MOSQUITO", "Buzzing insect that bites"},       // 97
-    {"KEYBOARD", "You type on it"},                  // 98
-    {"MOMENTUM", "Force that keeps things moving"},  // 99
-    {"MULTIPLEX", "Watch Movie"},                    // 100
+    {"CALENDAR", "Shows days, weeks and months"},  // 81
+    {"CARNIVAL", "Street parade in costumes"},     // 82
+    {"LIGHTNING", "Flash in a storm"},             // 83
+    {"SKELETON", "All the body's bones"},          // 84
+    {"NOTEBOOK", "Lined pages to write on"},       // 85
+    {"MARATHON", "A race of 26 miles"},            // 86
+    {"MAGNETIC", "Able to attract iron"},          // 87
+    {"DINOSAUR", "Extinct giant reptile"},         // 88
+    {"EQUATION", "Like 1 + 1 = 2"},                // 89
+    {"CINNAMON", "Sweet brown spice from bark"},   // 90
+    {"OBSTACLE", "Something in the way"},          // 91
+    {"ALPHABET", "From A to Z"},                   // 92
+    {"DIPLOMAT", "Speaks for a country abroad"},   // 93
+    {"BLIZZARD", "Blinding snowstorm"},            // 94
+    {"FRAGMENT", "Broken-off piece"},              // 95
+    {"CONQUEST", "Victory over a land"},           // 96
+    {"MOSQUITO", "Buzzing insect that bites"},     // 97
+    {"KEYBOARD", "You type on it"},                // 98
+    {"MOMENTUM", "Mass times velocity"},           // 99
+    {"MULTIPLEX", "Watch Movie"},                  // 100
     // ---- levels 101 to 120 --------------------------------------------------
     {"ADVENTURE", "An exciting quest"},                // 101
     {"PASSENGER", "Rider, not driver"},                // 102
@@ -141,9 +144,9 @@ constexpr std::array<LevelRow, LevelTableSize> kRows{{
     {"ABUNDANT", "Plentiful and overflowing"},         // 117
     {"SCAFFOLD", "Builders' climbing frame"},          // 118
     {"VAGABOND", "Homeless wanderer"},                 // 119
-    {"VAPORIZE", "Turn liquid into gas"},              // 120
+    {"SOLSTICE", "Longest or shortest day"},           // 120
     // ---- levels 121 to 140: the rarest and longest --------------------------
-    {"JEWELLERY", "Rings, necklaces and bracelets"},        // 121
+    {"HANDSHAKE", "Greeting with clasped palms"},           // 121
     {"TELESCOPE", "Brings the stars closer"},               // 122
     {"PINEAPPLE", "Spiky tropical fruit"},                  // 123
     {"WATERFALL", "A river dropping over a cliff"},         // 124
@@ -154,11 +157,11 @@ constexpr std::array<LevelRow, LevelTableSize> kRows{{
     {"SNOWFLAKE", "Six-sided winter crystal"},              // 129
     {"HEDGEHOG", "Small animal covered in spines"},         // 130
     {"WHIRLWIND", "Spinning column of air"},                // 131
-    {"YODELING", "Swiss mountain singing"},                 // 132
+    {"SOMBRERO", "Wide-brimmed Mexican hat"},               // 132
     {"LABYRINTH", "A maze of winding paths"},               // 133
     {"GLADIATOR", "Roman fighter in an arena"},             // 134
     {"CHAMELEON", "Lizard that matches its surroundings"},  // 135
-    {"ENDEAVOUR", "A serious attempt"},                     // 136
+    {"ORANGUTAN", "Red-haired great ape of Borneo"},        // 136
     {"KILOMETER", "About five-eighths of a mile"},          // 137
     {"DANDELION", "Yellow weed with fluffy seeds"},         // 138
     {"XYLOPHONE", "Instrument of wooden bars"},             // 139

@@ -5,7 +5,8 @@
 //  - Words are stored in the spelling below; Levels adapts a few of them to the player's
 //    choice of American or British spelling when a level is looked up.
 // The rules the content keeps (length counts, uniqueness, letters, clue hygiene) are checked
-// row by row in tests/game/LevelTableTest.cpp, so edit the words freely and run the tests.
+// row by row in tests/game/LevelTableTest.cpp, and each answer's spelling against Debian's
+// word lists in tests/game/LevelWordListsTest.cpp, so edit the words freely and run the tests.
 #pragma once
 
 #include <array>

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "levels/LevelTable.h"
+#include "levels/OtherWordTable.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "state/Globals.h"
@@ -57,6 +58,13 @@ std::string Levels::OtherSpelling(const std::string& word)
 {
     std::string other = Partner(kBritish, word);
     return other.empty() ? Partner(kAmerican, word) : other;
+}
+
+bool Levels::IsOtherWord(std::string_view answer, std::string_view typed)
+{
+    for (const OtherWordRow& row : OtherWordTable())
+        if (row.Answer == answer && row.Word == typed) return true;
+    return false;
 }
 
 Levels::~Levels()

@@ -4,11 +4,13 @@
 //  - GetLevel(n) returns level n (0 to 141) with its word in the player's spelling; the
 //    adapted word is written back, so a level keeps the spelling it was first shown in for
 //    the rest of the run.
+//  - OtherSpelling and IsOtherWord answer from the compiled-in tables, for judging an answer.
 //  - The catalogue owns its Level records; references to them stay valid while it lives.
 // Main thread only.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "levels/Level.h"
@@ -30,6 +32,9 @@ public:
     // `word` in the other spelling ("CENTRE" for "CENTER", "CENTER" for "CENTRE"), or "" for a
     // word that is spelt one way only.
     static std::string OtherSpelling(const std::string& word);
+    // Whether `typed` is another common word made of the letters of `answer` as shown (RECENT for
+    // CENTER), by OtherWordTable; never true for the answer itself or its other spelling.
+    static bool IsOtherWord(std::string_view answer, std::string_view typed);
 
     static void ResetLaunchState();  // sIsInited false, Instance null
 

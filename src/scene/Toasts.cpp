@@ -19,7 +19,8 @@ using engine::TextLabel;
 
 namespace {
 
-constexpr float TopToastWidth = 760.0f;
+// Wide enough for "RAUNCHIER is a word, but not this one" on one line at body size.
+constexpr float TopToastWidth = 900.0f;
 constexpr float TopToastHeight = 116.0f;
 constexpr float BottomToastWidth = 880.0f;
 constexpr float BottomToastHeight = 110.0f;
@@ -83,6 +84,7 @@ std::unique_ptr<Node> BuildTopToast()
     label.TextColor = style::Ink;
     label.FontSize = style::BodySize;
     label.Bold = true;
+    label.WordWrap = false;  // one line: a longer message takes smaller type, never a second line
 
     // Appearing: eases down into place while it fades in; leaving: the same way back, then
     // held invisible until the handler switches the node off.

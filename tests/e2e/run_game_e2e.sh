@@ -3,12 +3,12 @@
 # both themes, Play, the spelling choice, both tutorial pages, level 1 typed with real key
 # presses, the next level, the side menu, the shop from the level's coins and back, every other
 # screen, and a window close; then a second run that starts past the last level and shows the
-# ending, and a third that opens a gift that
-# has waited for days. On the way back to the puzzle the assists: a clue and a skip paid with
-# the house ad's sponsored card, then (two videos in a row use up the offer) a clue bought with
-# coins by Enter in the dark theme (letters typed under the offer go nowhere), a letter revealed
-# and the solve confirmation. The keyboard's focus ring is taken in both themes. Screenshots of
-# every screen go to --out as PNG files.
+# ending, two that type a real word that is not the answer (a toast says so), and one that opens
+# a gift that has waited for days. On the way back to the puzzle the assists: a clue and a skip
+# paid with the house ad's sponsored card, then (two videos in a row use up the offer) a clue
+# bought with coins by Enter in the dark theme (letters typed under the offer go nowhere), a
+# letter revealed and the solve confirmation. The keyboard's focus ring is taken in both
+# themes. Screenshots of every screen go to --out as PNG files.
 #
 #   run_game_e2e.sh --game BIN --close X11_CLOSE_BIN --ping X11_PING_BIN --promo PROMO_SERVER_BIN --out DIR
 set -uo pipefail
@@ -203,6 +203,34 @@ moving=""
 wait_exit 10
 check "and quits with exit code 0" equals "$?" "0"
 check "the level stays 141" equals "$(setting currentLevel)" "141"
+
+# ---- a real word that is not the answer --------------------------------------------------------
+# CENTER's letters also make RECENT, DRIVE's DIVER: judged wrong as any other word, and the toast
+# says it is a word. Once in each theme.
+other_word() {  # other_word NAME LEVEL THEME LETTERS...
+  local name=$1 level=$2 theme=$3
+  shift 3
+  mkdir -p "$work/$name-data/velkaro"
+  sqlite3 "$work/$name-data/velkaro/settings.db" \
+    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);
+     INSERT INTO settings VALUES('currentLevel', $level), ('selectedLanguage', 1), ('themeMode', $theme),
+       ('coins', 30), ('lastGiftTime', '01-01-2030 08:00:00');"
+  check "the game starts on level $level" start_app "$game" "$name"
+  tap $MENU_PLAY
+  keys "$@"
+}
+other_word word 14 0 r e c e n t
+check "screenshot: RECENT on CENTER's level" shot gameplay-other-word
+check "nothing paid, the level goes on" equals "$(setting coins)/$(setting currentLevel)" "30/14"
+"$closer" "$wid"
+wait_exit 10
+check "and quits with exit code 0" equals "$?" "0"
+other_word word-dark 3 1 d i v e r
+check "screenshot: DIVER on DRIVE's level, dark" shot gameplay-other-word-dark
+check "nothing paid, the level goes on" equals "$(setting coins)/$(setting currentLevel)" "30/3"
+"$closer" "$wid"
+wait_exit 10
+check "and quits with exit code 0" equals "$?" "0"
 
 # ---- a player whose gift has waited for days -------------------------------------------------
 mkdir -p "$work/gift-data/velkaro"

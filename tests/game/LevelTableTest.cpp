@@ -2,7 +2,8 @@
 // clue can never break them unnoticed: how many words of each length, where the first
 // nine-letter word comes, the rows that are fixed, no repeats, letters only, clues that do not
 // give the answer away, and difficulty that grows through the game: longer words and rarer ones
-// (by the rank table that scripts/level-ranks.js writes beside this file), band by band.
+// (by the rank table that scripts/level-ranks.js writes beside this file), band by band; and the
+// table of other words an answer's letters make (scripts/other-words.js) against known pairs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,9 +14,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "levels/LevelTable.h"
+#include "levels/Levels.h"
+#include "levels/OtherWordTable.h"
 
 namespace velkaro {
 namespace {
@@ -188,12 +192,13 @@ TEST(LevelTable, WordsAreFiveToNineCapitalLettersWithAtLeastTwoDifferent)
     }
 }
 
-TEST(LevelTable, HoldsTheWordsOfBothSpellingStyles)
+TEST(LevelTable, EachWordTheSpellingChangesIsInOnePlayableLevel)
 {
+    // Every other answer is spelt alike in American and British English (the content check,
+    // LevelWordListsTest.cpp, holds that against Debian's word lists).
     std::map<std::string_view, std::vector<size_t>> rows;
     for (size_t i = 1; i < LevelTable().size(); ++i) rows[LevelTable()[i].Question].push_back(i);
-    for (std::string_view word : {"COLORS", "CENTER", "KILOMETER", "LITERS", "HONOR", "ENDEAVOUR", "JEWELLERY",
-                                  "PYJAMAS", "MEMORIZE", "VAPORIZE", "YODELING", "SYMBOLISE"}) {
+    for (std::string_view word : {"COLORS", "CENTER", "KILOMETER", "LITERS", "HONOR", "SYMBOLISE"}) {
         ASSERT_EQ(rows[word].size(), 1u) << word << " is in exactly one level";
         EXPECT_LE(rows[word][0], static_cast<size_t>(LastPlayable)) << word << " is playable";
     }
@@ -260,6 +265,46 @@ TEST(LevelTable, WordsGrowRarerBandByBand)
     for (size_t b = 1; b < medians.size(); ++b)
         EXPECT_GE(medians[b], medians[b - 1]) << "levels " << 1 + b * Band << " to " << (b + 1) * Band
                                               << " are more common words than the " << Band << " before";
+}
+
+// ---- the other words an answer's letters make -----------------------------------------------
+
+TEST(OtherWordTable, HoldsTheKnownPairsAndNeverTheAnswerOrItsOtherSpelling)
+{
+    const struct {
+        std::string_view Answer, Typed;
+        bool IsOtherWord;
+    } cases[] = {
+        {"CENTER", "RECENT", true},   {"CENTRE", "RECENT", true},     {"DRIVE", "DIVER", true},
+        {"KITCHEN", "THICKEN", true}, {"CASTLE", "CLEATS", true},     {"CENTER", "CENTER", false},
+        {"CENTER", "CENTRE", false},  {"CENTRE", "CENTER", false},    {"LITERS", "LITRES", false},
+        {"RECENT", "CENTER", false},  {"CENTER", "TENCER", false},    {"DRIVE", "diver", false},
+        {"CAMEL", "MACLE", false},    {"KITCHEN", "THICKENS", false}, {"CASTLE", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Levels::IsOtherWord(c.Answer, c.Typed), c.IsOtherWord) << c.Typed << " for " << c.Answer;
+}
+
+TEST(OtherWordTable, EveryRowIsAnotherArrangementOfAnAnswerAsShown)
+{
+    std::set<std::string> shown;
+    for (const LevelRow& row : LevelTable())
+        for (const std::string& form : ShownForms(row.Question)) shown.insert(form);
+    ASSERT_FALSE(OtherWordTable().empty());
+    for (size_t i = 0; i < OtherWordTable().size(); ++i) {
+        const OtherWordRow& row = OtherWordTable()[i];
+        const std::string answer(row.Answer), word(row.Word);
+        EXPECT_TRUE(shown.contains(answer)) << answer << " is no answer: run scripts/other-words.js";
+        EXPECT_TRUE(std::ranges::all_of(word, [](char c) { return c >= 'A' && c <= 'Z'; })) << word;
+        EXPECT_TRUE(std::ranges::is_permutation(word, answer)) << word << " is not made of the letters of " << answer;
+        EXPECT_NE(word, answer);
+        EXPECT_NE(word, Levels::OtherSpelling(answer)) << "the other spelling of " << answer << " is taken as right";
+        if (i > 0) {
+            const OtherWordRow& before = OtherWordTable()[i - 1];
+            EXPECT_LT(std::pair(before.Answer, before.Word), std::pair(row.Answer, row.Word))
+                << "rows in order, each once: " << before.Answer << " " << before.Word;
+        }
+    }
 }
 
 }  // namespace

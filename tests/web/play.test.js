@@ -129,6 +129,24 @@ test('typing on a keyboard answers a level, and a wrong answer flashes', async (
   await game.context.close();
 });
 
+test('a real word that is not the answer flashes as wrong, and the toast says it is a word', async () => {
+  const game = await h.open(shared.browser, shared.site, { storage: returning(3, 30) });
+  await toLevel(game);
+  assert.equal(h.answerOf(3), 'DRIVE');
+  const first = (await slotPaths(game))[0];
+  await h.typeText(game, 'DIVER');
+  await h.waitFor(game, first, (a) => a.found && a.colour === '#cf0505', 3000);
+  await h.waitFor(game, 'SceneGamePlay/TopToast/Label',
+      (a) => a.found && a.active && a.text === 'DIVER is a word, but not this one', 3000);
+  await h.settle(game);
+  await h.screenshot(game, 'other-word');
+  assert.equal((await h.probe(game, 'SceneGamePlay/BtnNextQuestion')).active, false);
+  assert.equal(await h.stored(game, 'velkaro.coins'), '30');
+  assert.equal(await h.stored(game, 'velkaro.currentLevel'), '3');
+  assert.deepEqual(game.errors, []);
+  await game.context.close();
+});
+
 test('the dark theme tints every screen and is kept', async () => {
   const game = await h.open(shared.browser, shared.site, { storage: returning(5, 30) });
   await h.started(game);
