@@ -43,8 +43,7 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELKARO_WERROR=ON >
 cmake --build build-web -j "$jobs"
 if command -v chromium >/dev/null 2>&1 || command -v chromium-browser >/dev/null 2>&1; then
   step "web tests in headless Chromium"
-  node --test tests/web/play.test.js tests/web/failures.test.js tests/web/promotion.test.js tests/web/install.test.js \
-    tests/web/server.test.js tests/web/look.test.js tests/web/licence.test.js
+  node --test tests/web/*.test.js
 else
   step "web tests skipped: no chromium on PATH (scripts/install-deps.sh installs it)"
 fi

@@ -105,10 +105,34 @@ async function launch() {
   return browser;
 }
 
+// Runs in the page before its scripts: once the page hands the module its interface (the calls
+// library.js makes, Module.velkaro), `wrap` (given as source) gets it first, with `args`, and
+// may replace any of its calls. Each page load wraps its own interface once.
+function wrapInterface(wrapSource, args) {
+  const wrap = (0, eval)('(' + wrapSource + ')');
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get: () => module,
+    set: (m) => {
+      module = m;
+      if (!m || !m.velkaro || m.velkaro.wrappedByTest) return;
+      wrap(m.velkaro, ...args);
+      m.velkaro.wrappedByTest = true;
+    },
+  });
+}
+
 // One player's page in a context of its own (its own localStorage). `storage` is written
 // before the game starts; `init` (a function, given `initArgs`) runs in the page before any of
-// its scripts, at every load; `console` collects every console line as "type: text".
-async function open(browser, site, { storage = {}, viewport = Phone, context = null, init = null, initArgs = [] } = {}) {
+// its scripts, at every load; `wrap` (a function, given the page's interface to the module and
+// `wrapArgs`, see wrapInterface) replaces calls the module makes into the page; `console`
+// collects every console line as "type: text".
+async function open(
+  browser,
+  site,
+  { storage = {}, viewport = Phone, context = null, init = null, initArgs = [], wrap = null, wrapArgs = [] } = {}
+) {
   const ctx = context || (await browser.createBrowserContext());
   const page = await ctx.newPage();
   const game = { page, context: ctx, console: [], errors: [] };
@@ -116,6 +140,7 @@ async function open(browser, site, { storage = {}, viewport = Phone, context = n
   page.on('pageerror', (e) => game.errors.push(e.message));
   await page.setViewport(viewport);
   if (init) await page.evaluateOnNewDocument(init, ...initArgs);
+  if (wrap) await page.evaluateOnNewDocument(wrapInterface, wrap.toString(), wrapArgs);
   if (Object.keys(storage).length) {
     await page.evaluateOnNewDocument((entries) => {
       if (sessionStorage.getItem('velkaro-test-seeded')) return; // only before the first load
