@@ -1,21 +1,47 @@
 # Lays out the page beside velkaro.js and velkaro.wasm (run by the velkaro_page target):
-# index.html and velkaro-page.js, assets/ with assets.json (what the page loads before the game
-# starts: every picture by its path under assets/, with the text of each SVG in it, so that one
-# fetch brings them all where one each would cost a phone a round trip each; a raster picture
-# is null there and fetched from assets/ on its own), and fonts/regular.ttf and fonts/bold.ttf with their licence. The fonts are cut down to the letters
-# the game can show (Latin-1 and common punctuation) when fonttools' pyftsubset is there: a
-# twentieth of the bytes a phone fetches on its first visit; else they are copied whole.
-file(COPY ${PAGE}/index.html ${PAGE}/velkaro-page.js DESTINATION ${OUT})
+#  - index.html, which preloads every module of the page's script, and that script:
+#    velkaro-page.js and its modules under js/ (a module that is gone from the sources is gone
+#    from the page);
+#  - assets/ with assets.json (what the page loads before the game starts: every picture by its
+#    path under assets/, with the text of each SVG in it, so that one fetch brings them all where
+#    one each would cost a phone a round trip each; a raster picture is null there and fetched
+#    from assets/ on its own);
+#  - fonts/regular.ttf and fonts/bold.ttf with their licence, cut down to the letters the game
+#    can show (Latin-1 and common punctuation) when fonttools' pyftsubset is there: a twentieth
+#    of the bytes a phone fetches on its first visit; else they are copied whole.
+# Files are written only when they change, so that AppShell.cmake's gzip copies stay fresh.
+cmake_policy(SET CMP0057 NEW)  # if(IN_LIST), in script mode too
+file(COPY ${PAGE}/velkaro-page.js DESTINATION ${OUT})
+file(GLOB modules RELATIVE ${PAGE} ${PAGE}/js/*.js)
+list(SORT modules)
+file(GLOB laid_out RELATIVE ${OUT} ${OUT}/js/*.js)
+foreach(module IN LISTS laid_out)
+  if(NOT module IN_LIST modules)
+    file(REMOVE ${OUT}/${module} ${OUT}/${module}.gz)
+  endif()
+endforeach()
+set(preloads "<link rel=\"modulepreload\" href=\"velkaro-page.js\">")
+foreach(module IN LISTS modules)
+  file(COPY ${PAGE}/${module} DESTINATION ${OUT}/js)
+  string(APPEND preloads "\n<link rel=\"modulepreload\" href=\"${module}\">")
+endforeach()
+file(READ ${PAGE}/index.html page)
+set(marker "<!-- The page's modules, each preloaded here by the build (Page.cmake). -->")
+string(FIND "${page}" "${marker}" at)
+if(at LESS 0)
+  message(FATAL_ERROR "index.html has lost the line where its modules' preloads go: ${marker}")
+endif()
+string(REPLACE "${marker}" "${preloads}" page "${page}")
 # An analytics address set at build time goes into the page as a <meta> the page reads. It is
 # written into HTML, so it must be a plain http(s) address with nothing an attribute could end on.
 if(ANALYTICS_URL)
   if(NOT ANALYTICS_URL MATCHES "^https?://[^\"'<>& \t\r\n]+$")
     message(FATAL_ERROR "VELKARO_WEB_ANALYTICS_URL must be a plain http or https address: ${ANALYTICS_URL}")
   endif()
-  file(READ ${OUT}/index.html page)
   string(REPLACE "<title>" "<meta name=\"velkaro-analytics\" content=\"${ANALYTICS_URL}\">\n<title>" page "${page}")
-  file(WRITE ${OUT}/index.html "${page}")
 endif()
+file(WRITE ${OUT}/CMakeFiles/index.html "${page}")
+configure_file(${OUT}/CMakeFiles/index.html ${OUT}/index.html COPYONLY)
 file(REMOVE_RECURSE ${OUT}/assets)
 file(GLOB_RECURSE pictures RELATIVE ${ASSETS} ${ASSETS}/*.svg ${ASSETS}/*.png ${ASSETS}/*.jpg)
 list(SORT pictures)
