@@ -39,7 +39,7 @@ fi
 
 # The web tests' tooling, exactly as locked in tests/web/package-lock.json.
 web_tests="$(dirname "$0")/../tests/web"
-if [ ! -d "$web_tests/node_modules/puppeteer-core" ]; then
+if [ ! -d "$web_tests/node_modules/puppeteer-core" ] || [ ! -d "$web_tests/node_modules/typescript" ]; then
   echo "Installing the web tests' tooling (npm ci in tests/web)"
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error
 fi

@@ -38,6 +38,9 @@ cmake --build build -j "$jobs"
 step "tests"
 ctest --test-dir build -j "$jobs" --timeout 600
 
+step "type check of the page's script"
+tests/web/node_modules/.bin/tsc -p src/platform/web/page/tsconfig.json
+
 step "browser build (WebAssembly)"
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELKARO_WERROR=ON >/dev/null
 cmake --build build-web -j "$jobs"
