@@ -1,8 +1,10 @@
 'use strict';
-// The web tests' harness: serves the built page (build-web/) from a server of the test's own on
-// 127.0.0.1, runs Debian's Chromium headless through puppeteer-core (no browser download), and
-// plays the game as a person would: taps where a node is drawn, keys on the keyboard, reloads.
-// The page's probe (window.velkaroProbe, src/platform/web/WebProbe.h) tells where nodes are.
+// The web tests' harness: serves the page built for the tests (build-web-tests/, made with
+// -DVELKARO_WEB_TEST_HOOKS=ON by scripts/test.sh) from a server of the test's own on 127.0.0.1,
+// runs Debian's Chromium headless through puppeteer-core (no browser download), and plays the
+// game as a person would: taps where a node is drawn, keys on the keyboard, reloads. The test
+// build's probe (window.velkaroProbe, src/platform/web/WebProbe.h) tells where nodes are; the
+// players' page has none.
 
 const fs = require('node:fs');
 const http = require('node:http');
@@ -12,7 +14,7 @@ const { execFileSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 
 const Root = path.resolve(__dirname, '..', '..');
-const PageFolder = process.env.VELKARO_WEB_BUILD || path.join(Root, 'build-web');
+const PageFolder = process.env.VELKARO_WEB_BUILD || path.join(Root, 'build-web-tests');
 const ShotFolder = path.join(PageFolder, 'screenshots');
 const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
@@ -152,12 +154,15 @@ async function open(
   return game;
 }
 
+// Until the game has run its first frames (any build: the page's own figures say so).
 async function started(game, timeout = 20000) {
-  await game.page.waitForFunction(() => window.velkaroProbe && window.velkaroStats.framesRun > 2, { timeout });
+  await game.page.waitForFunction(() => window.velkaroStats && window.velkaroStats.framesRun > 2, { timeout });
 }
 
-function probe(game, nodePath) {
-  return game.page.evaluate((p) => window.velkaroProbe(p), nodePath);
+async function probe(game, nodePath) {
+  const answer = await game.page.evaluate((p) => (window.velkaroProbe ? window.velkaroProbe(p) : null), nodePath);
+  if (!answer) throw new Error('this page has no test probe: build it with -DVELKARO_WEB_TEST_HOOKS=ON (' + PageFolder + ')');
+  return answer;
 }
 
 // Waits until `test(answer)` holds for the node's probe answer; returns that answer.
@@ -267,4 +272,4 @@ function useBrowser() {
   return shared;
 }
 
-module.exports = { Phone, serve, launch, useBrowser, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, pixelAt, screenshot, settle, findChromium };
+module.exports = { Phone, PageFolder, serve, launch, useBrowser, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, pixelAt, screenshot, settle, findChromium };

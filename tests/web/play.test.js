@@ -254,8 +254,7 @@ const eventNames = (lines) => lines.map((l) => JSON.parse(l).name);
 test('analytics are kept in the browser, and posted only to an address the build names', async () => {
   const fs = require('node:fs');
   const path = require('node:path');
-  const page = process.env.VELKARO_WEB_BUILD || path.join(__dirname, '..', '..', 'build-web');
-  const index = fs.readFileSync(path.join(page, 'index.html'), 'utf8');
+  const index = fs.readFileSync(path.join(h.PageFolder, 'index.html'), 'utf8');
   const posts = collector(shared.site, '/collect');
   const answered = async (game) => {
     await toLevel(game);

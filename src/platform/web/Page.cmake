@@ -1,7 +1,8 @@
 # Lays out the page beside velkaro.js and velkaro.wasm (run by the velkaro_page target):
 #  - index.html, which preloads every module of the page's script, and that script:
 #    velkaro-page.js and its modules under js/ (a module that is gone from the sources is gone
-#    from the page);
+#    from the page); the web tests' probe (js/probe.js) only when TEST_HOOKS is on, loaded by
+#    a script element of its own;
 #  - assets/ with assets.json (what the page loads before the game starts: every picture by its
 #    path under assets/, with the text of each SVG in it, so that one fetch brings them all where
 #    one each would cost a phone a round trip each; a raster picture is null there and fetched
@@ -13,6 +14,9 @@
 cmake_policy(SET CMP0057 NEW)  # if(IN_LIST), in script mode too
 file(COPY ${PAGE}/velkaro-page.js DESTINATION ${OUT})
 file(GLOB modules RELATIVE ${PAGE} ${PAGE}/js/*.js)
+if(NOT TEST_HOOKS)
+  list(REMOVE_ITEM modules js/probe.js)
+endif()
 list(SORT modules)
 file(GLOB laid_out RELATIVE ${OUT} ${OUT}/js/*.js)
 foreach(module IN LISTS laid_out)
@@ -32,6 +36,10 @@ if(at LESS 0)
   message(FATAL_ERROR "index.html has lost the line where its modules' preloads go: ${marker}")
 endif()
 string(REPLACE "${marker}" "${preloads}" page "${page}")
+if(TEST_HOOKS)
+  set(entry "<script type=\"module\" src=\"velkaro-page.js\"")
+  string(REPLACE "${entry}" "<script type=\"module\" src=\"js/probe.js\"></script>\n${entry}" page "${page}")
+endif()
 # An analytics address set at build time goes into the page as a <meta> the page reads. It is
 # written into HTML, so it must be a plain http(s) address with nothing an attribute could end on.
 if(ANALYTICS_URL)

@@ -11,7 +11,9 @@
 #include "platform/web/Browser.h"
 #include "platform/web/CanvasRenderer.h"
 #include "platform/web/WebPlatform.h"
+#if VELKARO_WEB_TEST_HOOKS
 #include "platform/web/WebProbe.h"
+#endif
 
 namespace engine {
 
@@ -167,16 +169,6 @@ EMSCRIPTEN_KEEPALIVE void velkaro_resize(int pixelsW, int pixelsH, double device
     r->DevicePixelRatio = devicePixelRatio;
 }
 
-// See WebProbe.h; the text stays valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* velkaro_probe(const char* path)
-{
-    static std::string answer;  // the one answer the page reads before it asks again
-    engine::Running* r = Current();
-    answer = r ? engine::ProbeNode(*r->Game, r->Renderer.Box(), r->DevicePixelRatio, path ? path : "")
-               : std::string("{\"found\":false}");
-    return answer.c_str();
-}
-
 EMSCRIPTEN_KEEPALIVE void velkaro_repaint()
 {
     if (engine::Running* r = Current()) r->Renderer.Invalidate();
@@ -243,6 +235,18 @@ EMSCRIPTEN_KEEPALIVE void velkaro_keep_done(int id, int kept)
 }
 
 // ---- tests ---------------------------------------------------------------------------------------
+// Only in a build for the web tests (-DVELKARO_WEB_TEST_HOOKS=ON): the players' module has none.
+#if VELKARO_WEB_TEST_HOOKS
+
+// See WebProbe.h; the text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* velkaro_probe(const char* path)
+{
+    static std::string answer;  // the one answer the page reads before it asks again
+    engine::Running* r = Current();
+    answer = r ? engine::ProbeNode(*r->Game, r->Renderer.Box(), r->DevicePixelRatio, path ? path : "")
+               : std::string("{\"found\":false}");
+    return answer.c_str();
+}
 
 // See WebProbe.h: 1 when a behaviour whose `hook` throws was attached.
 EMSCRIPTEN_KEEPALIVE int velkaro_probe_fail(const char* hook)
@@ -250,5 +254,7 @@ EMSCRIPTEN_KEEPALIVE int velkaro_probe_fail(const char* hook)
     engine::Running* r = Current();
     return r && engine::AttachFailingHook(*r->Game, hook ? hook : "") ? 1 : 0;
 }
+
+#endif  // VELKARO_WEB_TEST_HOOKS
 
 }  // extern "C"
