@@ -125,15 +125,42 @@ function wrapInterface(wrapSource, args) {
   });
 }
 
+// Runs in the page before its scripts: every timer of `shortest` ms or more is held in
+// window.heldTimers ({ ms, cleared, go() }) instead of running; go() runs it as if its time had
+// come (once), and one the page cleared never runs. A test's manual clock for what is hours away.
+function holdTimers(shortest) {
+  const set = window.setTimeout.bind(window);
+  const clear = window.clearTimeout.bind(window);
+  window.heldTimers = [];
+  let nextId = 1e9; // apart from the browser's own ids
+  window.setTimeout = (call, ms = 0, ...args) => {
+    if (ms < shortest) return set(call, ms, ...args);
+    const held = { id: nextId++, ms, cleared: false, ran: false };
+    held.go = () => {
+      if (held.cleared || held.ran) return;
+      held.ran = true;
+      call(...args);
+    };
+    window.heldTimers.push(held);
+    return held.id;
+  };
+  window.clearTimeout = (id) => {
+    const held = window.heldTimers.find((t) => t.id === id);
+    if (held) held.cleared = true;
+    else clear(id);
+  };
+}
+
 // One player's page in a context of its own (its own localStorage). `storage` is written
 // before the game starts; `init` (a function, given `initArgs`) runs in the page before any of
 // its scripts, at every load; `wrap` (a function, given the page's interface to the module and
-// `wrapArgs`, see wrapInterface) replaces calls the module makes into the page; `console`
-// collects every console line as "type: text".
+// `wrapArgs`, see wrapInterface) replaces calls the module makes into the page; with
+// `holdTimersFrom` (ms), the page's timers that long or longer are held (see holdTimers);
+// `console` collects every console line as "type: text".
 async function open(
   browser,
   site,
-  { storage = {}, viewport = Phone, context = null, init = null, initArgs = [], wrap = null, wrapArgs = [] } = {}
+  { storage = {}, viewport = Phone, context = null, init = null, initArgs = [], wrap = null, wrapArgs = [], holdTimersFrom = null } = {}
 ) {
   const ctx = context || (await browser.createBrowserContext());
   const page = await ctx.newPage();
@@ -143,6 +170,7 @@ async function open(
   await page.setViewport(viewport);
   if (init) await page.evaluateOnNewDocument(init, ...initArgs);
   if (wrap) await page.evaluateOnNewDocument(wrapInterface, wrap.toString(), wrapArgs);
+  if (holdTimersFrom !== null) await page.evaluateOnNewDocument(holdTimers, holdTimersFrom);
   if (Object.keys(storage).length) {
     await page.evaluateOnNewDocument((entries) => {
       if (sessionStorage.getItem('velkaro-test-seeded')) return; // only before the first load

@@ -4,6 +4,10 @@
 // itself). Pending notices are kept in localStorage (Entry: id -> due time in milliseconds since
 // 1970, title, text) so that a reload keeps them, as the desktop keeps its own; one whose time
 // passed while no page was open is dropped at the next start, as on the desktop.
+//
+// Another tab may play meanwhile and cancel or show what this one armed, so a timer shows its
+// notice only if that very notice is still pending in storage (and takes it out first); a tab
+// that loses the game to another drops its timers (disarmNotices), the other arms its own.
 
 const Entry = 'velkaro-notices';
 /** @type {Map<number, number>} id -> its timer */
@@ -37,6 +41,7 @@ function armNotice(id, due, title, body) {
     setTimeout(() => {
       timers.delete(id);
       const kept = keptNotices();
+      if (!kept[id] || kept[id].due !== due) return; // cancelled, shown or replaced elsewhere
       delete kept[id];
       keepNotices(kept);
       if (window.Notification && Notification.permission === 'granted')
@@ -80,4 +85,10 @@ export function rearmNotices() {
     armNotice(Number(id), n.due, String(n.title), String(n.body));
   }
   keepNotices(kept);
+}
+
+// Another tab plays now: it has armed the pending notices itself.
+export function disarmNotices() {
+  for (const t of timers.values()) clearTimeout(t);
+  timers.clear();
 }

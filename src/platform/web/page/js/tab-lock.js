@@ -1,9 +1,11 @@
 // @ts-check
 // One tab plays at a time. As the desktop's folder lock keeps a second copy out, the page holds a
 // Web Lock while it plays. A second tab finds it taken and offers to play there instead: it then
-// steals the lock, and the first tab stops (after saving) and offers the same.
+// steals the lock, and the first tab stops (after saving), drops its notice timers and offers the
+// same.
 import { hasStarted, isStopped, stop } from './frames.js';
 import { hideMessage, showMessage } from './messages.js';
+import { disarmNotices } from './notices.js';
 
 const LockName = 'velkaro-game';
 /** @type {(() => void) | null} */
@@ -54,6 +56,7 @@ function lostToAnotherTab() {
   if (isStopped()) return;
   stop();
   if (window.Module && Module._velkaro_suspend) Module._velkaro_suspend();
+  disarmNotices();
   showMessage('Velkaro is playing in another tab', 'Your progress is saved there.', 'Play here instead', () =>
     location.reload()
   );
