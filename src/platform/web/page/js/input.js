@@ -4,8 +4,8 @@
 //  - Pointer: one at a time (touch, pen or mouse): the first one down owns the press until it is
 //    lifted; other fingers are ignored. A cancelled press (a system gesture) lifts it far off
 //    the canvas, so it taps nothing.
-//  - Keys: letters, Backspace, Delete, Enter, Space, Tab, Escape and Shift, by the engine's codes;
-//    shortcuts with Ctrl, Alt or Meta stay the browser's.
+//  - Keys: letters, Backspace, Delete, Enter, Space, Tab, Escape, Shift and the command modifiers,
+//    by the engine's codes; shortcuts with Ctrl, Alt or Meta stay the browser's.
 //  - The phone's back gesture or button: a guard entry in the history turns it into Escape.
 import { canvas } from './drawing.js';
 import { isPlaying, onFrameEnd, wake } from './frames.js';
@@ -59,35 +59,79 @@ for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart', '
 document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
 
 // ---- keys --------------------------------------------------------------------------------------
+// A key counts only where it went down: its release is sent for the code its press was sent as
+// (a letter let go after Shift or Alt changed its text is the same key), and a release whose
+// press the game never had is not sent. The game hears the command modifiers too, so that a
+// letter pressed with Ctrl, Alt or Meta types nothing, whatever order the keys are let go in
+// (the engine's rule, as on the desktop); such a letter and every other key with a modifier
+// held stay the browser's shortcut. A window that loses the focus gets no releases, so it lets
+// go of every key it holds.
 
 // The engine's key codes: letters as lower-case ASCII, the rest as on the desktop.
 /** @type {Record<string, number>} */
 const NamedKeys = { Backspace: 8, Tab: 9, Enter: 13, Escape: 27, ' ': 32, Delete: 127 };
+/** @type {Record<string, number>} by the key's place on the keyboard */
+const PlacedKeys = {
+  ShiftLeft: 200,
+  ShiftRight: 201,
+  ControlLeft: 202,
+  ControlRight: 203,
+  AltLeft: 204,
+  AltRight: 205,
+  MetaLeft: 206,
+  MetaRight: 207,
+  OSLeft: 206,
+  OSRight: 207,
+};
 const Escape = 27;
+const isLetter = (/** @type {number} */ code) => code >= 97 && code <= 122;
+const isCommand = (/** @type {number} */ code) => code >= 202 && code <= 207;
+const commandHeld = (/** @type {KeyboardEvent} */ e) => e.ctrlKey || e.altKey || e.metaKey;
+
+/** @type {Map<string, number>} the key's place (or its text, where it has none) -> the code sent */
+const pressed = new Map();
 
 function keyCode(/** @type {KeyboardEvent} */ e) {
-  if (e.code === 'ShiftLeft') return 200;
-  if (e.code === 'ShiftRight') return 201;
-  if (e.key && e.key.length === 1 && /[a-zA-Z]/.test(e.key)) {
-    if (e.ctrlKey || e.altKey || e.metaKey) return 0; // a shortcut, not a letter
-    return e.key.toLowerCase().charCodeAt(0);
-  }
-  if (e.ctrlKey || e.altKey || e.metaKey) return 0;
+  if (PlacedKeys[e.code]) return PlacedKeys[e.code];
+  if (e.key && e.key.length === 1 && /[a-zA-Z]/.test(e.key)) return e.key.toLowerCase().charCodeAt(0);
   return NamedKeys[e.key] || 0;
+}
+
+function sendKey(/** @type {boolean} */ down, /** @type {number} */ code) {
+  Module._velkaro_key(down ? 1 : 0, code);
+  wake();
 }
 
 function onKey(/** @type {boolean} */ down, /** @type {KeyboardEvent} */ e) {
   if (!isPlaying() || messageShown()) return;
+  const place = e.code || 'key:' + e.key; // a phone's keyboard may name no place
+  if (!down) {
+    const code = pressed.get(place);
+    if (code === undefined) return;
+    pressed.delete(place);
+    if (!commandHeld(e) && !isCommand(code)) e.preventDefault();
+    sendKey(false, code);
+    return;
+  }
   const code = keyCode(e);
   if (!code) return;
-  e.preventDefault(); // no page scroll on Space, no focus walk on Tab
+  const shortcut = commandHeld(e) || isCommand(code);
+  if (shortcut && !isLetter(code) && !isCommand(code)) return; // the browser's alone
+  if (!shortcut) e.preventDefault(); // no page scroll on Space, no focus walk on Tab
   if (e.repeat) return; // a held key is one press
-  if (down) startSound();
-  Module._velkaro_key(down ? 1 : 0, code);
-  wake();
+  pressed.set(place, code);
+  startSound();
+  sendKey(true, code);
 }
 window.addEventListener('keydown', (e) => onKey(true, e));
 window.addEventListener('keyup', (e) => onKey(false, e));
+window.addEventListener('blur', () => {
+  const held = [...pressed.values()];
+  pressed.clear();
+  if (!isPlaying() || !held.length) return;
+  for (const code of held) Module._velkaro_key(0, code);
+  wake();
+});
 
 // ---- the back gesture --------------------------------------------------------------------------
 
