@@ -196,3 +196,48 @@ test('an error in what the page does for the game is logged and play goes on', a
   assert.deepEqual(game.errors, []);
   await game.context.close();
 });
+
+test('a link opens in a tab of its own with no referrer and no way back to the game; only a refusal is logged', async () => {
+  const referrers = [];
+  shared.site.replaced.set('/landing', (req, res) => {
+    referrers.push(req.headers.referer || null);
+    res.writeHead(200, { 'Content-Type': 'text/html' });
+    res.end('<title>landing</title>');
+  });
+  const refused = (game) => game.console.filter((l) => l.includes('the browser kept'));
+  try {
+    const game = await h.open(shared.browser, shared.site, { storage: { 'velkaro.selectedLanguage': '1' } });
+    await h.started(game);
+    // The game's own link as a player taps it: the store page opens (blank here: no outside names).
+    const opened = new Promise((resolve) => shared.browser.once('targetcreated', resolve));
+    await h.tap(game, 'SceneMenu/BtnRate');
+    await opened;
+    // Any link the page opens, here one of the test's server.
+    const landing = shared.browser.waitForTarget((t) => t.url() === shared.site.url + 'landing');
+    assert.equal(await game.page.evaluate((url) => Module.velkaro.open(url), shared.site.url + 'landing'), true);
+    const tab = await (await landing).page();
+    await tab.waitForFunction(() => document.title === 'landing');
+    assert.equal(await tab.evaluate(() => window.opener), null);
+    assert.deepEqual(referrers, [null]);
+    // The console's lines come in order: one logged now comes after any refusal of those links.
+    await game.page.evaluate(() => console.info('velkaro-test: links done'));
+    await h.logLine(game, 'velkaro-test: links done');
+    assert.deepEqual(refused(game), []);
+    await game.context.close();
+
+    // A browser that refuses (a popup blocker) is logged, once.
+    const blocked = await h.open(shared.browser, shared.site, {
+      storage: { 'velkaro.selectedLanguage': '1' },
+      init: () => (window.open = () => null),
+    });
+    await h.started(blocked);
+    await h.tap(blocked, 'SceneMenu/BtnRate');
+    const line = await h.logLine(blocked, 'the browser kept');
+    assert.match(line, /the browser kept https:\/\/play\.google\.com\/store\/apps\/details\?id=\S+ from opening/);
+    assert.equal(refused(blocked).length, 1);
+    assert.deepEqual(blocked.errors, []);
+    await blocked.context.close();
+  } finally {
+    shared.site.replaced.delete('/landing');
+  }
+});

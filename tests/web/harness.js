@@ -93,6 +93,9 @@ async function launch() {
     '--disable-background-networking',
     '--disable-component-update',
     '--disable-sync',
+    // No name outside this machine resolves: a link the game opens (a store page) stays blank,
+    // and nothing a test does reaches the network.
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
     '--user-data-dir=' + profile,
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // root has no sandbox
@@ -269,6 +272,17 @@ async function screenshot(game, name) {
   return file;
 }
 
+// Waits until the page has logged a console line that includes `text`; returns that line.
+async function logLine(game, text, timeout = 10000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const line = game.console.find((l) => l.includes(text));
+    if (line) return line;
+    if (Date.now() > until) throw new Error('waited in vain for the console line ' + text + ' (' + game.console.join(' | ') + ')');
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
 // Lets the page settle: no new frames for `quiet` milliseconds.
 async function settle(game, quiet = 600, timeout = 8000) {
   const until = Date.now() + timeout;
@@ -300,4 +314,4 @@ function useBrowser() {
   return shared;
 }
 
-module.exports = { Phone, PageFolder, serve, launch, useBrowser, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, pixelAt, screenshot, settle, findChromium };
+module.exports = { Phone, PageFolder, serve, launch, useBrowser, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, pixelAt, screenshot, settle, logLine, findChromium };

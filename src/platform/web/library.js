@@ -114,8 +114,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // ---- services ----
+  // 1 when the browser opened the link, 0 when it refused (logged).
   vk_open_url: function (url) {
-    Module.velkaro.open(UTF8ToString(url));
+    return Module.velkaro.open(UTF8ToString(url)) ? 1 : 0;
   },
   vk_share: function (title, text) {
     return Module.velkaro.share(UTF8ToString(title), UTF8ToString(text)) ? 1 : 0;

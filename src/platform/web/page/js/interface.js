@@ -90,6 +90,7 @@ const Failed = {
   entrySet: false,
   share: false,
   copy: false,
+  open: false,
 };
 
 /** @type {Record<string, Function>} */
