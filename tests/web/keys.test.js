@@ -50,7 +50,7 @@ function dispatchKeys(game, keys) {
   }, keys);
 }
 
-test('the back gesture on a level opens the side menu, as a held Escape does, and its release leaves it open', async () => {
+test('the back gesture counts as a held Escape: on a level it opens the side menu, on the menu it quits', async () => {
   const game = await toLevel();
   await game.page.goBack();
   await h.waitFor(game, 'SceneGamePlay/Sidebar');
@@ -59,6 +59,13 @@ test('the back gesture on a level opens the side menu, as a held Escape does, an
   assert.equal((await h.probe(game, 'SceneGamePlay/Sidebar')).active, true, 'the side menu closed again');
   assert.equal(new URL(game.page.url()).origin + '/', shared.site.url, 'the back gesture left the page');
   await game.context.close();
+
+  const menu = await h.open(shared.browser, shared.site, { storage: returning });
+  await h.started(menu);
+  await menu.page.evaluate(() => history.back());
+  const closed = await menu.page.waitForSelector('#message.shown', { timeout: 10000 });
+  assert.match(await closed.evaluate((e) => e.innerText), /Velkaro is closed/);
+  await menu.context.close();
 });
 
 test('a letter pressed with Ctrl, Alt or Meta types nothing, whatever order the keys are let go in', async () => {

@@ -4,6 +4,8 @@
 // panel), a picture at the size it is shown, part of a decoded bitmap. A colour modulation (a
 // theme tint, the pressed look) is a tinted copy, made once and kept with its texture. A paint
 // repaints only the rectangles the module says changed, from its list of textured quads.
+//
+// Sections: fonts and text | textures from pixels and pictures | painting
 import { askedFor, pictureOf, whenLoaded, afterFirstFrame } from './pictures.js';
 import { hasStarted, wake } from './frames.js';
 import { stats, stepDone, record } from './stats.js';

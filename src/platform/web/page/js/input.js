@@ -6,7 +6,9 @@
 //    the canvas, so it taps nothing.
 //  - Keys: letters, Backspace, Delete, Enter, Space, Tab, Escape, Shift and the command modifiers,
 //    by the engine's codes; shortcuts with Ctrl, Alt or Meta stay the browser's.
-//  - The phone's back gesture or button: a guard entry in the history turns it into Escape.
+//  - The phone's back gesture or button: a guard entry in the history turns it into an Escape
+//    pressed and let go, which the module takes a frame apart (KeyQueue.h): held for a frame, as a
+//    desktop's Escape is (on a level it opens the side menu).
 import { canvas } from './drawing.js';
 import { isPlaying, onFrameEnd, wake } from './frames.js';
 import { messageShown } from './messages.js';
