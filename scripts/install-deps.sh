@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev libssl-dev wamerican wbritish
   xvfb xfonts-base xdotool x11-utils imagemagick xauth sqlite3 libx11-dev python3
   dpkg-dev file librsvg2-bin desktop-file-utils appstream lintian
-  emscripten chromium fonttools optipng zopfli
+  emscripten esbuild chromium fonttools optipng zopfli
 )
 # Node and npm may come from elsewhere on a developer's machine; Debian's are used only when
 # there are none.

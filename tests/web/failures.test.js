@@ -78,7 +78,7 @@ test('an exception inside a hook is logged as on the desktop and play goes on', 
 });
 
 test('a page file that cannot be fetched shows a readable message instead of a blank canvas', async () => {
-  for (const missing of ['/velkaro.wasm', '/fonts/bold.ttf', '/velkaro.js', '/velkaro-page.js', '/js/sound.js']) {
+  for (const missing of ['/velkaro.wasm', '/fonts/bold.ttf', '/velkaro.js', '/velkaro-page.js']) {
     shared.site.failing.add(missing);
     try {
       const game = await h.open(shared.browser, shared.site);

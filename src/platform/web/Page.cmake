@@ -1,8 +1,9 @@
 # Lays out the page beside velkaro.js and velkaro.wasm (run by the velkaro_page target):
-#  - index.html, which preloads every module of the page's script, and that script:
-#    velkaro-page.js and its modules under js/ (a module that is gone from the sources is gone
-#    from the page); the web tests' probe (js/probe.js) only when TEST_HOOKS is on, loaded by
-#    a script element of its own;
+#  - index.html and the page's script, velkaro-page.js: its sources are ES modules, one per
+#    concern (page/js/), bundled by esbuild into one minified file, with its source map beside
+#    it (fetched only by a browser's developer tools): a phone on a slow network pays one round
+#    trip for the script, not one for each module, and none of the sources' comments; the web
+#    tests' probe (probe.js, a script of its own) only when TEST_HOOKS is on;
 #  - assets/ with assets.json (what the page loads before the game starts: every picture by its
 #    path under assets/, with the text of each SVG in it, so that one fetch brings them all where
 #    one each would cost a phone a round trip each; a raster picture is null there and fetched
@@ -11,34 +12,32 @@
 #    can show (Latin-1 and common punctuation) when fonttools' pyftsubset is there: a twentieth
 #    of the bytes a phone fetches on its first visit; else they are copied whole.
 # Files are written only when they change, so that AppShell.cmake's gzip copies stay fresh.
-cmake_policy(SET CMP0057 NEW)  # if(IN_LIST), in script mode too
-file(COPY ${PAGE}/velkaro-page.js DESTINATION ${OUT})
-file(GLOB modules RELATIVE ${PAGE} ${PAGE}/js/*.js)
-if(NOT TEST_HOOKS)
-  list(REMOVE_ITEM modules js/probe.js)
+find_program(ESBUILD esbuild)
+if(NOT ESBUILD)
+  message(FATAL_ERROR "The web page's script is bundled by esbuild (Debian package esbuild)")
 endif()
-list(SORT modules)
-file(GLOB laid_out RELATIVE ${OUT} ${OUT}/js/*.js)
-foreach(module IN LISTS laid_out)
-  if(NOT module IN_LIST modules)
-    file(REMOVE ${OUT}/${module} ${OUT}/${module}.gz)
-  endif()
-endforeach()
-set(preloads "<link rel=\"modulepreload\" href=\"velkaro-page.js\">")
-foreach(module IN LISTS modules)
-  file(COPY ${PAGE}/${module} DESTINATION ${OUT}/js)
-  string(APPEND preloads "\n<link rel=\"modulepreload\" href=\"${module}\">")
-endforeach()
+set(bundled ${OUT}/CMakeFiles/velkaro-page)
+file(MAKE_DIRECTORY ${bundled})
+execute_process(COMMAND ${ESBUILD} ${PAGE}/velkaro-page.js --bundle --format=esm --target=es2022 --minify
+                        --legal-comments=none --sourcemap=linked --log-level=warning
+                        --outfile=${bundled}/velkaro-page.js
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "esbuild could not bundle the page's script")
+endif()
+configure_file(${bundled}/velkaro-page.js ${OUT}/velkaro-page.js COPYONLY)
+configure_file(${bundled}/velkaro-page.js.map ${OUT}/velkaro-page.js.map COPYONLY)
 file(READ ${PAGE}/index.html page)
-set(marker "<!-- The page's modules, each preloaded here by the build (Page.cmake). -->")
-string(FIND "${page}" "${marker}" at)
-if(at LESS 0)
-  message(FATAL_ERROR "index.html has lost the line where its modules' preloads go: ${marker}")
-endif()
-string(REPLACE "${marker}" "${preloads}" page "${page}")
 if(TEST_HOOKS)
+  configure_file(${PAGE}/probe.js ${OUT}/probe.js COPYONLY)
   set(entry "<script type=\"module\" src=\"velkaro-page.js\"")
-  string(REPLACE "${entry}" "<script type=\"module\" src=\"js/probe.js\"></script>\n${entry}" page "${page}")
+  string(FIND "${page}" "${entry}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "index.html has no ${entry}>, before which the probe goes")
+  endif()
+  string(REPLACE "${entry}" "<script src=\"probe.js\"></script>\n${entry}" page "${page}")
+else()
+  file(REMOVE ${OUT}/probe.js ${OUT}/probe.js.gz)
 endif()
 # An analytics address set at build time goes into the page as a <meta> the page reads. It is
 # written into HTML, so it must be a plain http(s) address with nothing an attribute could end on.

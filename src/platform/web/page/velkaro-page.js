@@ -1,7 +1,8 @@
 // @ts-check
 // Velkaro's page: everything the game needs from the browser, for the WebAssembly module that
 // runs the engine, the game and the scene (velkaro.js and velkaro.wasm beside this file). This
-// file starts it; each concern is a module of its own in js/:
+// file starts it; each concern is a module of its own in js/ (the build bundles them into one
+// velkaro-page.js, Page.cmake):
 //   drawing.js    the canvas, the fonts, textures and painting
 //   pictures.js   the game's pictures: the first frame's before it, the rest after
 //   frames.js     the game's life on the page (started, stopped) and when frames run
