@@ -20,7 +20,7 @@ import { stepDone } from './stats.js';
 import * as storage from './storage.js';
 import { releaseLock } from './tab-lock.js';
 
-// The module's timer `id` (BrowserTimers): `call` after `seconds`.
+// For the module's timers (BrowserTimers): `call` after `seconds`, a failure logged.
 function after(/** @type {number} */ seconds, /** @type {() => void} */ call) {
   setTimeout(() => {
     try {
