@@ -9,10 +9,13 @@
 //    worker's cache), each unthrottled and with DevTools' "Fast 3G" network and 4x CPU slowdown;
 //  - animation frames requested over 10 s of a still menu (target 0), and the timer wake-ups
 //    that ran a frame meanwhile;
-//  - drawn frame time (the whole frame: step, walk and paint) while a level is played.
-// Run with:  node bench/web_figures.js   (after ./scripts/web.sh --build-only)
-//   VELKARO_WEB_BUILD=DIR   another build folder     VELKARO_BENCH_RUNS=N   rounds (5)
-//   VELKARO_BENCH_START_ONLY=1   the start's figures only
+//  - drawn frame time (the whole frame: step, walk and paint) while a level is played; the
+//    players' page has no probe to find the keys with, so this one plays the web tests' build
+//    (build-web-tests/, the same module with the probe beside it).
+// Run with:  node bench/web_figures.js   (after ./scripts/web.sh --build-only, and the tests' build
+// as scripts/test.sh makes it)
+//   VELKARO_WEB_BUILD=DIR   another players' build    VELKARO_WEB_TEST_BUILD=DIR   another tests' build
+//   VELKARO_BENCH_RUNS=N    rounds (5)                VELKARO_BENCH_START_ONLY=1   the start's figures only
 const net = require('node:net');
 const path = require('node:path');
 const { spawn } = require('node:child_process');
@@ -21,6 +24,7 @@ const { PredefinedNetworkConditions } = require('../tests/web/node_modules/puppe
 
 const Root = path.join(__dirname, '..');
 const PageFolder = process.env.VELKARO_WEB_BUILD || path.join(Root, 'build-web');
+const TestFolder = process.env.VELKARO_WEB_TEST_BUILD || path.join(Root, 'build-web-tests');
 const runs = Number(process.env.VELKARO_BENCH_RUNS || 5);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const pct = (values, p) => {
@@ -29,9 +33,9 @@ const pct = (values, p) => {
 };
 const kib = (n) => (n / 1024).toFixed(1) + ' KiB';
 
-// The game's server on a port of its own, and a proxy in front that counts what it sends.
-async function serve() {
-  const server = spawn('python3', [path.join(Root, 'scripts', 'web_server.py'), '--port', '0', '--directory', PageFolder], {
+// The game's server for `folder` on a port of its own, and a proxy in front that counts what it sends.
+async function serve(folder) {
+  const server = spawn('python3', [path.join(Root, 'scripts', 'web_server.py'), '--port', '0', '--directory', folder], {
     env: { ...process.env, VELKARO_WEB_QUIET: '1' },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
@@ -162,10 +166,11 @@ async function playedLevel(browser, site) {
 const ms = (values) => 'median ' + pct(values, 50).toFixed(0) + ' ms, worst ' + Math.max(...values).toFixed(0) + ' ms';
 
 (async () => {
-  const site = await serve();
+  const site = await serve(PageFolder);
   const browser = await h.launch();
+  let testSite = null;
   try {
-    console.log('Build: ' + PageFolder + ', ' + runs + ' rounds');
+    console.log('Build: ' + PageFolder + ' (the level played: ' + TestFolder + '), ' + runs + ' rounds');
     for (const throttled of [false, true]) {
       const rounds = [];
       for (let i = 0; i < runs; i++) rounds.push(await visits(browser, site, throttled));
@@ -182,11 +187,13 @@ const ms = (values) => 'median ' + pct(values, 50).toFixed(0) + ' ms, worst ' + 
     if (process.env.VELKARO_BENCH_START_ONLY) return;
     const still = await stillMenu(browser, site);
     console.log('Still menu, 10 s: ' + still.animationFrames + ' animation frames requested, ' + still.framesRun + ' frames run by timers');
+    testSite = await serve(TestFolder);
     const frames = [];
-    for (let i = 0; i < Math.max(1, runs); i++) frames.push(...(await playedLevel(browser, site)));
+    for (let i = 0; i < Math.max(1, runs); i++) frames.push(...(await playedLevel(browser, testSite)));
     console.log('Drawn frame at 390 x 844 x 3 over ' + frames.length + ' frames of play: p50 ' + pct(frames, 50).toFixed(2) + ' ms, p99 ' + pct(frames, 99).toFixed(2) + ' ms, worst ' + Math.max(...frames).toFixed(2) + ' ms');
   } finally {
     await browser.close();
     site.close();
+    if (testSite) testSite.close();
   }
 })();

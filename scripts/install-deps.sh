@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev libssl-dev wamerican wbritish
   xvfb xfonts-base xdotool x11-utils imagemagick xauth sqlite3 libx11-dev python3
   dpkg-dev file librsvg2-bin desktop-file-utils appstream lintian
-  emscripten chromium fonttools optipng zopfli
+  emscripten esbuild chromium fonttools optipng zopfli
 )
 # Node and npm may come from elsewhere on a developer's machine; Debian's are used only when
 # there are none.
@@ -39,7 +39,7 @@ fi
 
 # The web tests' tooling, exactly as locked in tests/web/package-lock.json.
 web_tests="$(dirname "$0")/../tests/web"
-if [ ! -d "$web_tests/node_modules/puppeteer-core" ]; then
+if [ ! -d "$web_tests/node_modules/puppeteer-core" ] || [ ! -d "$web_tests/node_modules/typescript" ]; then
   echo "Installing the web tests' tooling (npm ci in tests/web)"
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error
 fi

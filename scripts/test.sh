@@ -38,13 +38,19 @@ cmake --build build -j "$jobs"
 step "tests"
 ctest --test-dir build -j "$jobs" --timeout 600
 
+step "type check of the page's script"
+tests/web/node_modules/.bin/tsc -p src/platform/web/page/tsconfig.json
+
 step "browser build (WebAssembly)"
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELKARO_WERROR=ON >/dev/null
+# The players' page, as scripts/web.sh builds it: its build checks that it has no test hooks.
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELKARO_WERROR=ON -DVELKARO_WEB_TEST_HOOKS=OFF >/dev/null
 cmake --build build-web -j "$jobs"
+step "browser build for the web tests (with their probe)"
+emcmake cmake -S . -B build-web-tests -DCMAKE_BUILD_TYPE=Release -DVELKARO_WERROR=ON -DVELKARO_WEB_TEST_HOOKS=ON >/dev/null
+cmake --build build-web-tests -j "$jobs"
 if command -v chromium >/dev/null 2>&1 || command -v chromium-browser >/dev/null 2>&1; then
   step "web tests in headless Chromium"
-  node --test tests/web/play.test.js tests/web/failures.test.js tests/web/promotion.test.js tests/web/install.test.js \
-    tests/web/server.test.js tests/web/look.test.js tests/web/licence.test.js
+  VELKARO_WEB_BUILD="$PWD/build-web-tests" node --test tests/web/*.test.js
 else
   step "web tests skipped: no chromium on PATH (scripts/install-deps.sh installs it)"
 fi

@@ -13,7 +13,8 @@ cd "$(dirname "$0")/.."
 jobs=${VELKARO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # A plain build: warnings are errors only in the test command (scripts/test.sh).
 werror=${VELKARO_WERROR:-OFF}
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELKARO_WERROR="$werror" >/dev/null
+# The players' page: never the web tests' hooks (scripts/test.sh builds those in build-web-tests/).
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELKARO_WERROR="$werror" -DVELKARO_WEB_TEST_HOOKS=OFF >/dev/null
 cmake --build build-web -j "$jobs"
 
 if [ "${1:-}" = "--build-only" ]; then

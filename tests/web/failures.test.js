@@ -78,7 +78,7 @@ test('an exception inside a hook is logged as on the desktop and play goes on', 
 });
 
 test('a page file that cannot be fetched shows a readable message instead of a blank canvas', async () => {
-  for (const missing of ['/velkaro.wasm', '/fonts/bold.ttf', '/velkaro.js']) {
+  for (const missing of ['/velkaro.wasm', '/fonts/bold.ttf', '/velkaro.js', '/velkaro-page.js']) {
     shared.site.failing.add(missing);
     try {
       const game = await h.open(shared.browser, shared.site);
@@ -110,39 +110,70 @@ test('a second tab finds the game open in the first and can play there instead',
   await context.close();
 });
 
-test('a pending notice is kept across a reload and one missed while the page was closed is dropped', async () => {
+// The browser's notifications, recorded instead of shown (window.shownNotices).
+function recordNotices() {
+  window.shownNotices = [];
+  window.Notification = class {
+    static permission = 'granted';
+    static requestPermission() {
+      return Promise.resolve('granted');
+    }
+    constructor(title, options) {
+      window.shownNotices.push(title + ': ' + options.body);
+    }
+  };
+}
+
+const Hour = 3600 * 1000;
+// The notices' timers are hours away: held, and run by the test when it says their time came.
+const heldNotices = (game) => game.page.evaluate(() => window.heldTimers.filter((t) => t.ms > 1800 * 1000 && !t.cleared).length);
+const runHeldTimers = (game) => game.page.evaluate(() => window.heldTimers.forEach((t) => t.go()));
+const shown = (game) => game.page.evaluate(() => window.shownNotices);
+const keptNotices = (game) => game.page.evaluate(() => Object.keys(JSON.parse(localStorage.getItem('velkaro-notices'))));
+
+test('a reload keeps a pending notice, drops one missed while the page was closed, and shows none cancelled elsewhere', async () => {
+  const now = Date.now();
+  const kept = {
+    7: { due: now + Hour, title: 'Velkaro', body: 'Your gift is ready' },
+    8: { due: now - 60000, title: 'Velkaro', body: 'Missed' },
+    9: { due: now + 2 * Hour, title: 'Velkaro', body: 'Cancelled by another tab' },
+  };
+  const game = await h.open(shared.browser, shared.site, {
+    storage: { 'velkaro-notices': JSON.stringify(kept), 'velkaro.selectedLanguage': '1' },
+    init: recordNotices,
+    holdTimersFrom: 1800 * 1000,
+  });
+  await h.started(game);
+  assert.deepEqual(await keptNotices(game), ['7', '9'], 'the missed notice is still kept');
+  assert.equal(await heldNotices(game), 2);
+  // Another tab takes notice 9 out of storage; then both times come.
+  await game.page.evaluate(() => {
+    const notices = JSON.parse(localStorage.getItem('velkaro-notices'));
+    delete notices[9];
+    localStorage.setItem('velkaro-notices', JSON.stringify(notices));
+  });
+  await runHeldTimers(game);
+  assert.deepEqual(await shown(game), ['Velkaro: Your gift is ready']);
+  assert.deepEqual(await keptNotices(game), []);
+  await game.context.close();
+});
+
+test('a tab that loses the game to another drops its notice timers; the other shows the notice', async () => {
   const context = await shared.browser.createBrowserContext();
-  const page = await context.newPage();
-  // The browser's notifications, recorded instead of shown.
-  await page.evaluateOnNewDocument(() => {
-    window.shownNotices = [];
-    window.Notification = class {
-      static permission = 'granted';
-      static requestPermission() {
-        return Promise.resolve('granted');
-      }
-      constructor(title, options) {
-        window.shownNotices.push(title + ': ' + options.body);
-      }
-    };
-  });
-  await page.setViewport(h.Phone);
-  await page.goto(shared.site.url);
-  await page.evaluate(() => {
-    const now = Date.now();
-    localStorage.setItem(
-      'velkaro-notices',
-      JSON.stringify({
-        7: { due: now + 1500, title: 'Velkaro', body: 'Your gift is ready' },
-        8: { due: now - 60000, title: 'Velkaro', body: 'Missed' },
-      })
-    );
-  });
-  await page.reload();
-  await page.waitForFunction(() => window.shownNotices.length > 0, { timeout: 10000 });
-  await new Promise((r) => setTimeout(r, 500));
-  assert.deepEqual(await page.evaluate(() => window.shownNotices), ['Velkaro: Your gift is ready']);
-  assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('velkaro-notices'))), {});
+  const notices = { 7: { due: Date.now() + Hour, title: 'Velkaro', body: 'Your gift is ready' } };
+  const options = { context, init: recordNotices, holdTimersFrom: 1800 * 1000 };
+  const first = await h.open(shared.browser, shared.site, { ...options, storage: { 'velkaro-notices': JSON.stringify(notices) } });
+  await h.started(first);
+  assert.equal(await heldNotices(first), 1);
+  const second = await h.open(shared.browser, shared.site, options);
+  await (await second.page.waitForSelector('#message.shown button', { timeout: 10000 })).click();
+  await h.started(second);
+  await first.page.waitForSelector('#message.shown', { timeout: 10000 });
+  assert.equal(await heldNotices(first), 0, 'the tab that lost the game still has its notice armed');
+  await runHeldTimers(first);
+  await runHeldTimers(second);
+  assert.deepEqual(await shown(first), []);
+  assert.deepEqual(await shown(second), ['Velkaro: Your gift is ready']);
   await context.close();
 });
 
@@ -164,4 +195,49 @@ test('an error in what the page does for the game is logged and play goes on', a
   );
   assert.deepEqual(game.errors, []);
   await game.context.close();
+});
+
+test('a link opens in a tab of its own with no referrer and no way back to the game; only a refusal is logged', async () => {
+  const referrers = [];
+  shared.site.replaced.set('/landing', (req, res) => {
+    referrers.push(req.headers.referer || null);
+    res.writeHead(200, { 'Content-Type': 'text/html' });
+    res.end('<title>landing</title>');
+  });
+  const refused = (game) => game.console.filter((l) => l.includes('the browser kept'));
+  try {
+    const game = await h.open(shared.browser, shared.site, { storage: { 'velkaro.selectedLanguage': '1' } });
+    await h.started(game);
+    // The game's own link as a player taps it: the store page opens (blank here: no outside names).
+    const opened = new Promise((resolve) => shared.browser.once('targetcreated', resolve));
+    await h.tap(game, 'SceneMenu/BtnRate');
+    await opened;
+    // Any link the page opens, here one of the test's server.
+    const landing = shared.browser.waitForTarget((t) => t.url() === shared.site.url + 'landing');
+    assert.equal(await game.page.evaluate((url) => Module.velkaro.open(url), shared.site.url + 'landing'), true);
+    const tab = await (await landing).page();
+    await tab.waitForFunction(() => document.title === 'landing');
+    assert.equal(await tab.evaluate(() => window.opener), null);
+    assert.deepEqual(referrers, [null]);
+    // The console's lines come in order: one logged now comes after any refusal of those links.
+    await game.page.evaluate(() => console.info('velkaro-test: links done'));
+    await h.logLine(game, 'velkaro-test: links done');
+    assert.deepEqual(refused(game), []);
+    await game.context.close();
+
+    // A browser that refuses (a popup blocker) is logged, once.
+    const blocked = await h.open(shared.browser, shared.site, {
+      storage: { 'velkaro.selectedLanguage': '1' },
+      init: () => (window.open = () => null),
+    });
+    await h.started(blocked);
+    await h.tap(blocked, 'SceneMenu/BtnRate');
+    const line = await h.logLine(blocked, 'the browser kept');
+    assert.match(line, /the browser kept https:\/\/play\.google\.com\/store\/apps\/details\?id=\S+ from opening/);
+    assert.equal(refused(blocked).length, 1);
+    assert.deepEqual(blocked.errors, []);
+    await blocked.context.close();
+  } finally {
+    shared.site.replaced.delete('/landing');
+  }
 });

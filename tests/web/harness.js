@@ -1,8 +1,10 @@
 'use strict';
-// The web tests' harness: serves the built page (build-web/) from a server of the test's own on
-// 127.0.0.1, runs Debian's Chromium headless through puppeteer-core (no browser download), and
-// plays the game as a person would: taps where a node is drawn, keys on the keyboard, reloads.
-// The page's probe (window.velkaroProbe, src/platform/web/WebProbe.h) tells where nodes are.
+// The web tests' harness: serves the page built for the tests (build-web-tests/, made with
+// -DVELKARO_WEB_TEST_HOOKS=ON by scripts/test.sh) from a server of the test's own on 127.0.0.1,
+// runs Debian's Chromium headless through puppeteer-core (no browser download), and plays the
+// game as a person would: taps where a node is drawn, keys on the keyboard, reloads. The test
+// build's probe (window.velkaroProbe, src/platform/web/WebProbe.h) tells where nodes are; the
+// players' page has none.
 
 const fs = require('node:fs');
 const http = require('node:http');
@@ -12,7 +14,7 @@ const { execFileSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 
 const Root = path.resolve(__dirname, '..', '..');
-const PageFolder = process.env.VELKARO_WEB_BUILD || path.join(Root, 'build-web');
+const PageFolder = process.env.VELKARO_WEB_BUILD || path.join(Root, 'build-web-tests');
 const ShotFolder = path.join(PageFolder, 'screenshots');
 const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
@@ -91,6 +93,9 @@ async function launch() {
     '--disable-background-networking',
     '--disable-component-update',
     '--disable-sync',
+    // No name outside this machine resolves: a link the game opens (a store page) stays blank,
+    // and nothing a test does reaches the network.
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
     '--user-data-dir=' + profile,
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // root has no sandbox
@@ -105,10 +110,61 @@ async function launch() {
   return browser;
 }
 
+// Runs in the page before its scripts: once the page hands the module its interface (the calls
+// library.js makes, Module.velkaro), `wrap` (given as source) gets it first, with `args`, and
+// may replace any of its calls. Each page load wraps its own interface once.
+function wrapInterface(wrapSource, args) {
+  const wrap = (0, eval)('(' + wrapSource + ')');
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get: () => module,
+    set: (m) => {
+      module = m;
+      if (!m || !m.velkaro || m.velkaro.wrappedByTest) return;
+      wrap(m.velkaro, ...args);
+      m.velkaro.wrappedByTest = true;
+    },
+  });
+}
+
+// Runs in the page before its scripts: every timer of `shortest` ms or more is held in
+// window.heldTimers ({ ms, cleared, go() }) instead of running; go() runs it as if its time had
+// come (once), and one the page cleared never runs. A test's manual clock for what is hours away.
+function holdTimers(shortest) {
+  const set = window.setTimeout.bind(window);
+  const clear = window.clearTimeout.bind(window);
+  window.heldTimers = [];
+  let nextId = 1e9; // apart from the browser's own ids
+  window.setTimeout = (call, ms = 0, ...args) => {
+    if (ms < shortest) return set(call, ms, ...args);
+    const held = { id: nextId++, ms, cleared: false, ran: false };
+    held.go = () => {
+      if (held.cleared || held.ran) return;
+      held.ran = true;
+      call(...args);
+    };
+    window.heldTimers.push(held);
+    return held.id;
+  };
+  window.clearTimeout = (id) => {
+    const held = window.heldTimers.find((t) => t.id === id);
+    if (held) held.cleared = true;
+    else clear(id);
+  };
+}
+
 // One player's page in a context of its own (its own localStorage). `storage` is written
 // before the game starts; `init` (a function, given `initArgs`) runs in the page before any of
-// its scripts, at every load; `console` collects every console line as "type: text".
-async function open(browser, site, { storage = {}, viewport = Phone, context = null, init = null, initArgs = [] } = {}) {
+// its scripts, at every load; `wrap` (a function, given the page's interface to the module and
+// `wrapArgs`, see wrapInterface) replaces calls the module makes into the page; with
+// `holdTimersFrom` (ms), the page's timers that long or longer are held (see holdTimers);
+// `console` collects every console line as "type: text".
+async function open(
+  browser,
+  site,
+  { storage = {}, viewport = Phone, context = null, init = null, initArgs = [], wrap = null, wrapArgs = [], holdTimersFrom = null } = {}
+) {
   const ctx = context || (await browser.createBrowserContext());
   const page = await ctx.newPage();
   const game = { page, context: ctx, console: [], errors: [] };
@@ -116,6 +172,8 @@ async function open(browser, site, { storage = {}, viewport = Phone, context = n
   page.on('pageerror', (e) => game.errors.push(e.message));
   await page.setViewport(viewport);
   if (init) await page.evaluateOnNewDocument(init, ...initArgs);
+  if (wrap) await page.evaluateOnNewDocument(wrapInterface, wrap.toString(), wrapArgs);
+  if (holdTimersFrom !== null) await page.evaluateOnNewDocument(holdTimers, holdTimersFrom);
   if (Object.keys(storage).length) {
     await page.evaluateOnNewDocument((entries) => {
       if (sessionStorage.getItem('velkaro-test-seeded')) return; // only before the first load
@@ -127,12 +185,15 @@ async function open(browser, site, { storage = {}, viewport = Phone, context = n
   return game;
 }
 
+// Until the game has run its first frames (any build: the page's own figures say so).
 async function started(game, timeout = 20000) {
-  await game.page.waitForFunction(() => window.velkaroProbe && window.velkaroStats.framesRun > 2, { timeout });
+  await game.page.waitForFunction(() => window.velkaroStats && window.velkaroStats.framesRun > 2, { timeout });
 }
 
-function probe(game, nodePath) {
-  return game.page.evaluate((p) => window.velkaroProbe(p), nodePath);
+async function probe(game, nodePath) {
+  const answer = await game.page.evaluate((p) => (window.velkaroProbe ? window.velkaroProbe(p) : null), nodePath);
+  if (!answer) throw new Error('this page has no test probe: build it with -DVELKARO_WEB_TEST_HOOKS=ON (' + PageFolder + ')');
+  return answer;
 }
 
 // Waits until `test(answer)` holds for the node's probe answer; returns that answer.
@@ -211,6 +272,17 @@ async function screenshot(game, name) {
   return file;
 }
 
+// Waits until the page has logged a console line that includes `text`; returns that line.
+async function logLine(game, text, timeout = 10000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const line = game.console.find((l) => l.includes(text));
+    if (line) return line;
+    if (Date.now() > until) throw new Error('waited in vain for the console line ' + text + ' (' + game.console.join(' | ') + ')');
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
 // Lets the page settle: no new frames for `quiet` milliseconds.
 async function settle(game, quiet = 600, timeout = 8000) {
   const until = Date.now() + timeout;
@@ -242,4 +314,4 @@ function useBrowser() {
   return shared;
 }
 
-module.exports = { Phone, serve, launch, useBrowser, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, pixelAt, screenshot, settle, findChromium };
+module.exports = { Phone, PageFolder, serve, launch, useBrowser, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, pixelAt, screenshot, settle, logLine, findChromium };

@@ -10,7 +10,8 @@ const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./harness');
 
-const PageFolder = process.env.VELKARO_WEB_BUILD || path.join(__dirname, '..', '..', 'build-web');
+const PageFolder = h.PageFolder;
+
 const BarColour = [0x18, 0x12, 0x20];
 
 const shared = h.useBrowser();

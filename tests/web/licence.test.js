@@ -13,7 +13,7 @@ const { execFileSync } = require('node:child_process');
 const h = require('./harness');
 
 const Root = path.resolve(__dirname, '..', '..');
-const PageFolder = process.env.VELKARO_WEB_BUILD || path.join(Root, 'build-web');
+const PageFolder = h.PageFolder;
 
 // Each family the page may ship, with the file its licence goes in and words only that licence has.
 const Licences = {

@@ -191,27 +191,17 @@ test('a popup over the screen takes the taps meant for what is beneath it', asyn
   await game.context.close();
 });
 
-// The page's timers for the module held, each until the test lets it go.
-function holdModuleTimers() {
+// The page's timers for the module held, each until the test lets it go (h.open's `wrap`).
+function holdModuleTimers(api) {
   window.heldTimers = [];
-  let module;
-  Object.defineProperty(window, 'Module', {
-    configurable: true,
-    get: () => module,
-    set: (m) => {
-      module = m;
-      if (!m || !m.velkaro || m.velkaro.timersHeld) return;
-      const after = m.velkaro.after;
-      m.velkaro.after = (seconds, call) => window.heldTimers.push({ seconds, go: (s) => after(s, call) });
-      m.velkaro.timersHeld = true;
-    },
-  });
+  const after = api.after;
+  api.after = (seconds, call) => window.heldTimers.push({ seconds, go: (s) => after(s, call) });
 }
 
 // As on the desktop, a rewarded video is ready only once its load has waited its second: until
 // the page's timer for it is due, the clue is offered for coins alone.
 test('a rewarded video is offered only once its load has waited its delay', async () => {
-  const game = await h.open(shared.browser, shared.site, { storage: returning(2, 30), init: holdModuleTimers });
+  const game = await h.open(shared.browser, shared.site, { storage: returning(2, 30), wrap: holdModuleTimers });
   await toLevel(game);
   assert.deepEqual(await game.page.evaluate(() => window.heldTimers.map((t) => t.seconds)), [1], 'the first load waits 1 s');
   const offered = async () => {
@@ -264,8 +254,7 @@ const eventNames = (lines) => lines.map((l) => JSON.parse(l).name);
 test('analytics are kept in the browser, and posted only to an address the build names', async () => {
   const fs = require('node:fs');
   const path = require('node:path');
-  const page = process.env.VELKARO_WEB_BUILD || path.join(__dirname, '..', '..', 'build-web');
-  const index = fs.readFileSync(path.join(page, 'index.html'), 'utf8');
+  const index = fs.readFileSync(path.join(h.PageFolder, 'index.html'), 'utf8');
   const posts = collector(shared.site, '/collect');
   const answered = async (game) => {
     await toLevel(game);

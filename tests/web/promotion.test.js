@@ -20,45 +20,39 @@ function index(apps) {
 // A returning player on level 1 (not a bonus level: a correct answer shows the banner).
 const returning = { 'velkaro.currentLevel': '1', 'velkaro.coins': '30', 'velkaro.selectedLanguage': '1' };
 
-// Runs in the page at every load. Its links are recorded instead of opened (a store page is not
-// for a test to load). The module's calls into the page that answer later are wrapped: each
-// fetch's limits recorded (window.fetchLimits) and its time-outs shortened to `seconds`
-// ([headers, whole]) when given; while window.holdDecodes is set, each decode waits until the
-// test lets it go (window.heldDecodes), and window.wokenByDecode then says how many animation
-// frames the page asked for as the module took the answer.
-function instrument(seconds) {
+// Runs in the page at every load: its links are recorded instead of opened (a store page is not
+// for a test to load).
+function recordLinks() {
   window.openedLinks = [];
   window.open = (url) => {
     window.openedLinks.push(url);
     return {};
   };
+}
+
+// The module's calls into the page that answer later, wrapped (h.open's `wrap`): each fetch's
+// limits recorded (window.fetchLimits) and its time-outs shortened to `seconds` ([headers,
+// whole]) when given; while window.holdDecodes is set, each decode waits until the test lets it
+// go (window.heldDecodes), and window.wokenByDecode then says how many animation frames the page
+// asked for as the module took the answer.
+function instrument(api, seconds) {
   window.fetchLimits = [];
   window.heldDecodes = [];
-  let module;
-  Object.defineProperty(window, 'Module', {
-    configurable: true,
-    get: () => module,
-    set: (m) => {
-      module = m;
-      if (!m || !m.velkaro || m.velkaro.wrapped) return;
-      const { fetchFile, decodePicture } = m.velkaro;
-      m.velkaro.fetchFile = (url, maxBytes, headers, whole) => {
-        window.fetchLimits.push([maxBytes, headers, whole]);
-        return seconds ? fetchFile(url, maxBytes, seconds[0], seconds[1]) : fetchFile(url, maxBytes, headers, whole);
-      };
-      // Runs just before the module takes the answer; the timer, once it has taken it.
-      const answered = (pixels) => {
-        const before = window.velkaroStats.animationFramesRequested;
-        setTimeout(() => (window.wokenByDecode = window.velkaroStats.animationFramesRequested - before), 0);
-        return pixels;
-      };
-      m.velkaro.decodePicture = (bytes) =>
-        window.holdDecodes
-          ? new Promise((go) => window.heldDecodes.push(() => go(decodePicture(bytes).then(answered))))
-          : decodePicture(bytes);
-      m.velkaro.wrapped = true;
-    },
-  });
+  const { fetchFile, decodePicture } = api;
+  api.fetchFile = (url, maxBytes, headers, whole) => {
+    window.fetchLimits.push([maxBytes, headers, whole]);
+    return seconds ? fetchFile(url, maxBytes, seconds[0], seconds[1]) : fetchFile(url, maxBytes, headers, whole);
+  };
+  // Runs just before the module takes the answer; the timer, once it has taken it.
+  const answered = (pixels) => {
+    const before = window.velkaroStats.animationFramesRequested;
+    setTimeout(() => (window.wokenByDecode = window.velkaroStats.animationFramesRequested - before), 0);
+    return pixels;
+  };
+  api.decodePicture = (bytes) =>
+    window.holdDecodes
+      ? new Promise((go) => window.heldDecodes.push(() => go(decodePicture(bytes).then(answered))))
+      : decodePicture(bytes);
 }
 
 // An 800 x 200 PNG, drawn and encoded by the browser itself: `colour` with the app's name on
@@ -131,7 +125,7 @@ async function dataFiles(game) {
 test('the folder beside the page is fetched once, kept across a reload, and its banner shows on an answered level', async () => {
   publish({ 'ads.json': index([['garden.png', Garden]]), 'garden.png': await bannerPng(BannerColour) });
   const since = shared.site.requests.length;
-  const game = await h.open(shared.browser, shared.site, { storage: returning, init: instrument });
+  const game = await h.open(shared.browser, shared.site, { storage: returning, init: recordLinks, wrap: instrument });
   try {
     await h.started(game);
     await fetchEnded(game, 'velkaro.isSelfReady');
@@ -254,7 +248,7 @@ test('a server that does not answer, stops halfway or announces too large a body
   for (const c of cases) {
     publish({ 'ads.json': c.answer });
     // The time-outs shortened from 10 s and 60 s, so that a case ends soon.
-    const game = await h.open(shared.browser, shared.site, { storage: returning, init: instrument, initArgs: [[0.5, 1.5]] });
+    const game = await h.open(shared.browser, shared.site, { storage: returning, wrap: instrument, wrapArgs: [[0.5, 1.5]] });
     try {
       await h.started(game);
       await fetchEnded(game, 'velkaro.failedCount');

@@ -108,15 +108,17 @@ configure_file(${PAGE}/manifest.webmanifest ${OUT}/manifest.webmanifest COPYONLY
 # ---- the app shell and its version -----------------------------------------------------------
 
 # What the page loads before the game starts (the SVG pictures are inside assets.json, the
-# raster ones beside it), the game's icon (the page's icon, and the notices'), and the
-# manifest; the PNG icons are fetched by the browser itself when it installs the app, so they
+# raster ones beside it; a build for the tests also loads their probe), the game's icon (the
+# page's icon, and the notices'), and the manifest; the PNG icons are fetched by the browser
+# itself when it installs the app, and the script's source map only by developer tools, so they
 # are not kept for offline play.
 set(shell index.html velkaro-page.js velkaro.js velkaro.wasm assets.json manifest.webmanifest
     assets/pictures/app_icon.svg)
 file(GLOB_RECURSE fonts RELATIVE ${OUT} ${OUT}/fonts/*)
 file(GLOB_RECURSE pictures RELATIVE ${OUT} ${OUT}/assets/*.png ${OUT}/assets/*.jpg)
+file(GLOB probe RELATIVE ${OUT} ${OUT}/probe.js)
 list(FILTER fonts EXCLUDE REGEX "\\.gz$")
-list(APPEND shell ${fonts} ${pictures})
+list(APPEND shell ${fonts} ${pictures} ${probe})
 list(SORT shell)
 set(digests "")
 set(names "")

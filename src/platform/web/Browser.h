@@ -38,7 +38,7 @@ void vk_audio_play(int voice, int clip, double volume, int loop);
 void vk_audio_stop(int voice);
 void vk_audio_master(double volume);
 
-void vk_open_url(const char* url);
+int vk_open_url(const char* url);
 int vk_share(const char* title, const char* text);
 int vk_copy_text(const char* text);
 void vk_notice_schedule(int id, double delaySeconds, const char* title, const char* body);

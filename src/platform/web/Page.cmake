@@ -1,21 +1,54 @@
 # Lays out the page beside velkaro.js and velkaro.wasm (run by the velkaro_page target):
-# index.html and velkaro-page.js, assets/ with assets.json (what the page loads before the game
-# starts: every picture by its path under assets/, with the text of each SVG in it, so that one
-# fetch brings them all where one each would cost a phone a round trip each; a raster picture
-# is null there and fetched from assets/ on its own), and fonts/regular.ttf and fonts/bold.ttf with their licence. The fonts are cut down to the letters
-# the game can show (Latin-1 and common punctuation) when fonttools' pyftsubset is there: a
-# twentieth of the bytes a phone fetches on its first visit; else they are copied whole.
-file(COPY ${PAGE}/index.html ${PAGE}/velkaro-page.js DESTINATION ${OUT})
+#  - index.html and the page's script, velkaro-page.js: its sources are ES modules, one per
+#    concern (page/js/), bundled by esbuild into one minified file, with its source map beside
+#    it (fetched only by a browser's developer tools): a phone on a slow network pays one round
+#    trip for the script, not one for each module, and none of the sources' comments; the web
+#    tests' probe (probe.js, a script of its own) only when TEST_HOOKS is on;
+#  - assets/ with assets.json (what the page loads before the game starts: every picture by its
+#    path under assets/, with the text of each SVG in it, so that one fetch brings them all where
+#    one each would cost a phone a round trip each; a raster picture is null there and fetched
+#    from assets/ on its own);
+#  - fonts/regular.ttf and fonts/bold.ttf with their licence, cut down to the letters the game
+#    can show (Latin-1 and common punctuation) when fonttools' pyftsubset is there: a twentieth
+#    of the bytes a phone fetches on its first visit; else they are copied whole.
+# Files are written only when they change, so that AppShell.cmake's gzip copies stay fresh.
+find_program(ESBUILD esbuild)
+if(NOT ESBUILD)
+  message(FATAL_ERROR "The web page's script is bundled by esbuild (Debian package esbuild)")
+endif()
+set(bundled ${OUT}/CMakeFiles/velkaro-page)
+file(MAKE_DIRECTORY ${bundled})
+execute_process(COMMAND ${ESBUILD} ${PAGE}/velkaro-page.js --bundle --format=esm --target=es2022 --minify
+                        --legal-comments=none --sourcemap=linked --log-level=warning
+                        --outfile=${bundled}/velkaro-page.js
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "esbuild could not bundle the page's script")
+endif()
+configure_file(${bundled}/velkaro-page.js ${OUT}/velkaro-page.js COPYONLY)
+configure_file(${bundled}/velkaro-page.js.map ${OUT}/velkaro-page.js.map COPYONLY)
+file(READ ${PAGE}/index.html page)
+if(TEST_HOOKS)
+  configure_file(${PAGE}/probe.js ${OUT}/probe.js COPYONLY)
+  set(entry "<script type=\"module\" src=\"velkaro-page.js\"")
+  string(FIND "${page}" "${entry}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "index.html has no ${entry}>, before which the probe goes")
+  endif()
+  string(REPLACE "${entry}" "<script src=\"probe.js\"></script>\n${entry}" page "${page}")
+else()
+  file(REMOVE ${OUT}/probe.js ${OUT}/probe.js.gz)
+endif()
 # An analytics address set at build time goes into the page as a <meta> the page reads. It is
 # written into HTML, so it must be a plain http(s) address with nothing an attribute could end on.
 if(ANALYTICS_URL)
   if(NOT ANALYTICS_URL MATCHES "^https?://[^\"'<>& \t\r\n]+$")
     message(FATAL_ERROR "VELKARO_WEB_ANALYTICS_URL must be a plain http or https address: ${ANALYTICS_URL}")
   endif()
-  file(READ ${OUT}/index.html page)
   string(REPLACE "<title>" "<meta name=\"velkaro-analytics\" content=\"${ANALYTICS_URL}\">\n<title>" page "${page}")
-  file(WRITE ${OUT}/index.html "${page}")
 endif()
+file(WRITE ${OUT}/CMakeFiles/index.html "${page}")
+configure_file(${OUT}/CMakeFiles/index.html ${OUT}/index.html COPYONLY)
 file(REMOVE_RECURSE ${OUT}/assets)
 file(GLOB_RECURSE pictures RELATIVE ${ASSETS} ${ASSETS}/*.svg ${ASSETS}/*.png ${ASSETS}/*.jpg)
 list(SORT pictures)

@@ -1,5 +1,6 @@
-// WebProbe: read-only questions about the running game, for the page's tests and benchmarks
-// (tests/web/), asked as window.velkaroProbe(path) on the page. The answer is a JSON text:
+// WebProbe: read-only questions about the running game, for the page's tests (tests/web/), asked
+// as window.velkaroProbe(path) on the page. Built only with -DVELKARO_WEB_TEST_HOOKS=ON (the web
+// tests' own build folder); the players' page and module have none of it. The answer is a JSON text:
 //   {"found":true,"name":"BtnPlay","active":true,"x":195.0,"y":420.5,"width":180.6,"height":42.1,"children":1,
 //    "colour":"#ffffff","text":"Play"}
 // x and y are the node's centre in CSS pixels of the page (where a tap lands on it), width and

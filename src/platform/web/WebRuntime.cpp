@@ -10,8 +10,11 @@
 #include "platform/Log.h"
 #include "platform/web/Browser.h"
 #include "platform/web/CanvasRenderer.h"
+#include "platform/web/KeyQueue.h"
 #include "platform/web/WebPlatform.h"
+#if VELKARO_WEB_TEST_HOOKS
 #include "platform/web/WebProbe.h"
+#endif
 
 namespace engine {
 
@@ -25,6 +28,7 @@ struct Running {
     std::unique_ptr<Engine> Game;
     CanvasRenderer Renderer;
     FrameInput Input;
+    KeyQueue Keys;  // what the page sent, a frame's worth at a time
     double LastFrameMs = -1.0;
     double LastActiveMs = 0.0;
     double AllowedSeconds = WebRuntime::MaxFrameSeconds;  // the longest step the next frame may take
@@ -57,6 +61,7 @@ double RunFrame(Running& r, double nowMs)
     double seconds = r.LastFrameMs < 0.0 ? 1.0 / 60.0 : (nowMs - r.LastFrameMs) / 1000.0;
     seconds = std::clamp(seconds, 0.0, r.AllowedSeconds);
     r.LastFrameMs = nowMs;
+    r.Keys.TakeFrame(r.Input.Keys);
     const bool hadInput = !r.Input.Keys.empty() || !r.Input.Pointer.empty();
     r.Game->Step(seconds, r.Input);
     r.Input.Clear();
@@ -69,7 +74,7 @@ double RunFrame(Running& r, double nowMs)
     }
     if (painted || hadInput) r.LastActiveMs = nowMs;
     r.AllowedSeconds = WebRuntime::MaxFrameSeconds;
-    if ((nowMs - r.LastActiveMs) / 1000.0 < WebRuntime::IdleAfter) return 0.0;
+    if (!r.Keys.Empty() || (nowMs - r.LastActiveMs) / 1000.0 < WebRuntime::IdleAfter) return 0.0;
     // Still: no animation frame; a timer for the engine's next due time, none when nothing is due
     // (input or the page wakes it). A wait that is about to end is still a timer.
     double due = r.Game->SecondsUntilDue();
@@ -151,10 +156,10 @@ EMSCRIPTEN_KEEPALIVE void velkaro_pointer(int kind, double x, double y)
         pointer.push_back(event);
 }
 
+// A key went down (1) or up (0); the engine takes it in the next frame it can (KeyQueue.h).
 EMSCRIPTEN_KEEPALIVE void velkaro_key(int down, int code)
 {
-    if (engine::Running* r = Current(); r && code > 0 && code < engine::Key::Count)
-        r->Input.Keys.push_back({down != 0, code});
+    if (engine::Running* r = Current(); r && code > 0) r->Keys.Push({down != 0, code});
 }
 
 // ---- page events ---------------------------------------------------------------------------------
@@ -165,16 +170,6 @@ EMSCRIPTEN_KEEPALIVE void velkaro_resize(int pixelsW, int pixelsH, double device
     if (!r) return;
     r->Renderer.Resize(pixelsW, pixelsH);
     r->DevicePixelRatio = devicePixelRatio;
-}
-
-// See WebProbe.h; the text stays valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* velkaro_probe(const char* path)
-{
-    static std::string answer;  // the one answer the page reads before it asks again
-    engine::Running* r = Current();
-    answer = r ? engine::ProbeNode(*r->Game, r->Renderer.Box(), r->DevicePixelRatio, path ? path : "")
-               : std::string("{\"found\":false}");
-    return answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void velkaro_repaint()
@@ -243,6 +238,18 @@ EMSCRIPTEN_KEEPALIVE void velkaro_keep_done(int id, int kept)
 }
 
 // ---- tests ---------------------------------------------------------------------------------------
+// Only in a build for the web tests (-DVELKARO_WEB_TEST_HOOKS=ON): the players' module has none.
+#if VELKARO_WEB_TEST_HOOKS
+
+// See WebProbe.h; the text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* velkaro_probe(const char* path)
+{
+    static std::string answer;  // the one answer the page reads before it asks again
+    engine::Running* r = Current();
+    answer = r ? engine::ProbeNode(*r->Game, r->Renderer.Box(), r->DevicePixelRatio, path ? path : "")
+               : std::string("{\"found\":false}");
+    return answer.c_str();
+}
 
 // See WebProbe.h: 1 when a behaviour whose `hook` throws was attached.
 EMSCRIPTEN_KEEPALIVE int velkaro_probe_fail(const char* hook)
@@ -250,5 +257,7 @@ EMSCRIPTEN_KEEPALIVE int velkaro_probe_fail(const char* hook)
     engine::Running* r = Current();
     return r && engine::AttachFailingHook(*r->Game, hook ? hook : "") ? 1 : 0;
 }
+
+#endif  // VELKARO_WEB_TEST_HOOKS
 
 }  // extern "C"

@@ -4,8 +4,8 @@
 // entry point (src/main_web.cpp) only registers how to build the scene.
 //
 // Frames (velkaro_frame returns when the next one is wanted):
-//  - while anything moves (a frame painted, input arrived) and for IdleAfter seconds after, the
-//    next animation frame;
+//  - while anything moves (a frame painted, input arrived) and for IdleAfter seconds after, or
+//    while keys wait for a frame of their own (KeyQueue.h), the next animation frame;
 //  - then, on a still screen, no animation frame at all: a timer for the engine's next due time
 //    (Engine::SecondsUntilDue: a timed routine, a repeating call, the platform's own timers), run
 //    straight from the timer, or no timer when nothing is due; input wakes the page at once. A

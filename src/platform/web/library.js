@@ -1,6 +1,6 @@
 // The browser calls the module makes: each turns the module's pointers into JavaScript values
-// and hands them to the page (velkaro-page.js, reached as Module.velkaro). Declared for C++ in
-// src/platform/web/Browser.h.
+// and hands them to the page (page/js/interface.js, reached as Module.velkaro), which answers
+// every call, failed or not, without throwing. Declared for C++ in src/platform/web/Browser.h.
 mergeInto(LibraryManager.library, {
   // ---- log ----
   vk_console: function (error, message) {
@@ -16,43 +16,23 @@ mergeInto(LibraryManager.library, {
   },
   // The stored text, or 0 when there is none; the caller frees it.
   vk_storage_get: function (key) {
-    try {
-      const value = localStorage.getItem('velkaro.' + UTF8ToString(key));
-      return value === null ? 0 : allocateUTF8(value);
-    } catch (e) {
-      return 0;
-    }
+    const value = Module.velkaro.storageGet(UTF8ToString(key));
+    return value == null ? 0 : allocateUTF8(value);
   },
   // 1 when written; 0 when the storage refused (quota, private mode), with the reason logged.
   vk_storage_set: function (key, value) {
-    try {
-      if (value) localStorage.setItem('velkaro.' + UTF8ToString(key), UTF8ToString(value));
-      else localStorage.removeItem('velkaro.' + UTF8ToString(key));
-      return 1;
-    } catch (e) {
-      console.error('velkaro: the browser refused to store a setting (' + e.name + ': ' + e.message + ')');
-      return 0;
-    }
+    return Module.velkaro.storageSet(UTF8ToString(key), value ? UTF8ToString(value) : null) ? 1 : 0;
   },
   // A whole entry outside the settings (the analytics lines), by its full name.
   vk_storage_get_raw: function (name) {
-    try {
-      const value = localStorage.getItem(UTF8ToString(name));
-      return value === null ? 0 : allocateUTF8(value);
-    } catch (e) {
-      return 0;
-    }
+    const value = Module.velkaro.entryGet(UTF8ToString(name));
+    return value == null ? 0 : allocateUTF8(value);
   },
   vk_analytics_send: function (line) {
     Module.velkaro.sendAnalytics(UTF8ToString(line));
   },
   vk_storage_set_raw: function (name, value) {
-    try {
-      localStorage.setItem(UTF8ToString(name), UTF8ToString(value));
-      return 1;
-    } catch (e) {
-      return 0;
-    }
+    return Module.velkaro.entrySet(UTF8ToString(name), UTF8ToString(value)) ? 1 : 0;
   },
 
   // ---- drawing ----
@@ -121,11 +101,7 @@ mergeInto(LibraryManager.library, {
 
   // ---- sound ----
   vk_audio_clip: function (clip, samples, count, rate) {
-    Module.velkaro.sound.clips.set(clip, {
-      samples: HEAPF32.slice(samples >> 2, (samples >> 2) + count),
-      rate: rate,
-      buffer: null,
-    });
+    Module.velkaro.addClip(clip, HEAPF32.slice(samples >> 2, (samples >> 2) + count), rate);
   },
   vk_audio_play: function (voice, clip, volume, loop) {
     Module.velkaro.playVoice(voice, clip, volume, !!loop);
@@ -138,8 +114,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // ---- services ----
+  // 1 when the browser opened the link, 0 when it refused (logged).
   vk_open_url: function (url) {
-    Module.velkaro.open(UTF8ToString(url));
+    return Module.velkaro.open(UTF8ToString(url)) ? 1 : 0;
   },
   vk_share: function (title, text) {
     return Module.velkaro.share(UTF8ToString(title), UTF8ToString(text)) ? 1 : 0;
