@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -31,7 +32,9 @@ void OnQuitSignal(int signal)
         // the handler returns.
         if (const pid_t group = boxGroup.load(); group > 0) {
             ::kill(-group, SIGKILL);
-            ::waitpid(group, nullptr, 0);  // its leader is this program's child: not left a zombie
+            // Its leader is this program's child: reaped, not left a zombie, for up to 0.1 s.
+            const timespec tick{0, 1'000'000};
+            for (int i = 0; i < 100 && ::waitpid(group, nullptr, WNOHANG) == 0; ++i) ::nanosleep(&tick, nullptr);
         }
         struct sigaction fallback {};
         fallback.sa_handler = SIG_DFL;
