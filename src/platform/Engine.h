@@ -84,6 +84,10 @@ public:
     Node& LoadScene(std::unique_ptr<Node> scene);
     Node& Instantiate(const Template& source, Node& parent);
     Node* FindWithTag(std::string_view tag) const;  // first active node in tree order, or null
+    // Counts the changes to which nodes are live and active in the hierarchy, and in what order,
+    // and to their components: a node activated or deactivated, attached, destroyed, a component
+    // added. While it stays the same, the same nodes with the same components would be walked.
+    uint64_t TreeRevision() const { return treeRevision_; }
 
     // ---- frames ------------------------------------------------------------------------
     void Step(double frameSeconds, const FrameInput& input);
@@ -127,6 +131,7 @@ public:
     // ---- used by Node ------------------------------------------------------------------
     void ComponentCreated(Component& component);
     void NodeDestroyed(std::unique_ptr<Node> node);  // keeps it until the end of the frame
+    void NoteTreeChange() { ++treeRevision_; }       // see TreeRevision
     // Runs a hook, logging anything it throws (failures never reach the player as a crash).
     template <class F>
     static void Guard(const char* what, F&& hook);
@@ -180,6 +185,7 @@ private:
     Button* pressed_ = nullptr;
     Button* focused_ = nullptr;
     uint64_t frame_ = 0;
+    uint64_t treeRevision_ = 0;
     double frameTime_ = 0.0;
     double gameTime_ = 0.0;
     bool stepping_ = false;

@@ -32,6 +32,7 @@ void Node::SetActive(bool active)
 void Node::ActivateWalk()
 {
     activeInHierarchy_ = true;
+    engine_->NoteTreeChange();
     // Components added by these hooks activate themselves; only the ones present now are walked.
     const size_t count = components_.size();
     for (size_t i = 0; i < count && i < components_.size(); ++i) {
@@ -54,6 +55,7 @@ void Node::ActivateWalk()
 void Node::DeactivateWalk()
 {
     activeInHierarchy_ = false;
+    engine_->NoteTreeChange();
     Scheduler& scheduler = engine_->Routines();
     const size_t count = components_.size();
     for (size_t i = 0; i < count && i < components_.size(); ++i) {
@@ -82,6 +84,7 @@ Node& Node::AddChild(std::unique_ptr<Node> child)
     children_.push_back(std::move(child));
     ref.ApplyFill();
     if (IsLive()) {
+        engine_->NoteTreeChange();
         ref.SetEngineRecursive(engine_);
         ref.CreateRecursive();
         if (ref.activeSelf_ && activeInHierarchy_ && !ref.destroyed_) ref.ActivateWalk();
@@ -147,6 +150,7 @@ void Node::Destroy()
     if (destroyed_) return;
     assert(engine_ && parent_ && "only live, non-root nodes can be destroyed");
     if (!engine_ || !parent_) return;
+    engine_->NoteTreeChange();
     if (activeInHierarchy_) DeactivateWalk();
     // Mark the whole subtree and tell its components, parent first.
     std::vector<Node*> stack{this};
@@ -182,6 +186,7 @@ void Node::AttachComponent(std::unique_ptr<Component> component)
     if (auto* i = dynamic_cast<Image*>(c); i && !image_) image_ = i;
     components_.push_back(std::move(component));
     if (IsLive()) {
+        engine_->NoteTreeChange();
         c->created_ = true;
         engine_->ComponentCreated(*c);
         Engine::Guard("creation hook", [c] { c->OnCreate(); });

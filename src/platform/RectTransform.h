@@ -23,6 +23,8 @@ struct RectTransform {
     bool FillParent = false;
     float FillInset = 0.0f;
 
+    friend bool operator==(const RectTransform&, const RectTransform&) = default;
+
     float Width() const { return Size.X; }
     float Height() const { return Size.Y; }
     void SetPosition(float x, float y) { Position = {x, y, 0.0f}; }

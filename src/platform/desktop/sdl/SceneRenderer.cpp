@@ -1,6 +1,8 @@
 // Sections: drawing | painting
 #include "platform/desktop/sdl/SceneRenderer.h"
 
+#include <cassert>
+
 #include "platform/Log.h"
 
 namespace engine {
@@ -30,7 +32,18 @@ bool SceneRenderer::Draw(Engine& engine)
     ++stats_.Frames;
     if (window_.Refresh()) fullRedraw_ = true;
     if (!EnsureCanvas()) return false;
-    walk_.Build(engine, window_.Box().CanvasToPixels(), current_);
+    const Affine mapping = window_.Box().CanvasToPixels();
+    // A frame that changed nothing on screen (a still screen's timed check) is told so without
+    // a walk; a debug build walks anyway and holds the check to it.
+    if (!fullRedraw_ && walk_.Unchanged(engine, mapping)) {
+#ifndef NDEBUG
+        walk_.Build(engine, mapping, current_);
+        assert(current_ == previous_ && "SceneWalk::Unchanged missed a change");
+#endif
+        ++stats_.Unchanged;
+        return false;
+    }
+    walk_.Build(engine, mapping, current_);
     const PixelRect screen{0, 0, canvasW_, canvasH_};
     if (fullRedraw_) {
         dirty_.assign(1, screen);

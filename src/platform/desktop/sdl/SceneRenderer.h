@@ -40,6 +40,7 @@ public:
         uint64_t Frames = 0;       // Draw calls
         uint64_t Presented = 0;    // frames that drew and presented
         uint64_t FullRedraws = 0;  // of those, frames that repainted the whole window
+        uint64_t Unchanged = 0;    // Draw calls told that nothing changed without a walk
         int64_t LastPaintedPixels = 0;
     };
     const Stats& Statistics() const { return stats_; }
