@@ -154,8 +154,8 @@ int main(int argc, char** argv)
             iconSet = true;
         }
 
-        // wait (until the next thing is due while nothing moves; see FramePacer.h)
-        pacer.WaitForNextFrame(events.Hidden(), presented || !input.Keys.empty() || !input.Pointer.empty(),
+        // wait: a frame while a player acts, else until the next thing is due (FramePacer.h)
+        pacer.WaitForNextFrame(events.Hidden(), !input.Keys.empty() || !input.Pointer.empty(),
                                engine.SecondsUntilDue());
     }
 

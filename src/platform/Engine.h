@@ -104,11 +104,17 @@ public:
     // Seconds of frame time from the frame just run until the next one has anything to do, so
     // that a front end may wait that long for input instead of running frames that change
     // nothing. 0: the next frame has work (this one had input, ran a callback, a start hook, a
-    // routine or a call, moved an animator or freed a node; an animator or dissolve moves; a
-    // behaviour moves every frame). Else the nearest routine wait or repeating call, or the
-    // platform's own next due time; infinity when nothing is due until input arrives or another
-    // thread posts a callback (MainThreadQueue's waker ends the wait then).
+    // routine or a call, moved an animator or freed a node; an animator or dissolve moves).
+    // Else the nearest routine wait or repeating call, or the platform's own next due time, and
+    // at most DecorationPeriod while a behaviour moves something every frame; infinity when
+    // nothing is due until input arrives or another thread posts a callback (MainThreadQueue's
+    // waker ends the wait then).
     double SecondsUntilDue() const;
+    // A decoration (a spinner, turning rays: a behaviour that moves something by itself every
+    // frame) is given 30 frames a second: its motion is slow and even, so it looks the same, and
+    // with a software renderer each of its frames repaints a large turned picture. Animators,
+    // dissolves and input keep their full rate.
+    static constexpr double DecorationPeriod = 1.0 / 20.0;  // seconds
 
     // ---- services ----------------------------------------------------------------------
     MainThreadQueue& MainThread() { return queue_; }

@@ -3,8 +3,8 @@
 // loop. While the window is hidden or minimised the frames slow to 10 a second: the game's
 // clocks and routines keep running, nothing is drawn.
 //
-// A still screen sleeps. When a frame presented nothing and had no input, and the engine has
-// nothing due within a frame (Engine::SecondsUntilDue), the pacer waits on the window's
+// A still screen sleeps. When a frame had no input and the engine has nothing due within a
+// frame (Engine::SecondsUntilDue: a decoration's next frame too), the pacer waits on the window's
 // events until the next thing is due, or without a time-out when nothing is. Any event (a key,
 // the pointer, an expose, a callback posted from another thread through the main-thread queue's
 // waker) ends the wait at once. The frame after such a wait is as long as the wait was, up to
@@ -33,7 +33,7 @@ public:
     explicit FramePacer(const MonotonicClock& clock, EventWait waitForEvent = {}, Sleeper sleep = {});
 
     double BeginFrame();  // seconds since the previous frame began, cut as said above
-    // Waits until the next frame. `active`: this frame presented something or had input;
+    // Waits until the next frame. `active`: this frame had input (the player's frames run at full speed);
     // `secondsUntilDue`: how long after this frame's start the next one has work (infinity: none).
     void WaitForNextFrame(bool hidden, bool active, double secondsUntilDue);
     bool Sleeping() const { return sleeping_; }  // the last wait was on events, until a due time or none

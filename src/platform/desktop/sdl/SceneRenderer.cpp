@@ -18,10 +18,12 @@ SceneRenderer::SceneRenderer(GameWindow& window, std::filesystem::path assetsFol
 {
     current_.reserve(512);
     previous_.reserve(512);
+    if (window_.IsSoftware()) rotator_ = std::make_unique<SoftwareRotator>(window_.Renderer(), window_.Handle());
 }
 
 SceneRenderer::~SceneRenderer()
 {
+    rotator_.reset();
     if (canvas_) SDL_DestroyTexture(canvas_);  // the walk's textures go with it, before the window
 }
 
@@ -44,6 +46,10 @@ bool SceneRenderer::Draw(Engine& engine)
         return false;
     }
     walk_.Build(engine, mapping, current_);
+    if (rotator_) {
+        rotator_->Prepare(current_, canvas_);
+        for (DrawCommand& c : current_) rotator_->TightenBounds(c);
+    }
     const PixelRect screen{0, 0, canvasW_, canvasH_};
     if (fullRedraw_) {
         dirty_.assign(1, screen);
@@ -117,7 +123,7 @@ void SceneRenderer::Paint(const std::vector<PixelRect>& rects)
             const SDL_Rect* from = c.Source.Empty() ? nullptr : &src;
             if (c.Angle == 0.0f)
                 SDL_RenderCopyF(r, texture, from, &dst);
-            else
+            else if (!rotator_ || !rotator_->Draw(c, clip))
                 SDL_RenderCopyExF(r, texture, from, &dst, c.Angle, nullptr, SDL_FLIP_NONE);
         }
     }
