@@ -129,8 +129,12 @@ int main(int argc, char** argv)
     // ---- loop ----------------------------------------------------------------------------
     for (;;) {
         // input: a close (the window manager's, or a quit signal) ends the loop at once, before
-        // another frame or a wait for the next thing due
-        events.Poll(input);
+        // another frame or a wait for the next thing due. After a wait that ended with no event
+        // (a still screen's timed check) there is nothing to read.
+        if (pacer.TimedOut())
+            input.Clear();
+        else
+            events.Poll(input);
         if (events.QuitRequested() || engine::QuitSignals::Requested()) platform->Quit();
         if (platform->QuitRequested()) break;
 

@@ -206,7 +206,7 @@ void Engine::Step(double frameSeconds, const FrameInput& input)
     RunGuiHooks();
     navigation_.KeepFocusReachable(*this);
     busy |= AdvanceEffects(static_cast<float>(frameSeconds));
-    root_->ApplyFill();
+    root_->ApplyFill(true);
     busy |= !graveyard_.empty();
     busy_ = busy;
     FreeDestroyed();

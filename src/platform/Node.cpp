@@ -23,7 +23,10 @@ void Node::SetActive(bool active)
     activeSelf_ = active;
     if (!IsLive()) return;
     if (active) {
-        if (parent_ && parent_->activeInHierarchy_ && !activeInHierarchy_) ActivateWalk();
+        if (parent_ && parent_->activeInHierarchy_ && !activeInHierarchy_) {
+            ApplyFill();  // sized before its hooks run: the frame's sizing passes only active nodes
+            ActivateWalk();
+        }
     } else if (activeInHierarchy_) {
         DeactivateWalk();
     }
@@ -196,14 +199,15 @@ void Node::AttachComponent(std::unique_ptr<Component> component)
 
 // ---- geometry ------------------------------------------------------------------------------
 
-void Node::ApplyFill()
+void Node::ApplyFill(bool activeOnly)
 {
+    if (activeOnly && !activeInHierarchy_) return;
     if (Rect.FillParent && parent_) {
         Rect.Size = {std::max(0.0f, parent_->Rect.Size.X - 2 * Rect.FillInset),
                      std::max(0.0f, parent_->Rect.Size.Y - 2 * Rect.FillInset)};
         Rect.Anchor = Rect.Pivot = {0.5f, 0.5f};
     }
-    for (auto& child : children_) child->ApplyFill();
+    for (auto& child : children_) child->ApplyFill(activeOnly);
 }
 
 Affine Node::LocalMatrix() const

@@ -9,7 +9,8 @@
 // the pointer, an expose, a callback posted from another thread through the main-thread queue's
 // waker) ends the wait at once. The frame after such a wait is as long as the wait was, up to
 // the due time and a frame more, so the wait that was due ends in it; only a stall beyond that
-// is cut to MaxFrameSeconds.
+// is cut to MaxFrameSeconds. When such a wait ended at its due time with no event, the frame that
+// follows the one it brought (the frame after a check, for what the check changed) runs at once.
 #pragma once
 
 #include <functional>
@@ -37,6 +38,9 @@ public:
     // `secondsUntilDue`: how long after this frame's start the next one has work (infinity: none).
     void WaitForNextFrame(bool hidden, bool active, double secondsUntilDue);
     bool Sleeping() const { return sleeping_; }  // the last wait was on events, until a due time or none
+    // The last wait was on events and ended at its due time with none: the window has nothing
+    // new to read for the frame that follows (a still screen's timed check need not ask it).
+    bool TimedOut() const { return timedOut_; }
 
 private:
     void Sleep(double seconds);
@@ -48,6 +52,7 @@ private:
     double next_;                       // when the next paced frame is due
     double longest_ = MaxFrameSeconds;  // the longest the next frame may count as
     bool sleeping_ = false;
+    bool timedOut_ = false;
 };
 
 }  // namespace engine
