@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -98,11 +100,18 @@ int main(int argc, char** argv)
 
     std::string error;
     engine::DesktopPlatform::Options options;
-    options.DataFolder = command.DataFolder;
+    // Absolute: the notices' timers run `velkaro --deliver-notice ID --data-folder DIR` elsewhere.
+    std::optional<std::filesystem::path> dataFolder;
+    if (command.DataFolder) {
+        std::error_code ec;  // a working folder that is gone leaves the path as given
+        dataFolder = std::filesystem::absolute(*command.DataFolder, ec);
+        if (ec) dataFolder = command.DataFolder;
+    }
+    options.DataFolder = dataFolder;
     options.Clipboard = engine::SdlRuntime::SetClipboard;
     options.AssetsFolder = *assets;
     auto platform = engine::DesktopPlatform::Create(std::move(options), error);
-    if (!platform) return RefuseStart(error, command.DataFolder.value_or(engine::DataFolderPath()));
+    if (!platform) return RefuseStart(error, dataFolder.value_or(engine::DataFolderPath()));
     // From here a quit signal saves and quits in order, as closing the window does.
     engine::QuitSignals::QuitInOrder();
     auto window = engine::GameWindow::Open({});

@@ -2,6 +2,7 @@
 // check that runs before the data folder is touched.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -116,6 +117,29 @@ TEST(CommandLine, HelpListsEveryOptionTheEnvironmentTheFoldersAndTheExitStatus)
         begin = end + 1;
     }
     EXPECT_NE(engine::HelpText("/d", std::nullopt).find("none (no home folder)"), std::string::npos);
+}
+
+TEST(CommandLine, TheManPagesOptionsAreTheTable)
+{
+    std::ifstream in(VELKARO_MAN_PAGE);
+    const std::string page(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(page.empty()) << VELKARO_MAN_PAGE;
+    const auto options = page.find(".SH OPTIONS"), next = page.find(".SH", page.find(".SH OPTIONS") + 1);
+    ASSERT_NE(options, std::string::npos);
+    const std::string section = page.substr(options, next - options);
+    auto roff = [](std::string_view s) {  // as a man page writes it: every '-' escaped
+        std::string out;
+        for (char c : s) out += c == '-' ? std::string("\\-") : std::string(1, c);
+        return out;
+    };
+    for (const engine::CommandLineOption& o : engine::Options()) {
+        EXPECT_NE(section.find(roff(o.Name)), std::string::npos) << o.Name;
+        if (!o.Short.empty()) {
+            EXPECT_NE(section.find(roff(o.Short)), std::string::npos) << o.Short;
+        }
+    }
+    for (const char* part : {".SH ENVIRONMENT", ".SH EXIT STATUS", "DISPLAY", "XDG_DATA_HOME", "SIGTERM"})
+        EXPECT_NE(page.find(part), std::string::npos) << part;
 }
 
 TEST(CommandLine, VersionIsTheNameAndTheProjectsVersion)
