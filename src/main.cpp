@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     if (!window) return 1;
 
     engine::Engine engine(*platform);
+    engine.Rand().SeedFromEntropy();  // every run its own numbers: gifts, notice ids, banners
     engine::SceneRenderer renderer(*window, *assets, engine::RasterCache::DefaultFolder());
     engine::EventPump events(*window);
     engine::FramePacer pacer(platform->Monotonic(), engine::SdlRuntime::WaitForEvent);

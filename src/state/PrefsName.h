@@ -20,6 +20,8 @@ struct PrefsName {
     static constexpr std::string_view ThemeMode = "themeMode";
     // The field keeps the name the game's code uses everywhere; the stored key is spelt right.
     static constexpr std::string_view LevelNotificatoinId = "levelNotificationId";
+    // How the level in play was finished, until the next level is set up (LevelFinish.h).
+    static constexpr std::string_view LevelFinished = "levelFinished";
 };
 
 // The popup type names that Globals::PopupType carries to the confirmation popup.

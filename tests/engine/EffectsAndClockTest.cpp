@@ -133,5 +133,33 @@ TEST(RandomGenerator, StaysInItsHalfOpenRangeAndRepeatsForASeed)
     EXPECT_EQ(a.Range(3, 3), 3);
 }
 
+// A front end seeds once a run from the system: two runs (two seeds of 64 bits, equal by chance
+// practically never) draw different numbers, and each half of the seed counts.
+TEST(RandomGenerator, SeedsFromTheSystemDifferentlyEveryRunWithAllSixtyFourBits)
+{
+    EXPECT_NE(Random::EntropySeed(), Random::EntropySeed());
+    Random first, second;
+    first.SeedFromEntropy();
+    second.SeedFromEntropy();
+    const auto draws = [](Random& r) {
+        std::vector<int> out;
+        for (int i = 0; i < 4; ++i) out.push_back(r.Range(0, 2147483647));
+        return out;
+    };
+    EXPECT_NE(draws(first), draws(second));
+
+    const uint64_t seed = 0x0123456789ABCDEFull;
+    Random same(1), low(1), high(1);
+    Random again(1);
+    same.Seed64(seed);
+    again.Seed64(seed);
+    low.Seed64(seed ^ 1u);             // the low half differs
+    high.Seed64(seed ^ (1ull << 63));  // the high half differs
+    const std::vector<int> drawn = draws(same);
+    EXPECT_EQ(drawn, draws(again));
+    EXPECT_NE(drawn, draws(low));
+    EXPECT_NE(drawn, draws(high));
+}
+
 }  // namespace
 }  // namespace enginetest

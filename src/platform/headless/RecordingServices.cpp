@@ -85,6 +85,26 @@ std::vector<RecordingNotifications::Scheduled> RecordingNotifications::Pending()
     return out;
 }
 
+// ---- URLs ------------------------------------------------------------------------------------
+
+void RecordingUrlOpener::Open(std::string_view url, Done done)
+{
+    urls_.emplace_back(url);
+    if (Next == Outcome::Later) {
+        waiting_.push_back(std::move(done));
+        return;
+    }
+    if (done) done(Next == Outcome::Opens);
+}
+
+void RecordingUrlOpener::Answer(bool opened)
+{
+    std::vector<Done> answering;
+    answering.swap(waiting_);  // an answer may open another address
+    for (Done& done : answering)
+        if (done) done(opened);
+}
+
 // ---- images and HTTP -----------------------------------------------------------------------
 
 std::shared_ptr<const Bitmap> HeaderImageDecoder::Decode(std::span<const uint8_t> bytes)

@@ -114,13 +114,22 @@ private:
     std::vector<Request> requests_;
 };
 
+// Records every address asked for, and answers as the test says: opened (the default) or not, at
+// once as a browser does, or only when the test calls Answer, as a desktop's opener ends later.
 class RecordingUrlOpener : public UrlOpener {
 public:
-    void Open(std::string_view url) override { urls_.emplace_back(url); }
-    const std::vector<std::string>& Opened() const { return urls_; }
+    enum class Outcome { Opens, Fails, Later };
+    Outcome Next = Outcome::Opens;  // how every later Open answers
+
+    using UrlOpener::Open;
+    void Open(std::string_view url, Done done) override;
+    void Answer(bool opened);  // answers every Open left waiting (Outcome::Later), oldest first
+    const std::vector<std::string>& Opened() const { return urls_; }  // every address asked for
+    size_t Waiting() const { return waiting_.size(); }
 
 private:
     std::vector<std::string> urls_;
+    std::vector<Done> waiting_;
 };
 
 // ---- images and HTTP -----------------------------------------------------------------------

@@ -110,6 +110,7 @@ EMSCRIPTEN_KEEPALIVE int velkaro_start(int pixelsW, int pixelsH, double devicePi
         if (game.ResetLaunchState) game.ResetLaunchState();
         r->Platform = std::make_unique<engine::WebPlatform>();
         r->Game = std::make_unique<engine::Engine>(*r->Platform);
+        r->Game->Rand().SeedFromEntropy();  // every page load its own numbers, as every desktop run
         r->Platform->UseMainThread(r->Game->MainThread());
         r->Game->MainThread().SetWaker(&engine::WakePage);
         r->Renderer.Resize(pixelsW, pixelsH);
