@@ -99,6 +99,24 @@ DesktopPlatform::~DesktopPlatform()
     Log::RemoveSink(logSink_);
 }
 
+// Changes a save could not write wait in memory (SettingsStore.h); they are tried again here
+// too, not only at the player's next change: soon while the file is only held for a moment,
+// every few seconds once saving fails.
+void DesktopPlatform::RetrySave()
+{
+    constexpr double WhileBusy = 0.25;
+    constexpr double WhileFailing = 2.0;
+    if (!settings_->RetryWanted()) {
+        retrying_ = false;
+        return;
+    }
+    const double now = monotonic_.Seconds();
+    if (retrying_ && now < nextSaveRetry_) return;
+    if (retrying_) settings_->Save();  // not in the frame whose own save just failed
+    retrying_ = settings_->RetryWanted();
+    nextSaveRetry_ = now + (settings_->SaveFailing() ? WhileFailing : WhileBusy);
+}
+
 void DesktopPlatform::FramePresented()
 {
     if (firstFramePresented_) return;
@@ -115,6 +133,7 @@ double DesktopPlatform::SecondsUntilDue() const
     constexpr double SoundDevicePoll = 0.05;  // the device opening on its worker moves in soon
     double due = notifications_->SecondsUntilNextDue();
     if (std::isfinite(due)) due = std::min(due, NoticeRecheck);
+    if (settings_->RetryWanted()) due = std::min(due, std::max(0.0, nextSaveRetry_ - monotonic_.Seconds()));
     if (urls_.Running() > 0) due = std::min(due, OpenerPoll);
     if (lateAudio_ && lateAudio_->Opening()) due = std::min(due, SoundDevicePoll);
     return due;
@@ -122,6 +141,7 @@ double DesktopPlatform::SecondsUntilDue() const
 
 void DesktopPlatform::Update()
 {
+    RetrySave();
     notifications_->Poll();
     urls_.Poll();
     if (lateAudio_) {

@@ -59,7 +59,8 @@ public:
     void Quit() override { quitRequested_ = true; }
     bool QuitRequested() const override { return quitRequested_; }
 
-    void Update();          // once a frame, after Step: due notices, finished URL openers, the sound device
+    void
+    Update();  // once a frame, after Step: a save to try again, due notices, finished URL openers, the sound device
     void FramePresented();  // after every presented frame; the first lets the HTTP client load
     // When Update next has work: a notice due, an opener or the sound device to look at again.
     double SecondsUntilDue() const override;
@@ -68,6 +69,8 @@ public:
     static std::filesystem::path IconFolder(const std::filesystem::path& assetsFolder);
 
 private:
+    void RetrySave();
+
     DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock,
                     std::shared_ptr<FileLogSink> logSink, std::unique_ptr<SettingsStore> settings, Options& options);
 
@@ -88,6 +91,8 @@ private:
     std::unique_ptr<CurlHttpClient> http_;
     HouseAdClient ads_;  // its ads live in the scene and go with the engine, before this
     bool quitRequested_ = false;
+    bool retrying_ = false;       // a save did not go through; tried again at nextSaveRetry_
+    double nextSaveRetry_ = 0.0;  // of the monotonic clock
 };
 
 }  // namespace engine

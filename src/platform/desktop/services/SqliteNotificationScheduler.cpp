@@ -25,7 +25,7 @@ constexpr int64_t TimerLeadMicroseconds = 10'000'000;
 // How long the main thread lets another program's write lock hold it up: a few milliseconds,
 // then the change waits in memory. At the end of the run (an orderly quit), a little longer.
 constexpr int MainThreadWaitMs = 5;
-constexpr int LastWriteWaitMs = 100;
+constexpr int LastWriteWaitMs = 50;
 constexpr int64_t WriteRetryMicroseconds = 2'000'000;
 // The delivery thread may wait; a claim or a removal is short for whoever holds the file.
 constexpr int DeliveryWaitMs = 1000;
@@ -199,12 +199,11 @@ int SqliteNotificationScheduler::Schedule(const Notification& notification)
         std::isfinite(notification.DelaySeconds) ? std::clamp(notification.DelaySeconds, 0.0, MaxDelaySeconds) : 0.0;
     StoredNotice row{notification, clock_.Now().AddSeconds(delay).MicrosecondsSinceEpoch()};
     const bool replacing = pending_.contains(notification.Id);
-    // Behind others that wait, so the file sees the changes in the order they were made.
-    if (unwritten_.empty() && WriteRow(notification.Id, row) != Write::Failed) {
-        unwritten_.erase(notification.Id);
-    } else {
+    // While other changes wait for the file, this one waits with them (Poll tries again): no
+    // second wait in a frame.
+    if (!unwritten_.empty() || WriteRow(notification.Id, row) == Write::Failed) {
         unwritten_[notification.Id] = row;
-        WriteRows();
+        if (nextWrite_ == INT64_MAX) nextWrite_ = clock_.Now().MicrosecondsSinceEpoch() + WriteRetryMicroseconds;
     }
     ArmTimer(row, replacing);  // a timer that finds no row shows nothing; the game still does
     const int64_t due = row.Due;
@@ -224,7 +223,7 @@ void SqliteNotificationScheduler::Cancel(int id)
     if (unwritten_.empty()) written = WriteRow(id, std::nullopt);
     if (written == Write::Failed) {
         unwritten_[id] = std::nullopt;
-        WriteRows();
+        if (nextWrite_ == INT64_MAX) nextWrite_ = clock_.Now().MicrosecondsSinceEpoch() + WriteRetryMicroseconds;
     }
     // A row already gone was shown by its timer, which has ended.
     if (written != Write::Unchanged && timers_) timers_->Disarm(id);

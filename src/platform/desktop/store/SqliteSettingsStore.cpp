@@ -264,13 +264,17 @@ void SqliteSettingsStore::Close()
 
 SqliteSettingsStore::~SqliteSettingsStore()
 {
+    closing_ = true;
     Save();
+    if (HasUnsavedChanges())
+        Log::Error("The settings file " + file_.string() +
+                   " could not take the last changes before the game closed; they are lost");
     Close();
 }
 
 void SqliteSettingsStore::Persist(const std::vector<Change>& changes)
 {
-    if (!mayWrite_) throw std::runtime_error("the file could not be read at the start, so this run does not write it");
+    if (!mayWrite_) throw Refused("the file could not be read at the start, so this run does not write it");
     std::string error;
     if (reconnect_) {
         Outcome o = Connect(error);
@@ -281,17 +285,29 @@ void SqliteSettingsStore::Persist(const std::vector<Change>& changes)
         }
         reconnect_ = false;
     }
-    const auto fail = [&](std::string why) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool wait = !busySince_ || now - lastWait_ >= std::chrono::milliseconds(options_.BusyRepeatMs);
+    if (wait) lastWait_ = now;
+    sqlite3_busy_timeout(db_, closing_ ? options_.LastSaveWaitMs : wait ? options_.SaveWaitMs : 0);
+    const auto fail = [&](int rc, std::string why) {
         std::string ignored;
         Exec(db_, "ROLLBACK", ignored);
-        reconnect_ = true;  // whatever went wrong, the next try starts from a fresh connection
+        if (Classify(rc) == Fault::Locked) {
+            // Held by another program: the same connection simply tries again later.
+            if (!busySince_) busySince_ = now;
+            if (!closing_ && now - *busySince_ < std::chrono::milliseconds(options_.BusyGraceMs))
+                throw Busy("another program is writing the file (" + why + ")");
+            throw std::runtime_error("another program has been writing the file for a while (" + why + ")");
+        }
+        reconnect_ = true;  // whatever else went wrong, the next try starts from a fresh connection
         throw std::runtime_error(why);
     };
-    if (Exec(db_, "BEGIN IMMEDIATE", error) != SQLITE_OK) fail(error);
+    int rc = Exec(db_, "BEGIN IMMEDIATE", error);
+    if (rc != SQLITE_OK) fail(rc, error);
     for (const Change& c : changes) {
         sqlite3_reset(remove_);
         sqlite3_bind_text(remove_, 1, c.Key.data(), static_cast<int>(c.Key.size()), SQLITE_STATIC);
-        if (sqlite3_step(remove_) != SQLITE_DONE) fail(sqlite3_errmsg(db_));
+        if ((rc = sqlite3_step(remove_)) != SQLITE_DONE) fail(rc, sqlite3_errmsg(db_));
         sqlite3_reset(remove_);
         if (!c.NewValue) continue;
         sqlite3_reset(insert_);
@@ -302,10 +318,11 @@ void SqliteSettingsStore::Persist(const std::vector<Change>& changes)
             const std::string& text = std::get<std::string>(*c.NewValue);
             sqlite3_bind_text(insert_, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         }
-        if (sqlite3_step(insert_) != SQLITE_DONE) fail(sqlite3_errmsg(db_));
+        if ((rc = sqlite3_step(insert_)) != SQLITE_DONE) fail(rc, sqlite3_errmsg(db_));
         sqlite3_reset(insert_);
     }
-    if (Exec(db_, "COMMIT", error) != SQLITE_OK) fail(error);
+    if ((rc = Exec(db_, "COMMIT", error)) != SQLITE_OK) fail(rc, error);
+    busySince_.reset();
 }
 
 }  // namespace engine

@@ -7,8 +7,14 @@
 // Design rule: the file is the player's progress, so it is moved aside only when SQLite says it
 // is damaged (SQLITE_CORRUPT, SQLITE_NOTADB, or a failed integrity check). Every other fault
 // leaves it exactly as it is:
-//  - locked or busy (another program holds it) past the busy timeout: Open throws
-//    SettingsFileLocked and the game says so and stops, without touching the file;
+//  - locked (another program holds it so that it cannot even be read) past the busy timeout:
+//    Open throws SettingsFileLocked and the game says so and stops, without touching the file;
+//  - held for writing by another program (the sqlite3 shell after BEGIN IMMEDIATE, a backup
+//    tool): it is read as usual, and a save waits only SaveWaitMs for it, so no frame stalls
+//    (and no more than once per BusyRepeatMs while the file stays held, so a frame with several
+//    changes waits once); then the changes wait in memory (Busy) and the platform tries again
+//    soon. Held for longer
+//    than BusyGraceMs, it counts as a failure as below, and the player is told;
 //  - a read-only file, a full disk, an I/O error: the values that could be read are played from
 //    memory; a save that fails is kept pending and tried again (on a fresh connection) at the
 //    next change, and SaveFailing() says so meanwhile. A file whose values could not be read at
@@ -17,8 +23,10 @@
 // int) are skipped and logged, and left in the file until the game writes that key.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -37,7 +45,11 @@ public:
 class SqliteSettingsStore : public SettingsStore {
 public:
     struct Options {
-        int BusyTimeoutMs = 5000;  // how long a file that another program holds is waited for
+        int BusyTimeoutMs = 5000;  // at open: how long a file another program holds is waited for
+        int SaveWaitMs = 5;        // a save (on the main thread): how long it waits for the file
+        int BusyGraceMs = 2000;    // held this long, a save that cannot go through is a failure
+        int BusyRepeatMs = 200;    // while the file is held, saves closer together than this do not wait
+        int LastSaveWaitMs = 100;  // the last save, as the store closes (an orderly quit)
     };
 
     // Opens or creates the store (see the design rule above). Never null: should not even a
@@ -67,6 +79,9 @@ private:
     sqlite3_stmt* insert_ = nullptr;
     bool mayWrite_ = true;   // false when the file holds values that could not be read
     bool reconnect_ = true;  // the next Persist opens a fresh connection first
+    bool closing_ = false;   // the last save: a held file is a failure at once
+    std::optional<std::chrono::steady_clock::time_point> busySince_;  // saves find the file held
+    std::chrono::steady_clock::time_point lastWait_;                  // of the last save that waited
 };
 
 }  // namespace engine
