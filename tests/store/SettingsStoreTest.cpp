@@ -50,7 +50,8 @@ protected:
     {
         std::vector<fs::path> out;
         for (auto& e : fs::directory_iterator(folder))
-            if (e.path().filename().string().starts_with("settings.db.damaged-") && e.path().extension() != ".db-wal")
+            if (const std::string name = e.path().filename().string();
+                name.starts_with("settings.db.damaged-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
                 out.push_back(e.path());
         return out;
     }
@@ -171,9 +172,10 @@ TEST_F(SettingsFile, ADatabaseDamagedInsideIsFoundAtOpenAndMovedAside)
     }
     auto store = SqliteSettingsStore::Open(file);
     EXPECT_EQ(DamagedCopies().size(), 1u);
-    EXPECT_FALSE(store->HasKey("key10"));
+    EXPECT_TRUE(store->Recovered()) << "what could be read was (SettingsSalvageTest.cpp)";
     store->SetInt("coins", 9);
     store->Save();
+    EXPECT_FALSE(store->SaveFailing());
 }
 
 // ---- rows another tool left -----------------------------------------------------------------

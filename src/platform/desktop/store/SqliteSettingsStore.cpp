@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/Log.h"
+#include "platform/desktop/store/SettingsSalvage.h"
 
 namespace engine {
 
@@ -24,23 +25,34 @@ std::string Stamp()
     return buf;
 }
 
-// Moves the database and its WAL files aside so that nothing of the damaged store is lost.
-void MoveAside(const std::filesystem::path& file)
+// Moves the database and its WAL files aside so that nothing of the damaged store is lost; the
+// new name of the database ("settings.db.damaged-YYYYMMDD-HHMMSS"), or "" when it could not be
+// moved (it is then left where it is: never deleted).
+std::string MoveAside(const std::filesystem::path& file)
 {
     const std::string suffix = ".damaged-" + Stamp();
-    for (const char* part : {"", "-wal", "-shm"}) {
+    std::filesystem::path kept = file;
+    kept += suffix;
+    std::error_code ec;
+    std::filesystem::rename(file, kept, ec);
+    if (ec) {
+        Log::Error("The damaged settings file " + file.string() + " cannot be moved aside (" + ec.message() +
+                   "); it is left as it is");
+        return "";
+    }
+    for (const char* part : {"-wal", "-shm"}) {
         std::filesystem::path from = file;
         from += part;
-        std::error_code ec;
         if (!std::filesystem::exists(from, ec)) continue;
-        std::filesystem::path to = file;
-        to += suffix;
+        std::filesystem::path to = kept;
         to += part;
         std::filesystem::rename(from, to, ec);
+        // A log left beside the fresh file would be played into it: it goes, whatever it held.
         if (ec) std::filesystem::remove(from, ec);
     }
-    Log::Error("The settings file " + file.string() + " could not be used; it was moved to " + file.string() + suffix +
+    Log::Error("The settings file " + file.string() + " could not be used; it was moved to " + kept.string() +
                " and a fresh one was started");
+    return kept.filename().string();
 }
 
 // The fault behind a SQLite result code, by what it means for the player's file.
@@ -79,7 +91,7 @@ bool MayHoldProgress(const std::filesystem::path& file)
     return ec || size > 0;
 }
 
-constexpr int MaxRowsLogged = 10;  // one line each; beyond that, one line for the rest
+constexpr size_t MaxRowsLogged = 10;  // one line each; beyond that, one line for the rest
 
 }  // namespace
 
@@ -146,7 +158,7 @@ SqliteSettingsStore::Outcome SqliteSettingsStore::ReadValues(std::string& error)
 // last step's result (SQLITE_DONE when every row was read).
 int SqliteSettingsStore::LoadRows(sqlite3_stmt* read)
 {
-    int unusable = 0;
+    size_t unusable = 0;
     const auto skip = [&](const std::string& key, const char* why) {
         if (++unusable <= MaxRowsLogged)
             Log::Error("Settings file " + file_.string() + ": the row " + key + " is skipped: " + why);
@@ -219,13 +231,31 @@ std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::
     std::string error;
     Outcome read = store->Connect(error);
     if (read == Outcome::Ok) read = store->ReadValues(error);
+    bool salvaged = false;
     if (read == Outcome::Damaged) {
         Log::Error("The settings file " + file.string() + " is damaged: " + error);
-        store.reset(new SqliteSettingsStore(file, options));  // nothing of the damaged file is kept in memory
-        MoveAside(file);
+        store.reset(new SqliteSettingsStore(file, options));  // only what the salvage vouches for is kept
+        std::vector<SalvagedSetting> rows = SalvageSettings(file);
+        Recovery recovery;
+        recovery.KeptAs = MoveAside(file);
         error.clear();
         read = store->Connect(error);
         if (read == Outcome::Ok) read = store->ReadValues(error);
+        std::string keys;
+        for (SalvagedSetting& row : rows) {
+            if (const int* i = std::get_if<int>(&row.Value))
+                store->SetInt(row.Key, *i);
+            else
+                store->SetString(row.Key, std::get<std::string>(row.Value));
+            if (recovery.Keys.size() < MaxRowsLogged) keys += (keys.empty() ? "" : ", ") + Log::Quote(row.Key);
+            recovery.Keys.push_back(std::move(row.Key));
+        }
+        if (recovery.Keys.size() > MaxRowsLogged)
+            keys += " and " + std::to_string(recovery.Keys.size() - MaxRowsLogged) + " more";
+        Log::Error(recovery.Keys.empty() ? std::string("Nothing could be recovered from the damaged settings file")
+                                         : "Recovered from the damaged settings file: " + keys);
+        store->SetRecovered(std::move(recovery));
+        salvaged = !rows.empty();
     }
     if (read == Outcome::Locked)
         throw SettingsFileLocked("The settings file " + file.string() + " is in use by another program (" + error +
@@ -245,6 +275,7 @@ std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::
                                  "); close that program and start the game again");
     if (write == Outcome::Ok) {
         store->reconnect_ = false;
+        if (salvaged) store->Save();  // what was recovered is in the fresh file at once
     } else {
         store->Close();  // the next save tries again on a fresh connection
         Log::Error("The settings file " + file.string() + " cannot be written now (" + error +

@@ -5,8 +5,10 @@
 // what is pending (an orderly quit).
 //
 // Design rule: the file is the player's progress, so it is moved aside only when SQLite says it
-// is damaged (SQLITE_CORRUPT, SQLITE_NOTADB, or a failed integrity check). Every other fault
-// leaves it exactly as it is:
+// is damaged (SQLITE_CORRUPT, SQLITE_NOTADB, or a failed integrity check), and only after what
+// can still be read of it is salvaged (SettingsSalvage.h): those settings are played and written
+// to the fresh file at once, and Recovered() says what was saved and where the damaged file is
+// kept, for the game to tell the player. Every other fault leaves it exactly as it is:
 //  - locked (another program holds it so that it cannot even be read) past the busy timeout:
 //    Open throws SettingsFileLocked and the game says so and stops, without touching the file;
 //  - held for writing by another program (the sqlite3 shell after BEGIN IMMEDIATE, a backup
