@@ -90,6 +90,14 @@ void SettingsStore::Save()
     }
 }
 
+void SettingsStore::SavingUnavailable(std::string_view why)
+{
+    if (!failing_)
+        Log::Error("The settings cannot be saved now (they are kept in memory and saved as soon as they can be): " +
+                   std::string(why));
+    failing_ = true;
+}
+
 void SettingsStore::LoadValue(std::string key, Value value)
 {
     values_[std::move(key)] = std::move(value);

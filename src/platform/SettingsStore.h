@@ -63,7 +63,10 @@ public:
     void Save();                              // durable before it returns; a no-op when nothing changed
     int SaveCount() const { return saves_; }  // completed saves that wrote something
     bool HasUnsavedChanges() const { return !dirty_.empty(); }
-    bool SaveFailing() const { return failing_; }      // the last save failed; its changes are pending
+    bool SaveFailing() const { return failing_; }  // saving does not work now (the last save failed)
+    // Saving is found not to work before any save is tried (a full disk or a read-only folder at
+    // start): SaveFailing() from now, logged once, until a save goes through.
+    void SavingUnavailable(std::string_view why);
     bool RetryWanted() const { return retryWanted_; }  // a save did not go through and may next time
     const std::optional<Recovery>& Recovered() const { return recovered_; }  // set at open, for the run
 

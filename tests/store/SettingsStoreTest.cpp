@@ -572,12 +572,15 @@ TEST_F(SettingsFile, AReadOnlyFileIsReadAndPlayedFromAndKeptAsItIs)
         fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         auto store = SqliteSettingsStore::Open(file);
         if (store->GetInt("coins", 0) != 60) return 1;  // read, and played from
+        if (!store->SaveFailing()) return 4;            // known from the start: the player is told at once
         store->SetInt("coins", 58);
         store->Save();
         if (!store->SaveFailing() || store->GetInt("coins", 0) != 58) return 2;
         store->SetInt("coins", 56);
         store->Save();
-        if (log->Count(LogLevel::Error, "could not be saved") != 1) return 3;
+        // Logged once in all.
+        if (log->Count(LogLevel::Error, "cannot be saved now") + log->Count(LogLevel::Error, "could not be saved") != 1)
+            return 3;
         return 0;
     });
     EXPECT_EQ(failed, 0) << "check " << failed << " in the child failed";
@@ -625,21 +628,42 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsNeverWrittenWithDefaults)
     EXPECT_EQ(store->GetInt("currentLevel", 0), 88);
 }
 
-TEST_F(SettingsFile, AFolderThatCannotBeWrittenIsSaidToBeSo)
+// A folder the game cannot write in is said to be just that, and it still keeps a second copy
+// out: the lock file is locked as it is, or the folder itself where there is none.
+TEST_F(SettingsFile, AFolderThatCannotBeWrittenIsSaidToBeSoAndStillTakesTheLock)
 {
     EXPECT_EQ(WriteProblem(folder), std::nullopt);
-    const int failed = AsNobody(folder, [&]() -> int {
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-        const std::optional<std::string> problem = WriteProblem(folder);
-        if (!problem || problem->find("Permission denied") == std::string::npos) return 1;
-        std::string detail;
-        DataFolderLock::Refusal refusal{};
-        if (DataFolderLock::Acquire(folder, detail, &refusal)) return 2;
-        if (refusal != DataFolderLock::Refusal::CannotOpen) return 3;  // not "another copy holds it"
+    for (const bool lockFile : {true, false}) {
+        SCOPED_TRACE(lockFile ? "with its lock file" : "with none");
+        if (lockFile)
+            std::ofstream(folder / "velkaro.lock") << "1\n";
+        else
+            fs::remove(folder / "velkaro.lock");
+        const int failed = AsNobody(folder, [&]() -> int {
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+            const std::optional<std::string> problem = WriteProblem(folder);
+            if (!problem || problem->find("Permission denied") == std::string::npos) return 1;
+            std::string detail;
+            DataFolderLock::Refusal refusal{};
+            auto lock = DataFolderLock::Acquire(folder, detail, &refusal);
+            if (!lock) return 2;
+            if (DataFolderLock::Acquire(folder, detail, &refusal)) return 3;  // a second copy
+            if (refusal != DataFolderLock::Refusal::HeldByAnother) return 4;
+            return 0;
+        });
+        EXPECT_EQ(failed, 0) << "check " << failed << " in the child failed";
         fs::permissions(folder, fs::perms::owner_all);
-        return 0;
-    });
-    EXPECT_EQ(failed, 0) << "check " << failed << " in the child failed";
+    }
+}
+
+TEST_F(SettingsFile, ALockFolderThatIsAFileCannotBeUsed)
+{
+    const fs::path notAFolder = folder / "file";
+    std::ofstream(notAFolder) << "x";
+    std::string detail;
+    DataFolderLock::Refusal refusal{};
+    EXPECT_FALSE(DataFolderLock::Acquire(notAFolder, detail, &refusal));
+    EXPECT_EQ(refusal, DataFolderLock::Refusal::CannotOpen) << "not \"another copy holds it\"";
 }
 
 TEST_F(SettingsFile, TheDataFolderLockRefusesASecondProcess)

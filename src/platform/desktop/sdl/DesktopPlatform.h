@@ -38,9 +38,10 @@ public:
         InGameShareSheet::Clipboard Clipboard;            // where "Copy" puts the text
         std::filesystem::path AssetsFolder;               // the game's pictures (notice icons)
     };
-    // Null, with `error` saying why for the player, when the data folder cannot be made or
-    // written, another running copy of the game holds it, or another program holds the settings
-    // file locked (which is then left untouched).
+    // Null, with `error` saying why for the player, when the data folder cannot be made (or
+    // cannot be written and holds no progress), another running copy of the game holds it, or
+    // another program holds the settings file locked (which is then left untouched). A folder
+    // that cannot be written but holds progress plays from it, with SaveFailing() set.
     static std::unique_ptr<DesktopPlatform> Create(Options options, std::string& error);
     ~DesktopPlatform() override;  // saves the settings
 

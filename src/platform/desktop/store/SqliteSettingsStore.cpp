@@ -91,14 +91,61 @@ bool MayHoldProgress(const std::filesystem::path& file)
     return ec || size > 0;
 }
 
+// `file` as the path of a SQLite URI: '%', '?', '#' and anything but printable ASCII escaped.
+std::string UriPath(const std::filesystem::path& file)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : file.string()) {
+        if (c > 0x20 && c < 0x7F && c != '%' && c != '?' && c != '#') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += Hex[c >> 4];
+            out += Hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+// SQLite could not read a WAL-mode file because it could not make or grow the "-shm" it reads
+// one with (a read-only folder; a full disk, where SQLite writes the file out rather than leave
+// it sparse).
+bool CannotWriteBeside(int rc)
+{
+    switch (rc) {
+        case SQLITE_IOERR_SHMOPEN:
+        case SQLITE_IOERR_SHMSIZE:
+        case SQLITE_IOERR_SHMMAP:
+            return true;
+        default:
+            return (rc & 0xFF) == SQLITE_READONLY || (rc & 0xFF) == SQLITE_CANTOPEN;
+    }
+}
+
+// A write-ahead log beside `file` with frames in it (past its 32-byte header), or one that cannot
+// be looked at.
+bool HasLogFrames(const std::filesystem::path& file)
+{
+    std::filesystem::path wal = file;
+    wal += "-wal";
+    std::error_code ec;
+    if (!std::filesystem::exists(wal, ec)) return ec.operator bool();
+    const auto size = std::filesystem::file_size(wal, ec);
+    return ec || size > 32;
+}
+
 constexpr size_t MaxRowsLogged = 10;  // one line each; beyond that, one line for the rest
 
 }  // namespace
 
-SqliteSettingsStore::Outcome SqliteSettingsStore::Connect(std::string& error)
+SqliteSettingsStore::Outcome SqliteSettingsStore::Connect(std::string& error, bool asItStands)
 {
     Close();
-    const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = asItStands
+                       ? sqlite3_open_v2(("file:" + UriPath(file_) + "?mode=ro&immutable=1").c_str(), &db_,
+                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                       : sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : "out of memory";
         Close();
@@ -113,6 +160,7 @@ SqliteSettingsStore::Outcome SqliteSettingsStore::ReadValues(std::string& error)
 {
     const auto outcome = [&](int rc) {
         error = sqlite3_errmsg(db_);
+        lastResult_ = rc;
         switch (Classify(rc)) {
             case Fault::Damaged:
                 return Outcome::Damaged;
@@ -231,6 +279,26 @@ std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::
     std::string error;
     Outcome read = store->Connect(error);
     if (read == Outcome::Ok) read = store->ReadValues(error);
+    if (read == Outcome::Failed && CannotWriteBeside(store->lastResult_) && MayHoldProgress(file)) {
+        const std::string why = error;
+        error.clear();
+        Outcome asItStands = store->Connect(error, true);
+        if (asItStands == Outcome::Ok) asItStands = store->ReadValues(error);
+        if (asItStands == Outcome::Ok) {
+            // Read as it stands on disk, without SQLite's files beside it. A write-ahead log it
+            // could not read may hold newer values: then this run never writes the file.
+            store->Close();
+            store->mayWrite_ = !HasLogFrames(file);
+            Log::Error(
+                "The settings file " + file.string() + " is read as it stands (" + why +
+                "): its folder cannot be written" +
+                (store->mayWrite_ ? "" : "; the newest changes may be in its log, so this run does not write it"));
+            store->SavingUnavailable(why);
+            return store;
+        }
+        store.reset(new SqliteSettingsStore(file, options));
+        error = why;
+    }
     bool salvaged = false;
     if (read == Outcome::Damaged) {
         Log::Error("The settings file " + file.string() + " is damaged: " + error);
@@ -280,6 +348,7 @@ std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::
         store->Close();  // the next save tries again on a fresh connection
         Log::Error("The settings file " + file.string() + " cannot be written now (" + error +
                    "); play goes on from what it holds, and each change tries to save again");
+        store->SavingUnavailable(error);
     }
     return store;
 }

@@ -19,8 +19,10 @@
 //    than BusyGraceMs, it counts as a failure as below, and the player is told;
 //  - a read-only file, a full disk, an I/O error: the values that could be read are played from
 //    memory; a save that fails is kept pending and tried again (on a fresh connection) at the
-//    next change, and SaveFailing() says so meanwhile. A file whose values could not be read at
-//    all is never written in that run, so defaults never overwrite the player's progress.
+//    next change, and SaveFailing() says so meanwhile (from the start, when the file is found
+//    read-only at open). In a folder that cannot be written SQLite cannot make the "-shm" it
+//    reads a WAL-mode file with: the file is then read as it stands (immutable). A file whose values could not be read
+//    at all is never written in that run, so defaults never overwrite the player's progress.
 // Rows that this game cannot use (a NULL key or value, a REAL or BLOB value, an integer beyond
 // int) are skipped and logged, and left in the file until the game writes that key.
 #pragma once
@@ -68,7 +70,9 @@ private:
     enum class Outcome { Ok, Damaged, Locked, Failed };
 
     SqliteSettingsStore(std::filesystem::path file, Options options) : file_(std::move(file)), options_(options) {}
-    Outcome Connect(std::string& error);         // opens db_; no I/O yet
+    // Opens db_; no I/O yet. `asItStands`: read-only and immutable, for a folder that cannot be
+    // written (SQLite then reads a WAL-mode file without making its "-shm").
+    Outcome Connect(std::string& error, bool asItStands = false);
     Outcome ReadValues(std::string& error);      // the integrity check, then every usable row
     Outcome PrepareWriting(std::string& error);  // journal, table, statements
     int LoadRows(sqlite3_stmt* read);
@@ -82,6 +86,7 @@ private:
     bool mayWrite_ = true;   // false when the file holds values that could not be read
     bool reconnect_ = true;  // the next Persist opens a fresh connection first
     bool closing_ = false;   // the last save: a held file is a failure at once
+    int lastResult_ = 0;     // SQLite's result behind ReadValues' last failure
     std::optional<std::chrono::steady_clock::time_point> busySince_;  // saves find the file held
     std::chrono::steady_clock::time_point lastWait_;                  // of the last save that waited
 };
