@@ -389,6 +389,22 @@ TEST_F(Notices, AnotherProgramsWriteTransactionHoldsNothingUpAndTheRowsFollowWhe
     EXPECT_EQ(later[0].Message, "Your FREE gift is ready.");
 }
 
+TEST_F(Notices, ATableAnotherProgramsLockKeepsFromBeingMadeIsMadeLater)
+{
+    SqliteSettingsStore::Open(file());  // settings only, as an older game left the file
+    ForeignWriter other(file());
+    ASSERT_TRUE(other.Held());
+    auto scheduler = Open();
+    EXPECT_TRUE(scheduler->IsStored()) << "not given up for the run";
+    scheduler->Schedule(Teaser(6, 3600, "Your FREE gift is ready."));
+    EXPECT_TRUE(scheduler->HasUnwrittenRows());
+    other.Release();
+    clock.Advance(2);
+    scheduler->Poll();
+    EXPECT_FALSE(scheduler->HasUnwrittenRows());
+    EXPECT_EQ(StoredRows(), 1);
+}
+
 TEST_F(Notices, AChangeStillWaitingAtTheEndIsWrittenThen)
 {
     SqliteSettingsStore::Open(file());

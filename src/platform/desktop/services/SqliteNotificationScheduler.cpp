@@ -25,7 +25,7 @@ constexpr int64_t TimerLeadMicroseconds = 10'000'000;
 // How long the main thread lets another program's write lock hold it up: a few milliseconds,
 // then the change waits in memory. At the end of the run (an orderly quit), a little longer.
 constexpr int MainThreadWaitMs = 5;
-constexpr int LastWriteWaitMs = 50;
+constexpr int LastWriteWaitMs = 25;
 constexpr int64_t WriteRetryMicroseconds = 2'000'000;
 // The delivery thread may wait; a claim or a removal is short for whoever holds the file.
 constexpr int DeliveryWaitMs = 1000;
@@ -90,20 +90,29 @@ bool SqliteNotificationScheduler::OpenDatabase(const std::filesystem::path& file
     };
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return fail("cannot open");
-    // The settings store has made the file and its table before this: an existing table needs
-    // no write lock, so another program's write transaction does not stop this.
-    sqlite3_busy_timeout(db_, 1000);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, MainThreadWaitMs);
     // NORMAL is enough in WAL mode to survive a crash of the game; a notice lost to a power cut
-    // costs nothing, and it saves a disk flush on the main thread for every level shown.
+    // costs nothing, and it saves a disk flush on the main thread for every level shown. (The
+    // settings store has made the file WAL before this: neither pragma needs a lock then.)
     if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("cannot set the journal of");
-    if (sqlite3_exec(db_, NoticeTable::Create, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!EnsureTable() && (sqlite3_extended_errcode(db_) & 0xFF) != SQLITE_BUSY)
         return fail("cannot make the table in");
+    return true;  // a table another program's lock kept from being made is made at a later write
+}
+
+bool SqliteNotificationScheduler::EnsureTable()
+{
+    if (insert_) return true;
+    if (sqlite3_exec(db_, NoticeTable::Create, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     if (sqlite3_prepare_v2(db_, NoticeTable::Insert, -1, &insert_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, NoticeTable::Delete, -1, &delete_, nullptr) != SQLITE_OK)
-        return fail("cannot prepare");
-    sqlite3_busy_timeout(db_, MainThreadWaitMs);
+        sqlite3_prepare_v2(db_, NoticeTable::Delete, -1, &delete_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(insert_);
+        insert_ = nullptr;
+        return false;
+    }
     return true;
 }
 
@@ -118,6 +127,7 @@ void SqliteNotificationScheduler::CloseDatabase()
 
 void SqliteNotificationScheduler::LoadDroppingMissed(int64_t now)
 {
+    if (!insert_) return;  // no table yet: nothing was ever stored
     sqlite3_stmt* read = nullptr;
     if (sqlite3_prepare_v2(db_, NoticeTable::SelectAll, -1, &read, nullptr) != SQLITE_OK) {
         Log::Error(std::string("Notifications: cannot read the stored notices: ") + sqlite3_errmsg(db_));
@@ -151,6 +161,13 @@ void SqliteNotificationScheduler::LoadDroppingMissed(int64_t now)
 SqliteNotificationScheduler::Write SqliteNotificationScheduler::WriteRow(int id, const std::optional<StoredNotice>& row)
 {
     if (!db_) return Write::Unchanged;  // memory only: nothing to write
+    if (!EnsureTable()) {
+        if (!writeFailing_)
+            Log::Error("Notifications: the table cannot be made now (" + std::string(sqlite3_errmsg(db_)) +
+                       "); the notices are kept in memory and written as soon as it can be");
+        writeFailing_ = true;
+        return Write::Failed;
+    }
     sqlite3_stmt* s = row ? insert_ : delete_;
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);

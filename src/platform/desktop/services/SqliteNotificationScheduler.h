@@ -93,6 +93,7 @@ private:
     enum class Write { Changed, Unchanged, Failed };
 
     bool OpenDatabase(const std::filesystem::path& file);  // false: closed again, logged
+    bool EnsureTable();  // the table and its statements; false while they cannot be made
     void CloseDatabase();
     void LoadDroppingMissed(int64_t now);
     Write WriteRow(int id, const std::optional<StoredNotice>& row);  // main connection, no waiting

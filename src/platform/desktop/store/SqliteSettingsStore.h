@@ -53,7 +53,7 @@ public:
         int SaveWaitMs = 5;        // a save (on the main thread): how long it waits for the file
         int BusyGraceMs = 2000;    // held this long, a save that cannot go through is a failure
         int BusyRepeatMs = 200;    // while the file is held, saves closer together than this do not wait
-        int LastSaveWaitMs = 100;  // the last save, as the store closes (an orderly quit)
+        int LastSaveWaitMs = 50;   // the last save, as the store closes (an orderly quit)
     };
 
     // Opens or creates the store (see the design rule above). Never null: should not even a
