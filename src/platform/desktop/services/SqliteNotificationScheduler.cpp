@@ -294,7 +294,8 @@ void SqliteNotificationScheduler::Poll()
             it->second = std::nullopt;
         }
         delivering_.insert(id);
-        deliverer_.Post([this, p = std::move(p), claim]() mutable { Deliver(std::move(p), claim); });
+        // The time goes with the job: the clock belongs to the main thread.
+        deliverer_.Post([this, p = std::move(p), claim, now]() mutable { Deliver(std::move(p), claim, now); });
     }
 }
 
@@ -347,11 +348,10 @@ void SqliteNotificationScheduler::HandBack(Returned returned)
     anyReturned_.store(true, std::memory_order_release);
 }
 
-void SqliteNotificationScheduler::Deliver(Pending p, bool claim)
+void SqliteNotificationScheduler::Deliver(Pending p, bool claim, int64_t now)
 {
     using Result = NoticeTable::Claim::Result;
     const int id = p.Row.Notice.Id;
-    const int64_t now = clock_.Now().MicrosecondsSinceEpoch();
     NoticeTable::Claim claimed;
     sqlite3* db = claim ? DeliveryConnection() : nullptr;
     if (db) {

@@ -103,7 +103,7 @@ private:
     void TakeReturned();
 
     // Delivery thread.
-    void Deliver(Pending p, bool claim);
+    void Deliver(Pending p, bool claim, int64_t now);  // `now`: the main thread's time of Poll
     sqlite3* DeliveryConnection();
     void HandBack(Returned returned);
 
