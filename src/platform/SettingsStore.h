@@ -35,7 +35,7 @@ public:
     // aside (every key that could still be read and is one the store can hold), and where it is.
     struct Recovery {
         std::vector<std::string> Keys;  // the keys recovered, in order; empty: nothing could be
-        std::string KeptAs;             // the damaged file's new name; "" when it could not be kept
+        std::string KeptAs;             // the damaged file's new name; "" when it could not be moved
     };
     // Thrown by Persist: another program holds the file for now. Not a failure yet (nothing is
     // logged as one, SaveFailing() stays false); the changes wait and are tried again soon.

@@ -45,7 +45,7 @@ std::string RecoveredProgressNotice::Wording(const engine::SettingsStore::Recove
 
 std::string RecoveredProgressNotice::KeptAsWording(const engine::SettingsStore::Recovery& recovery)
 {
-    if (recovery.KeptAs.empty()) return "The damaged file could not be kept.";
+    if (recovery.KeptAs.empty()) return "The damaged file could not be moved aside; it is left as it is.";
     return "The damaged file is kept as " + recovery.KeptAs + ".";
 }
 

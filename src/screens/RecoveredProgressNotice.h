@@ -32,7 +32,7 @@ public:
     // What was recovered, in a player's words: "Level 37 and 120 coins were recovered.", or
     // which of the two could not be; `level` and `coins` as the game reads them now.
     static std::string Wording(const engine::SettingsStore::Recovery& recovery, int level, int coins);
-    // "The damaged file is kept as settings.db.damaged-...", or that it could not be kept.
+    // "The damaged file is kept as settings.db.damaged-...", or that it was left where it is.
     static std::string KeptAsWording(const engine::SettingsStore::Recovery& recovery);
 
 protected:

@@ -38,7 +38,8 @@ TEST(RecoveredProgressWording, SaysWhatCameBackOfTheLevelAndTheCoins)
         EXPECT_EQ(RecoveredProgressNotice::Wording(Recovery{c.keys, kept}, c.level, c.coins), c.says) << c.says;
     EXPECT_EQ(RecoveredProgressNotice::KeptAsWording(Recovery{{}, kept}),
               "The damaged file is kept as settings.db.damaged-20260305-101500.");
-    EXPECT_EQ(RecoveredProgressNotice::KeptAsWording(Recovery{{}, ""}), "The damaged file could not be kept.");
+    EXPECT_EQ(RecoveredProgressNotice::KeptAsWording(Recovery{{}, ""}),
+              "The damaged file could not be moved aside; it is left as it is.");
 }
 
 class DamagedStart : public ::testing::Test {

@@ -6,6 +6,7 @@
 // values were still in the write-ahead log.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -250,6 +251,41 @@ TEST_F(Salvage, ABigTableDamagedInsideLosesOnlyTheRowsOfItsDamagedPages)
     EXPECT_LT(keys.size(), 2000u) << "the rows of the damaged page are gone";
     for (const std::string& key : keys) EXPECT_EQ(store->GetString(key, ""), std::string(200, 'x')) << key;
     EXPECT_TRUE(log->Contains(LogLevel::Error, "and " + std::to_string(keys.size() - 10) + " more"));
+}
+
+// A damaged file in a folder the game may not write (as "nobody": root may write anything):
+// what can be read is played, and the file is left exactly where and as it is.
+TEST_F(Salvage, ADamagedFileThatCannotBeMovedAsideIsPlayedFromAndLeftAsItIs)
+{
+    MakePlayersFile();
+    std::string bytes = Bytes(file);
+    std::fill(bytes.begin() + 100, bytes.begin() + Page, '\x5A');
+    Write(file, bytes);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            constexpr uid_t Nobody = 65534;
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                if (::lchown(entry.path().c_str(), Nobody, Nobody) != 0) ::_exit(90);
+            if (::chown(folder.c_str(), Nobody, Nobody) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+                ::_exit(91);
+        }
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        auto store = SqliteSettingsStore::Open(file);
+        if (!store->Recovered() || !store->Recovered()->KeptAs.empty()) ::_exit(1);
+        if (store->GetInt("coins", 0) != 120 || store->GetInt("currentLevel", 0) != 37) ::_exit(2);
+        store->SetInt("coins", 119);
+        store->Save();
+        if (!store->SaveFailing()) ::_exit(3);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "check " << WEXITSTATUS(status) << " in the child failed";
+    EXPECT_EQ(Bytes(file), bytes) << "left exactly as it was";
+    EXPECT_TRUE(KeptCopies().empty());
 }
 
 // Bytes that only look like a settings page are not taken for settings: the salvage of random

@@ -72,6 +72,12 @@ bool PlausibleText(std::string_view text)
 
 // ---- through SQLite ------------------------------------------------------------------------
 
+bool CannotMakeItsFiles(int rc)
+{
+    return rc == SQLITE_IOERR_SHMOPEN || rc == SQLITE_IOERR_SHMSIZE || rc == SQLITE_IOERR_SHMMAP ||
+           (rc & 0xFF) == SQLITE_READONLY || (rc & 0xFF) == SQLITE_CANTOPEN;
+}
+
 struct Database {
     sqlite3* Db = nullptr;
     ~Database() { sqlite3_close(Db); }
@@ -112,8 +118,23 @@ Rows ThroughSqlite(const fs::path& file, bool& complete)
     complete = false;
     Database d;
     if (sqlite3_open_v2(file.c_str(), &d.Db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return rows;
+    sqlite3_extended_result_codes(d.Db, 1);
     sqlite3_busy_timeout(d.Db, 1000);
-    complete = ReadRows(d.Db, "SELECT rowid, key, value FROM settings", rows) == SQLITE_DONE;
+    int rc = ReadRows(d.Db, "SELECT rowid, key, value FROM settings", rows);
+    if (CannotMakeItsFiles(rc)) {
+        // A folder that cannot be written: SQLite cannot make the "-shm" it reads a WAL-mode file
+        // with. As it stands on disk, then (what is only in the log is for the bytes to find).
+        sqlite3_close(d.Db);
+        d.Db = nullptr;
+        const std::string uri = AsItStandsUri(file);
+        if (sqlite3_open_v2(uri.c_str(), &d.Db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+            return rows;
+        rc = ReadRows(d.Db, "SELECT rowid, key, value FROM settings", rows);
+        complete = false;  // never complete: the log may hold newer rows
+        ReadRows(d.Db, "SELECT rowid, key, value FROM settings ORDER BY rowid DESC", rows);
+        return rows;
+    }
+    complete = rc == SQLITE_DONE;
     if (complete) return rows;
     complete = ReadRows(d.Db, "SELECT rowid, key, value FROM settings ORDER BY rowid DESC", rows) == SQLITE_DONE;
     if (complete) return rows;
@@ -266,6 +287,22 @@ Rows PageByPage(const fs::path& file)
 }
 
 }  // namespace
+
+std::string AsItStandsUri(const fs::path& file)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (const unsigned char c : file.string()) {
+        if (c > 0x20 && c < 0x7F && c != '%' && c != '?' && c != '#') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += Hex[c >> 4];
+            out += Hex[c & 0xF];
+        }
+    }
+    return out + "?mode=ro&immutable=1";
+}
 
 // ---- the two together ----------------------------------------------------------------------
 

@@ -33,4 +33,8 @@ struct SalvagedSetting {
 // The settings that can still be read from `file` (and its "-wal"), in key order.
 std::vector<SalvagedSetting> SalvageSettings(const std::filesystem::path& file);
 
+// The URI that opens `file` read-only as it stands on disk (immutable: no locks, no "-shm"), for
+// a folder SQLite cannot make its files in; with SQLITE_OPEN_URI.
+std::string AsItStandsUri(const std::filesystem::path& file);
+
 }  // namespace engine

@@ -91,23 +91,6 @@ bool MayHoldProgress(const std::filesystem::path& file)
     return ec || size > 0;
 }
 
-// `file` as the path of a SQLite URI: '%', '?', '#' and anything but printable ASCII escaped.
-std::string UriPath(const std::filesystem::path& file)
-{
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : file.string()) {
-        if (c > 0x20 && c < 0x7F && c != '%' && c != '?' && c != '#') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += Hex[c >> 4];
-            out += Hex[c & 0xF];
-        }
-    }
-    return out;
-}
-
 // SQLite could not read a WAL-mode file because it could not make or grow the "-shm" it reads
 // one with (a read-only folder; a full disk, where SQLite writes the file out rather than leave
 // it sparse).
@@ -142,10 +125,10 @@ constexpr size_t MaxRowsLogged = 10;  // one line each; beyond that, one line fo
 SqliteSettingsStore::Outcome SqliteSettingsStore::Connect(std::string& error, bool asItStands)
 {
     Close();
-    const int rc = asItStands
-                       ? sqlite3_open_v2(("file:" + UriPath(file_) + "?mode=ro&immutable=1").c_str(), &db_,
-                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
-                       : sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        asItStands
+            ? sqlite3_open_v2(AsItStandsUri(file_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+            : sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : "out of memory";
         Close();
@@ -273,32 +256,31 @@ SqliteSettingsStore::Outcome SqliteSettingsStore::PrepareWriting(std::string& er
     return rc == SQLITE_OK ? Outcome::Ok : outcome(rc);
 }
 
+SqliteSettingsStore::Outcome SqliteSettingsStore::Read(std::string& error)
+{
+    Outcome read = Connect(error);
+    if (read == Outcome::Ok) read = ReadValues(error);
+    if (read != Outcome::Failed || !CannotWriteBeside(lastResult_) || !MayHoldProgress(file_)) return read;
+    // SQLite could not make its files beside a WAL-mode file: read it as it stands on disk.
+    const std::string why = error;
+    error.clear();
+    Outcome asItStands = Connect(error, true);
+    if (asItStands == Outcome::Ok) asItStands = ReadValues(error);
+    if (asItStands == Outcome::Ok) {
+        readAsItStands_ = true;
+        cannotWrite_ = why;
+        return Outcome::Ok;
+    }
+    if (asItStands == Outcome::Damaged) return asItStands;
+    error = why;
+    return read;
+}
+
 std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::path& file, Options options)
 {
     std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(file, options));
     std::string error;
-    Outcome read = store->Connect(error);
-    if (read == Outcome::Ok) read = store->ReadValues(error);
-    if (read == Outcome::Failed && CannotWriteBeside(store->lastResult_) && MayHoldProgress(file)) {
-        const std::string why = error;
-        error.clear();
-        Outcome asItStands = store->Connect(error, true);
-        if (asItStands == Outcome::Ok) asItStands = store->ReadValues(error);
-        if (asItStands == Outcome::Ok) {
-            // Read as it stands on disk, without SQLite's files beside it. A write-ahead log it
-            // could not read may hold newer values: then this run never writes the file.
-            store->Close();
-            store->mayWrite_ = !HasLogFrames(file);
-            Log::Error(
-                "The settings file " + file.string() + " is read as it stands (" + why +
-                "): its folder cannot be written" +
-                (store->mayWrite_ ? "" : "; the newest changes may be in its log, so this run does not write it"));
-            store->SavingUnavailable(why);
-            return store;
-        }
-        store.reset(new SqliteSettingsStore(file, options));
-        error = why;
-    }
+    Outcome read = store->Read(error);
     bool salvaged = false;
     if (read == Outcome::Damaged) {
         Log::Error("The settings file " + file.string() + " is damaged: " + error);
@@ -307,8 +289,7 @@ std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::
         Recovery recovery;
         recovery.KeptAs = MoveAside(file);
         error.clear();
-        read = store->Connect(error);
-        if (read == Outcome::Ok) read = store->ReadValues(error);
+        read = store->Read(error);
         std::string keys;
         for (SalvagedSetting& row : rows) {
             if (const int* i = std::get_if<int>(&row.Value))
@@ -333,7 +314,20 @@ std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::
         store->mayWrite_ = !MayHoldProgress(file);
         Log::Error("The settings file " + file.string() + " cannot be read (" + error + "); it is kept as it is" +
                    (store->mayWrite_ ? ", and a new one is made at the next save"
+                    : salvaged       ? ", and the game plays from what was recovered without saving in this run"
                                      : ", and the game plays from its defaults without saving in this run"));
+        if (!store->mayWrite_) store->SavingUnavailable("the file cannot be read, so this run does not write it");
+        return store;
+    }
+    if (store->readAsItStands_) {
+        // Read without SQLite's files beside it. A write-ahead log it could not read may hold
+        // newer values: then this run never writes the file.
+        store->Close();
+        store->mayWrite_ = !HasLogFrames(file);
+        Log::Error("The settings file " + file.string() + " is read as it stands (" + store->cannotWrite_ +
+                   "): its folder cannot be written" +
+                   (store->mayWrite_ ? "" : "; the newest changes may be in its log, so this run does not write it"));
+        store->SavingUnavailable(store->cannotWrite_);
         return store;
     }
     error.clear();

@@ -74,6 +74,7 @@ private:
     // written (SQLite then reads a WAL-mode file without making its "-shm").
     Outcome Connect(std::string& error, bool asItStands = false);
     Outcome ReadValues(std::string& error);      // the integrity check, then every usable row
+    Outcome Read(std::string& error);            // Connect and ReadValues, as it stands if need be
     Outcome PrepareWriting(std::string& error);  // journal, table, statements
     int LoadRows(sqlite3_stmt* read);
     void Close();
@@ -83,10 +84,12 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
-    bool mayWrite_ = true;   // false when the file holds values that could not be read
-    bool reconnect_ = true;  // the next Persist opens a fresh connection first
-    bool closing_ = false;   // the last save: a held file is a failure at once
-    int lastResult_ = 0;     // SQLite's result behind ReadValues' last failure
+    bool mayWrite_ = true;         // false when the file holds values that could not be read
+    bool reconnect_ = true;        // the next Persist opens a fresh connection first
+    bool closing_ = false;         // the last save: a held file is a failure at once
+    int lastResult_ = 0;           // SQLite's result behind ReadValues' last failure
+    bool readAsItStands_ = false;  // read immutable: the folder cannot be written
+    std::string cannotWrite_;      // why not, then
     std::optional<std::chrono::steady_clock::time_point> busySince_;  // saves find the file held
     std::chrono::steady_clock::time_point lastWait_;                  // of the last save that waited
 };
