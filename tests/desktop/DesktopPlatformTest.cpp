@@ -2,14 +2,18 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -70,6 +74,45 @@ TEST_F(DesktopPlatformTest, QuittingSavesWhatWasNotSavedYetAndKeepsALogFile)
     ASSERT_TRUE(again) << error;
     EXPECT_EQ(again->Settings().GetInt("coins", 0), 42);
     EXPECT_TRUE(std::filesystem::exists(folder_ / "velkaro.log"));
+}
+
+// A save that found the file held by another program is tried again by the platform itself, so
+// the change reaches the disk once the other program is done, though the player changes nothing
+// more.
+TEST_F(DesktopPlatformTest, AChangeAHeldFileDidNotTakeIsSavedOnceItIsFreeWithoutAnotherChange)
+{
+    std::string error;
+    auto platform = Start(error);
+    ASSERT_TRUE(platform) << error;
+    platform->Settings().SetInt("coins", 50);
+    platform->Settings().Save();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((folder_ / "settings.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO settings VALUES('other', 1)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    platform->Settings().SetInt("coins", 45);
+    platform->Settings().Save();
+    ASSERT_TRUE(platform->Settings().RetryWanted());
+    platform->Update();
+    EXPECT_LE(platform->SecondsUntilDue(), 0.25) << "the main loop wakes for the next try";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    for (int i = 0; i < 100 && platform->Settings().HasUnsavedChanges(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        platform->Update();
+    }
+    EXPECT_FALSE(platform->Settings().HasUnsavedChanges());
+    platform.reset();
+    sqlite3* db = nullptr;
+    sqlite3_open((folder_ / "settings.db").c_str(), &db);
+    int coins = 0;
+    sqlite3_exec(
+        db, "SELECT value FROM settings WHERE key = 'coins'",
+        [](void* out, int, char** values, char**) { return *static_cast<int*>(out) = std::atoi(values[0]), 0; }, &coins,
+        nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(coins, 45);
 }
 
 // ---- a start that cannot write ---------------------------------------------------------------
