@@ -60,7 +60,9 @@ std::unique_ptr<Node> BuildScene()
     buttons.SceneDailyGift = &BuildDailyGiftScreen(*world, context);
     buttons.SceneMenu->SetActive(true);
 
-    // Above every screen: the one notice a run may need that its progress is not being saved.
+    // Above every screen: what the start found of a damaged settings file, and the one notice
+    // a run may need that its progress is not being saved.
+    world->AddChild(BuildRecoveredProgressNotice());
     world->AddChild(BuildSaveProblemNotice());
     return world;
 }

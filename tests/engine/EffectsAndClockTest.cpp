@@ -1,4 +1,7 @@
 // Animators, dissolve effects, the local date-time patterns and the engine generator.
+#include <climits>
+#include <cmath>
+
 #include "engine/EngineFixture.h"
 
 namespace enginetest {
@@ -116,6 +119,39 @@ TEST(LocalDateTime, CountsSecondsFromYearOneAndAddsAcrossMonthEnds)
     auto early = *LocalDateTime::FromCivil(1969, 12, 31, 23, 0, 0);
     EXPECT_EQ(early.Hour(), 23);
     EXPECT_EQ(early.Day(), 31);
+}
+
+// Stored times come from a file another program may have written: whatever they hold, a time
+// stays within years 1 to 9999 and nothing computed from it overflows (UBSan would stop here).
+TEST(LocalDateTime, StaysWithinYearsOneTo9999WhateverItIsGiven)
+{
+    const struct {
+        const char* what;
+        LocalDateTime t;
+        const char* shown;
+    } cases[] = {
+        {"the bottom of int64", LocalDateTime::FromMicroseconds(INT64_MIN), "01-01-0001 00:00:00"},
+        {"a tampered notice time", LocalDateTime::FromMicroseconds(-9223372036854775800), "01-01-0001 00:00:00"},
+        {"the top of int64", LocalDateTime::FromMicroseconds(INT64_MAX), "31-12-9999 23:59:59"},
+        {"a huge step forward", LocalDateTime().AddSeconds(1e300), "31-12-9999 23:59:59"},
+        {"an endless step back", LocalDateTime().AddSeconds(-INFINITY), "01-01-0001 00:00:00"},
+        {"not a number of seconds", LocalDateTime().AddSeconds(NAN), "01-01-1970 00:00:00"},
+        {"the last microsecond", LocalDateTime::FromMicroseconds(LocalDateTime::MaxMicroseconds),
+         "31-12-9999 23:59:59"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.t.Format(StoredDateTimePattern), c.shown) << c.what;
+        EXPECT_GE(c.t.Hour(), 0) << c.what;
+        EXPECT_GE(c.t.Microsecond(), 0) << c.what;
+        EXPECT_GE(c.t.SecondsSinceYearOne(), 0) << c.what;
+    }
+    EXPECT_EQ(LocalDateTime::FromMicroseconds(INT64_MAX) - LocalDateTime::FromMicroseconds(INT64_MIN),
+              (LocalDateTime::MaxMicroseconds - LocalDateTime::MinMicroseconds) / 1e6);
+    EXPECT_FALSE(LocalDateTime::InRange(-9223372036854775800));
+    EXPECT_TRUE(LocalDateTime::InRange(0));
+    EXPECT_FALSE(LocalDateTime::FromCivil(0, 12, 31));
+    EXPECT_FALSE(LocalDateTime::FromCivil(10000, 1, 1));
+    EXPECT_FALSE(LocalDateTime::Parse("01-01-0000 00:00:00", StoredDateTimePattern));
 }
 
 TEST(RandomGenerator, StaysInItsHalfOpenRangeAndRepeatsForASeed)

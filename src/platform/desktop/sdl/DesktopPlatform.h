@@ -38,9 +38,10 @@ public:
         InGameShareSheet::Clipboard Clipboard;            // where "Copy" puts the text
         std::filesystem::path AssetsFolder;               // the game's pictures (notice icons)
     };
-    // Null, with `error` saying why for the player, when the data folder cannot be made or
-    // written, another running copy of the game holds it, or another program holds the settings
-    // file locked (which is then left untouched).
+    // Null, with `error` saying why for the player, when the data folder cannot be made (or
+    // cannot be written and holds no progress), another running copy of the game holds it, or
+    // another program holds the settings file locked (which is then left untouched). A folder
+    // that cannot be written but holds progress plays from it, with SaveFailing() set.
     static std::unique_ptr<DesktopPlatform> Create(Options options, std::string& error);
     ~DesktopPlatform() override;  // saves the settings
 
@@ -59,7 +60,8 @@ public:
     void Quit() override { quitRequested_ = true; }
     bool QuitRequested() const override { return quitRequested_; }
 
-    void Update();          // once a frame, after Step: due notices, finished URL openers, the sound device
+    void
+    Update();  // once a frame, after Step: a save to try again, due notices, finished URL openers, the sound device
     void FramePresented();  // after every presented frame; the first lets the HTTP client load
     // When Update next has work: a notice due, an opener or the sound device to look at again.
     double SecondsUntilDue() const override;
@@ -68,6 +70,8 @@ public:
     static std::filesystem::path IconFolder(const std::filesystem::path& assetsFolder);
 
 private:
+    void RetrySave();
+
     DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock,
                     std::shared_ptr<FileLogSink> logSink, std::unique_ptr<SettingsStore> settings, Options& options);
 
@@ -88,6 +92,8 @@ private:
     std::unique_ptr<CurlHttpClient> http_;
     HouseAdClient ads_;  // its ads live in the scene and go with the engine, before this
     bool quitRequested_ = false;
+    bool retrying_ = false;       // a save did not go through; tried again at nextSaveRetry_
+    double nextSaveRetry_ = 0.0;  // of the monotonic clock
 };
 
 }  // namespace engine
