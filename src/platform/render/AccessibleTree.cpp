@@ -58,7 +58,9 @@ void AccessibleTree::Enter(const Node& node, const Affine& toCanvas)
     const Button* button = node.Get<Button>();
     if (button || (info && info->Role == AccessibleRole::Button)) {
         AccessibleNode& n = Emit(node, toCanvas, AccessibleRole::Button);
-        n.Disabled = button && !button->Interactable;
+        // A button whose picture has dissolved away (no reveals left, the gift opened) is gone.
+        const Dissolve* dissolve = node.Get<Dissolve>();
+        n.Disabled = (button && !button->Interactable) || (dissolve && dissolve->Factor >= 1.0f);
         n.Focused = button && button == focused_;
         n.Pressed = button && button == pressed_;
         if (info && info->Checked) n.Checked = *info->Checked ? 1 : 0;
@@ -158,6 +160,14 @@ void AccessibleTree::Finish(const Context& context)
 {
     if (context.What == Kind::Hidden || !context.Info) return;
     std::string& name = frames_[current_].Nodes[context.Index].Name;
+    if (context.Info->Name.empty() && context.Parts == 0) {  // nothing to read: no suffix alone
+        if (context.What == Kind::Group) {
+            name.clear();
+        } else {  // a button keeps its prefix, without the separator that led to the labels
+            while (!name.empty() && (name.back() == ' ' || name.back() == ',' || name.back() == ':')) name.pop_back();
+        }
+        return;
+    }
     if (!context.Info->Name.empty()) {
         name.resize(std::min(name.size(), context.Info->Prefix.size()));
         name += context.Info->Name;

@@ -8,10 +8,11 @@
 // What becomes a node, in tree order (the drawing order, which is also Tab's order):
 //  - a node with a Button: role Button. Its name is its Accessible::Name, else the labels on it
 //    and below it, joined by ", "; those labels are not listed again. Disabled while the button
-//    is not interactable; Focused for the keyboard focus; Pressed while held under the pointer.
+//    is not interactable or its picture has dissolved away; Focused for the keyboard focus;
+//    Pressed while held under the pointer.
 //  - a node with an Accessible component and no Button: role Text, its labels read as one text
 //    (the coin balance "30 coins", the answer "Your answer: C, A, blank"); the labels inside a
-//    button below it count for both.
+//    button below it count for both. Without a label to read, its prefix and suffix are not said.
 //  - any other enabled label with text: role Text.
 //  - the topmost tap blocker (a popup's backdrop, the side menu, a platform sheet): role Dialog,
 //    named by the first text after it. Nothing drawn beneath it is listed, as nothing beneath it
