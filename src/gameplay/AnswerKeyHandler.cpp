@@ -34,7 +34,11 @@ void AnswerKeyHandler::OnDeactivate()
 void AnswerKeyHandler::EndFlash()
 {
     isAnimating = false;
-    if (TextComponent) TextComponent->TextColor = origColor;
+    if (TextComponent) {
+        TextComponent->TextColor = origColor;
+        TextComponent->OutlineWidth = origLetterOutlineWidth;
+        TextComponent->OutlineColor = origLetterOutline;
+    }
     if (Image* face = GetNode().Get<Image>()) {
         face->OutlineWidth = origOutlineWidth;
         face->OutlineColor = origOutlineColor;
@@ -57,6 +61,10 @@ void AnswerKeyHandler::OnFrame()
     isAnimating = true;
     origColor = TextComponent->TextColor;
     TextComponent->TextColor = FlashColor;
+    origLetterOutlineWidth = TextComponent->OutlineWidth;
+    origLetterOutline = TextComponent->OutlineColor;
+    TextComponent->OutlineWidth = FlashLetterOutlineWidth;
+    TextComponent->OutlineColor = FlashLetterOutline;
     if (Image* face = GetNode().Get<Image>()) {
         origOutlineWidth = face->OutlineWidth;
         origOutlineColor = face->OutlineColor;

@@ -35,7 +35,11 @@ public:
     engine::Color EmptyTint = engine::Colors::White;
     engine::Color FilledTint = engine::Colors::White;
     float EmptyOutlineWidth = 0.0f;
-    float FlashOutlineWidth = 8.0f;             // the tile's outline while its letter flashes
+    float FlashOutlineWidth = 8.0f;  // the tile's outline while its letter flashes
+    // The flashing letter's own outline: the flash red does not read on the revealed tint, so the
+    // letter carries a rim of this colour while it is red.
+    engine::Color FlashLetterOutline = engine::Colors::White;
+    float FlashLetterOutlineWidth = 4.0f;
     std::string RevealedSuffix = ", revealed";  // after the letter, for a screen reader
 
     static constexpr engine::Color FlashColor = engine::Color::FromRGBA8(0xCF, 0x05, 0x05);
@@ -67,6 +71,8 @@ private:
     bool isRevealedLook = false;    // presentation only: keeps the revealed tint
     float origOutlineWidth = 0.0f;  // the tile's outline before the flash
     engine::Color origOutlineColor;
+    float origLetterOutlineWidth = 0.0f;  // the letter's outline before the flash
+    engine::Color origLetterOutline;
     void EndFlash();
 };
 

@@ -325,6 +325,7 @@ std::unique_ptr<Node> MakeAnswerSlot()
     handler.EmptyTint = style::SlotEmpty;
     handler.FilledTint = style::SlotFilled;
     handler.EmptyOutlineWidth = 4;
+    handler.FlashLetterOutline = style::Paper;
     OnTap(*slot, [&handler] { handler.HandleClick(); });
     Node& letter = AddFill(*slot, "Letter", 6);
     Label(letter, "", style::TileSize, style::Ink, true);
