@@ -336,9 +336,9 @@ std::unique_ptr<Node> MakeAnswerSlot()
     indicator.SetActive(false);
     handler.ImageIndicator = &indicator;
     // A revealed slot's mark beside its tint (the salmon alone reads as the error red).
-    Node& mark = Add(*slot, "RevealedMark", anchor::BottomRight, -6, 6, 34, 34);
-    Disc(mark, style::Paper);
-    Picture(AddFill(mark, "Icon", 5), assets::IconReveal, style::Ink);
+    Node& mark = Add(*slot, "RevealedMark", anchor::BottomRight, 14, -14, 44, 44);  // out at the corner
+    Panel(mark, style::Paper, 22, 3, style::Ink);
+    Picture(AddFill(mark, "Icon", 8), assets::IconReveal, style::Ink);
     mark.SetActive(false);
     handler.RevealedMark = &mark;
     // The wrong answer's shake, beside its red flash (none when the system asks for less motion).

@@ -111,4 +111,30 @@ check "the level is stored" becomes 4 setting currentLevel
 wait_exit 20
 check "the game quits in order" test $? = 0
 echo "said:"; sed 's/^/  /' "$said"
+
+# ---- the cues that are not colour alone, in both themes ------------------------------------------
+# A level with its second letter revealed (the tint and its mark), then a wrong answer (the red
+# flash, the slots' ring and shake), screenshot while the flash is on.
+app_args=()
+for theme in light dark; do
+  export XDG_DATA_HOME="$work/cues-$theme-data"
+  mkdir -p "$XDG_DATA_HOME/velkaro"
+  sqlite3 "$XDG_DATA_HOME/velkaro/settings.db" "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);
+    INSERT INTO settings VALUES ('selectedLanguage', 1), ('currentLevel', 2), ('revealedPos', '1'),
+      ('themeMode', $([ $theme = dark ] && echo 1 || echo 0)), ('themeChosen', 1);"
+  "$game" >"$work/cues-$theme.out" 2>"$work/cues-$theme.err" &
+  app_pid=$!
+  started+=("$app_pid")
+  until_true 30 app_window || { echo "e2e: no window for the $theme cues"; cat "$work/cues-$theme.err"; exit 1; }
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  win_w=$WIDTH win_h=$HEIGHT
+  xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+  sync_app
+  keys Return  # Play
+  check "screenshot: a revealed letter's mark, $theme" shot "gameplay-revealed-mark-$theme"
+  keys z z z z
+  check "screenshot: a wrong answer's flash, ring and shake, $theme" shot_now "gameplay-wrong-cue-$theme"
+  "$close" "$wid" >/dev/null 2>&1
+  wait_exit 20
+done
 finish
