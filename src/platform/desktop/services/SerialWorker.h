@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <chrono>
 #include <thread>
 
 namespace engine {
@@ -22,6 +23,7 @@ public:
 
     void Post(std::function<void()> job);  // any thread; returns at once
     void WaitUntilIdle();                  // blocks until every job posted so far has run
+    bool WaitUntilIdleFor(double seconds);  // the same, at most that long; false: still busy
 
 private:
     void Loop();

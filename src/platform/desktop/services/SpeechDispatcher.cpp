@@ -8,14 +8,14 @@
 
 namespace engine {
 
-// ---- the library ---------------------------------------------------------------------------
+namespace {
 
 // The four functions of libspeechd a voice needs, with their types as its C API documents them
 // (the enumerations are ints; the connection and the address are opaque); no header is needed.
-struct SpeechDispatcher::Library {
+struct Library {
     struct Connection;                    // SPDConnection
     static constexpr int ModeSingle = 0;  // SPD_MODE_SINGLE: each call waits for the daemon's answer
-    static constexpr int Important = 1, Message = 2, Text = 3;  // SPDPriority
+    static constexpr int Message = 2, Text = 3;  // SPDPriority: SPD_MESSAGE, SPD_TEXT
     Connection* (*Open2)(const char* client, const char* connection, const char* user, int mode, const void* address,
                          int autospawn, char** error) = nullptr;
     int (*Say)(Connection*, int priority, const char* text) = nullptr;
@@ -35,7 +35,42 @@ struct SpeechDispatcher::Library {
     }
 };
 
-// ---- the voice -----------------------------------------------------------------------------
+}  // namespace
+
+struct SpeechDispatcher::Link {
+    std::string Client;
+    std::vector<std::string> Names;
+    std::unique_ptr<Library> Api;
+    Library::Connection* Connection = nullptr;
+    bool Tried = false;
+
+    bool Connect()  // the library and the connection, tried once
+    {
+        if (Tried) return Connection != nullptr;
+        Tried = true;
+        std::string error;
+        Api = Library::Load(Names, error);
+        if (!Api) {
+            Log::Info("No speech: speech-dispatcher's library cannot be loaded (" + error + ")");
+            return false;
+        }
+        char* why = nullptr;
+        Connection = Api->Open2(Client.c_str(), "main", nullptr, Library::ModeSingle, nullptr, 1, &why);
+        const std::string reason = why ? why : "no reason given";
+        std::free(why);  // the library's, from malloc
+        if (!Connection) {
+            Log::Info("No speech: speech-dispatcher cannot be reached (" + reason + ")");
+            return false;
+        }
+        Log::Info("Speaking through speech-dispatcher");
+        return true;
+    }
+    void Close()
+    {
+        if (Api && Connection) Api->Close(Connection);
+        Connection = nullptr;
+    }
+};
 
 const std::vector<std::string>& SpeechDispatcher::DefaultNames()
 {
@@ -44,56 +79,35 @@ const std::vector<std::string>& SpeechDispatcher::DefaultNames()
 }
 
 SpeechDispatcher::SpeechDispatcher(std::string clientName, std::vector<std::string> libraryNames)
-    : clientName_(std::move(clientName)), libraryNames_(std::move(libraryNames))
+    : link_(std::make_shared<Link>()), worker_(std::make_unique<SerialWorker>())
 {
+    link_->Client = std::move(clientName);
+    link_->Names = std::move(libraryNames);
 }
 
 SpeechDispatcher::~SpeechDispatcher()
 {
-    worker_.Post([this] {
-        if (library_ && connection_) library_->Close(static_cast<Library::Connection*>(connection_));
-        connection_ = nullptr;
-    });
-    worker_.WaitUntilIdle();
-}
-
-bool SpeechDispatcher::Connect()
-{
-    if (tried_) return connection_ != nullptr;
-    tried_ = true;
-    std::string error;
-    library_ = Library::Load(libraryNames_, error);
-    if (!library_) {
-        Log::Info("No speech: speech-dispatcher's library cannot be loaded (" + error + ")");
-        return false;
-    }
-    char* why = nullptr;
-    connection_ = library_->Open2(clientName_.c_str(), "main", nullptr, Library::ModeSingle, nullptr, 1, &why);
-    if (!connection_) {
-        Log::Info(std::string("No speech: speech-dispatcher cannot be reached (") + (why ? why : "no reason given") +
-                  ")");
-        std::free(why);  // the library's, from malloc
-        return false;
-    }
-    std::free(why);
-    Log::Info("Speaking through speech-dispatcher");
-    return true;
+    worker_->Post([link = link_] { link->Close(); });
+    if (worker_->WaitUntilIdleFor(QuitSeconds)) return;  // the worker ends with worker_
+    Log::Info("speech-dispatcher does not answer; the game quits without waiting for it");
+    (void)worker_.release();  // its thread and the link it holds end with the process
 }
 
 bool SpeechDispatcher::Connected() const
 {
-    return connection_ != nullptr;
+    return link_->Connection != nullptr;
 }
 
 void SpeechDispatcher::Say(const std::string& text, Utterance kind)
 {
     if (text.empty()) return;
-    worker_.Post([this, text, kind] {
-        if (!Connect()) return;
-        auto* connection = static_cast<Library::Connection*>(connection_);
-        if (kind == Utterance::Assertive) library_->Cancel(connection);
+    worker_->Post([link = link_, text, kind] {
+        if (!link->Connect()) return;
+        if (kind == Utterance::Assertive) link->Api->Cancel(link->Connection);
         const int priority = kind == Utterance::Focus ? Library::Text : Library::Message;
-        if (library_->Say(connection, priority, text.c_str()) < 0) Log::Error("speech-dispatcher refused a text");
+        if (link->Api->Say(link->Connection, priority, text.c_str()) >= 0) return;
+        Log::Info("No more speech: speech-dispatcher stopped answering");
+        link->Close();  // Tried stays set: nothing more is sent
     });
 }
 

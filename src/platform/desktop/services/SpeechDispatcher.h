@@ -4,9 +4,11 @@
 // library starts the daemon itself when none runs. Everything that talks to the daemon runs on a
 // thread of its own (a connection may take a while to come up); Say returns at once.
 //
-// Without the library, or with no daemon to reach, nothing is said and one line says why; the
-// game plays on. Polite texts are queued ("message" priority), assertive ones cut what is being
-// said first, and a focus name is "text" priority, which the next one or anything else cuts.
+// Without the library, or with no daemon to reach, nothing is said and one line says why; a
+// daemon that stops answering is left with one line too, and the game plays on. Polite texts are
+// queued ("message" priority), assertive ones cut what is being said first, and a focus name is
+// "text" priority, which the next one or anything else cuts. A daemon that hangs never holds up
+// the quit: the voice waits for its thread at most QuitSeconds, then leaves it to the exit.
 #pragma once
 
 #include <memory>
@@ -21,27 +23,21 @@ namespace engine {
 class SpeechDispatcher : public SpeechService {
 public:
     static const std::vector<std::string>& DefaultNames();  // Debian's soname
+    static constexpr double QuitSeconds = 1.0;
 
-    explicit SpeechDispatcher(std::string clientName = "velkaro",
-                              std::vector<std::string> libraryNames = DefaultNames());
+    explicit SpeechDispatcher(std::string clientName = "velkaro", std::vector<std::string> libraryNames = DefaultNames());
     ~SpeechDispatcher() override;  // what is queued is sent, then the connection closes
     SpeechDispatcher(const SpeechDispatcher&) = delete;
     SpeechDispatcher& operator=(const SpeechDispatcher&) = delete;
 
     void Say(const std::string& text, Utterance kind) override;
-    void WaitUntilIdle() { worker_.WaitUntilIdle(); }  // for tests: everything said so far was sent
-    bool Connected() const;                            // after WaitUntilIdle: the daemon was reached (for tests)
+    void WaitUntilIdle() { worker_->WaitUntilIdle(); }  // for tests: everything said so far was sent
+    bool Connected() const;  // after WaitUntilIdle: the daemon is reached (for tests)
 
 private:
-    struct Library;
-    bool Connect();  // on the worker: the library and the connection, tried once
-
-    std::string clientName_;
-    std::vector<std::string> libraryNames_;
-    std::unique_ptr<Library> library_;  // used on the worker only, like what follows
-    void* connection_ = nullptr;
-    bool tried_ = false;
-    SerialWorker worker_;  // last: destroyed first, running what is queued while the rest lives
+    struct Link;                  // the library and the connection, used on the worker only
+    std::shared_ptr<Link> link_;  // shared with the queued jobs, which may outlive this
+    std::unique_ptr<SerialWorker> worker_;
 };
 
 }  // namespace engine
