@@ -59,6 +59,8 @@ public:
     bool SpellOut = false;        // letters one by one ("L, E, M, A, C"), not a word to pronounce
     bool Hidden = false;          // it and everything below it are left out (a decoration, a duplicate)
     std::optional<bool> Checked;  // a switch's state (sound on), none for other nodes
+    // Said when it comes into view (a notice that no code announces): its text, at this politeness.
+    std::optional<Politeness> AnnounceWhenShown;
 };
 
 }  // namespace engine

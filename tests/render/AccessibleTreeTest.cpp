@@ -233,6 +233,23 @@ TEST_F(AccessibleTreeTest, TheGamesAnnouncementsComeWithTheNextFrameOnceInOrderA
     EXPECT_EQ(late.Announcements.back().Text, "Said 39");
 }
 
+TEST_F(AccessibleTreeTest, ATextMarkedToBeSaidIsSaidAsItComesIntoViewOnlyThen)
+{
+    Node& notice = Add("SaveNotice");
+    notice.Add<Accessible>().AnnounceWhenShown = Politeness::Polite;
+    Labelled(Add(notice, "Title", 0, 0, 10, 10), "Your progress can't be saved right now");
+    notice.SetActive(false);
+    EXPECT_THAT(Frame().Announcements, IsEmpty());
+    notice.SetActive(true);
+    EXPECT_THAT(Frame().Announcements,
+                ElementsAre(Announcement{"Your progress can't be saved right now", Politeness::Polite}));
+    EXPECT_THAT(Frame().Announcements, IsEmpty());
+    notice.SetActive(false);
+    Frame();
+    notice.SetActive(true);
+    EXPECT_EQ(Frame().Announcements.size(), 1u);
+}
+
 TEST_F(AccessibleTreeTest, AnInvisibleSubtreeIsLeftOutAndIdsStayWithTheirNodesAcrossFrames)
 {
     Node& fading = Add("Toast");
@@ -300,6 +317,10 @@ TEST(SelfVoicing, SaysTheAnnouncementsAndTheFocusedButtonOnlyWhenTheFocusMoves)
     frame.Nodes[2].Focused = true;
     voicing.Speak(frame);
     EXPECT_THAT(speech.Texts(), ElementsAre("Reveal a letter, 2 coins, button, unavailable"));
+    speech.Clear();
+    frame.Nodes[2].Disabled = false;  // its state changes under the focus: said again
+    voicing.Speak(frame);
+    EXPECT_THAT(speech.Texts(), ElementsAre("Reveal a letter, 2 coins, button"));
     AccessibleNode sound{4, AccessibleRole::Button, "Sound"};
     sound.Checked = 0;
     EXPECT_EQ(SelfVoicing::Describe(sound), "Sound, button, off");

@@ -33,6 +33,7 @@ void AccessibleTree::Begin(Engine& engine)
 {
     current_ ^= 1;
     count_ = 0;
+    shown_[current_].clear();
     stack_.clear();
     overlay_ = engine.TopOverlay();
     beneath_ = overlay_ != nullptr;
@@ -70,6 +71,7 @@ void AccessibleTree::Enter(const Node& node, const Affine& toCanvas)
         AccessibleNode& n = Emit(node, toCanvas, AccessibleRole::Text);
         if (info->Checked) n.Checked = *info->Checked ? 1 : 0;
         n.Name = info->Prefix;
+        if (info->AnnounceWhenShown) shown_[current_].push_back({node.Id(), count_ - 1, *info->AnnounceWhenShown});
         stack_.push_back({&node, Kind::Group, count_ - 1, 0, info});
     }
     AddLabel(node, toCanvas);
@@ -191,6 +193,7 @@ void AccessibleTree::Compact()
 
 const AccessibleFrame& AccessibleTree::End(Engine& engine)
 {
+    AnnounceShown();  // before compaction moves the nodes
     Compact();
     AccessibleFrame& frame = frames_[current_];
     std::vector<AccessibleNode>& nodes = frame.Nodes;
@@ -204,10 +207,21 @@ const AccessibleFrame& AccessibleTree::End(Engine& engine)
     }
     nodes.resize(count_);
     changed_ = nodes != frames_[current_ ^ 1].Nodes;
-    frame.Announcements.clear();
     engine.TakeAnnouncements(frame.Announcements);
     AnnounceDialog(engine);
     return frame;
+}
+
+void AccessibleTree::AnnounceShown()
+{
+    AccessibleFrame& frame = frames_[current_];
+    frame.Announcements.clear();
+    const std::vector<Shown>& before = shown_[current_ ^ 1];
+    for (const Shown& s : shown_[current_]) {
+        const bool seen = std::any_of(before.begin(), before.end(), [&s](const Shown& b) { return b.Id == s.Id; });
+        const std::string& name = frame.Nodes[s.Index].Name;
+        if (!seen && !name.empty()) frame.Announcements.push_back({name, s.Level});
+    }
 }
 
 // A new dialog says what it says and what it offers, at once: it stops play until answered.

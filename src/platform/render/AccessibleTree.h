@@ -26,9 +26,10 @@
 // (Node::Id): stable while the node lives and never reused, so a front end can keep one element
 // per id.
 //
-// Announcements: End takes the engine's (Engine::Announce) into the frame, and adds one of its
-// own, assertive, when a new dialog comes up: its texts and then its choices ("Need a clue? See
-// the clue for this word. Choices: Show clue for 5, Close").
+// Announcements: End takes the engine's (Engine::Announce) into the frame, and adds its own: a
+// text marked Accessible::AnnounceWhenShown as it comes into view, and, assertive, a new dialog:
+// its texts and then its choices ("Need a clue? See the clue for this word. Choices: Show clue
+// for 5, Close").
 //
 // Design rule: a still frame allocates nothing (names are built in place, in buffers kept from
 // frame to frame); Changed() says whether the nodes differ from the previous frame's.
@@ -99,6 +100,7 @@ private:
     void Finish(const Context& context);
     void Compact();
     void AnnounceDialog(Engine& engine);
+    void AnnounceShown();
 
     AccessibleFrame frames_[2];  // this frame and the previous one, swapped each frame
     int current_ = 0;
@@ -109,6 +111,12 @@ private:
     const Button* focused_ = nullptr;
     const Button* pressed_ = nullptr;
     uint64_t dialog_ = 0;  // the dialog announced last, 0 for none
+    struct Shown {
+        uint64_t Id;
+        size_t Index;  // its node in this frame, before compaction
+        Politeness Level;
+    };
+    std::vector<Shown> shown_[2];  // the texts to say when they come into view, this frame and the last
     std::string scratch_;
     bool changed_ = true;
 };

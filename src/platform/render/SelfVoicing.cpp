@@ -19,9 +19,15 @@ void SelfVoicing::Speak(const AccessibleFrame& frame)
     for (const AccessibleNode& n : frame.Nodes)
         if (n.Focused) focused = &n;
     const uint64_t id = focused ? focused->Id : 0;
-    if (id == focused_) return;
+    if (!focused) {
+        focused_ = 0;
+        return;
+    }
+    std::string described = Describe(*focused);
+    if (id == focused_ && described == said_) return;
     focused_ = id;
-    if (focused) speech_.Say(Describe(*focused), Utterance::Focus);
+    said_ = std::move(described);
+    speech_.Say(said_, Utterance::Focus);
 }
 
 }  // namespace engine

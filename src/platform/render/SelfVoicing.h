@@ -2,8 +2,8 @@
 // desktop, with --speak). After each frame it says what the frame's accessible tree
 // (AccessibleTree.h) brought: its announcements, polite or assertive as raised, and, when the
 // keyboard focus moved to another button, that button's name with its role and state ("Letter
-// Q, button"; "Reveal a letter, 2 coins, button, unavailable"). The first frame's focus is not
-// said unless a key put it there, so a start is quiet but for what the game announces.
+// Q, button"; "Reveal a letter, 2 coins, button, unavailable"), and again when the focused
+// button's name or state changes under the focus (the sound switch pressed by Enter).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,7 @@ public:
 private:
     SpeechService& speech_;
     uint64_t focused_ = 0;  // the node whose name was said last, 0 for none
+    std::string said_;      // what was said for it
 };
 
 }  // namespace engine
