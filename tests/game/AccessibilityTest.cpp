@@ -76,7 +76,7 @@ TEST_F(AccessibilityTest, EveryButtonOfALevelIsNamedByWhatItDoesAndTheLevelIsTex
     EXPECT_THAT(buttons, Not(Contains(""))) << "no button goes unnamed";
     const std::vector<std::string> texts = Names(AccessibleRole::Text);
     EXPECT_THAT(texts, Contains("Level 3"));
-    EXPECT_THAT(texts, Contains("30 coins"));
+    EXPECT_THAT(buttons, Contains("30 coins, get more")) << "the balance, which leads to the shop";
     EXPECT_THAT(texts, Contains("Your answer: blank, blank, blank, blank, blank"));
     EXPECT_THAT(texts, Contains("Letters: " + announce::Spelled(Shown())));
     EXPECT_THAT(texts, Not(Contains(HasSubstr("Clue: ")))) << "the clue is not bought";
