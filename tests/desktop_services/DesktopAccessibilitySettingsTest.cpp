@@ -35,32 +35,42 @@ TEST(DesktopPreferences, TheOptionTheEnvironmentAndTheDesktopDecideAsDocumented)
          false,
          {{"VELKARO_SPEAK", "0"}},
          {{"org.gnome.desktop.a11y.applications screen-reader-enabled", "true\n"}},
-         false, false, false},
+         false,
+         false,
+         false},
         {"--speak over VELKARO_SPEAK=0", true, {{"VELKARO_SPEAK", "0"}}, {}, true, false, false},
         {"VELKARO_SPEAK=yes is not a switch", false, {{"VELKARO_SPEAK", "yes"}}, {}, false, false, false},
         {"the desktop's screen reader",
          false,
          {},
          {{"org.gnome.desktop.a11y.applications screen-reader-enabled", "true\n"}},
-         true, false, false},
+         true,
+         false,
+         false},
         {"animations off, a dark scheme",
          false,
          {},
          {{"org.gnome.desktop.interface enable-animations", "false\n"},
           {"org.gnome.desktop.interface color-scheme", "'prefer-dark'\n"}},
-         false, true, true},
+         false,
+         true,
+         true},
         {"animations on, a light scheme",
          false,
          {},
          {{"org.gnome.desktop.interface enable-animations", "true\n"},
           {"org.gnome.desktop.interface color-scheme", "'prefer-light'\n"}},
-         false, false, false},
+         false,
+         false,
+         false},
         {"VELKARO_REDUCED_MOTION=1", false, {{"VELKARO_REDUCED_MOTION", "1"}}, {}, false, true, false},
         {"VELKARO_REDUCED_MOTION=0 over the desktop",
          false,
          {{"VELKARO_REDUCED_MOTION", "0"}},
          {{"org.gnome.desktop.interface enable-animations", "false\n"}},
-         false, false, false},
+         false,
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -101,14 +111,17 @@ TEST_F(Gsettings, IsAskedForEachKeyAndAFailedReadIsNoValue)
     std::filesystem::create_directories(bin);
     {
         std::ofstream script(bin / "gsettings");
-        script << "#!/bin/sh\n"
-                  "echo \"$@\" >> '" << (folder / "asked").string() << "'\n"
-                  "[ \"$1\" = get ] || exit 1\n"
-                  "case \"$2 $3\" in\n"
-                  "  'org.gnome.desktop.interface color-scheme') echo \"'prefer-dark'\" ;;\n"
-                  "  'org.gnome.desktop.interface enable-animations') echo 'Using the memory backend' >&2; echo false ;;\n"
-                  "  *) echo \"No such schema “$2”\" >&2; exit 1 ;;\n"
-                  "esac\n";
+        script
+            << "#!/bin/sh\n"
+               "echo \"$@\" >> '"
+            << (folder / "asked").string()
+            << "'\n"
+               "[ \"$1\" = get ] || exit 1\n"
+               "case \"$2 $3\" in\n"
+               "  'org.gnome.desktop.interface color-scheme') echo \"'prefer-dark'\" ;;\n"
+               "  'org.gnome.desktop.interface enable-animations') echo 'Using the memory backend' >&2; echo false ;;\n"
+               "  *) echo \"No such schema “$2”\" >&2; exit 1 ;;\n"
+               "esac\n";
     }
     ::chmod((bin / "gsettings").c_str(), 0755);
     const std::string oldPath = ::getenv("PATH") ? ::getenv("PATH") : "";

@@ -13,8 +13,8 @@ namespace {
 // The four functions of libspeechd a voice needs, with their types as its C API documents them
 // (the enumerations are ints; the connection and the address are opaque); no header is needed.
 struct Library {
-    struct Connection;                    // SPDConnection
-    static constexpr int ModeSingle = 0;  // SPD_MODE_SINGLE: each call waits for the daemon's answer
+    struct Connection;                           // SPDConnection
+    static constexpr int ModeSingle = 0;         // SPD_MODE_SINGLE: each call waits for the daemon's answer
     static constexpr int Message = 2, Text = 3;  // SPDPriority: SPD_MESSAGE, SPD_TEXT
     Connection* (*Open2)(const char* client, const char* connection, const char* user, int mode, const void* address,
                          int autospawn, char** error) = nullptr;

@@ -25,14 +25,15 @@ public:
     static const std::vector<std::string>& DefaultNames();  // Debian's soname
     static constexpr double QuitSeconds = 1.0;
 
-    explicit SpeechDispatcher(std::string clientName = "velkaro", std::vector<std::string> libraryNames = DefaultNames());
+    explicit SpeechDispatcher(std::string clientName = "velkaro",
+                              std::vector<std::string> libraryNames = DefaultNames());
     ~SpeechDispatcher() override;  // what is queued is sent, then the connection closes
     SpeechDispatcher(const SpeechDispatcher&) = delete;
     SpeechDispatcher& operator=(const SpeechDispatcher&) = delete;
 
     void Say(const std::string& text, Utterance kind) override;
     void WaitUntilIdle() { worker_->WaitUntilIdle(); }  // for tests: everything said so far was sent
-    bool Connected() const;  // after WaitUntilIdle: the daemon is reached (for tests)
+    bool Connected() const;                             // after WaitUntilIdle: the daemon is reached (for tests)
 
 private:
     struct Link;                  // the library and the connection, used on the worker only
