@@ -305,7 +305,9 @@ Node& BuildSidebar(Node& screen, SidebarMenu& menu, SceneContext& c)
     btnSound.SoundOn = engine::Picture::FromAsset(assets::IconSoundOn);
     btnSound.SoundOff = engine::Picture::FromAsset(assets::IconSoundOff);
     sound.Get<engine::Button>()->OnClick = [&btnSound] { btnSound.ToggleSound(); };
-    SidebarItem(panel, "ItemTheme", -1240, assets::IconThemeDark, "Light or dark", [&theme] { theme.ToggleTheme(); });
+    Node& themeItem = SidebarItem(panel, "ItemTheme", -1240, assets::IconThemeDark, "Light or dark",
+                                  [&theme] { theme.ToggleTheme(); });
+    theme.DarkState = &themeItem.Add<engine::Accessible>("Dark theme");  // a switch: "Dark theme, on"
     menu.Sidebar = &sidebar;
     menu.ItemShareOnWhatsapp = &share;
     return sidebar;

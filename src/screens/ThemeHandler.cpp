@@ -39,6 +39,7 @@ void ThemeHandler::Apply(bool dark)
 {
     if (BtnLightTheme) BtnLightTheme->SetActive(dark);
     if (BtnDarkTheme) BtnDarkTheme->SetActive(!dark);
+    if (DarkState) DarkState->Checked = dark;
     engine::Image* image = ImageBackground ? ImageBackground->Get<engine::Image>() : nullptr;
     if (image)
         image->Tint = dark ? DarkTint : LightTint;

@@ -6,6 +6,7 @@
 // dark); once picked ("themeChosen"), the pick stays whatever the system says.
 #pragma once
 
+#include "platform/Accessibility.h"
 #include "platform/Behaviour.h"
 #include "platform/Geometry.h"
 #include "platform/Node.h"
@@ -21,6 +22,7 @@ public:
     engine::Node* BtnLightTheme = nullptr;    // switches to light; shown while dark is on
     engine::Node* BtnDarkTheme = nullptr;     // switches to dark; shown while light is on
     engine::Node* ImageBackground = nullptr;  // the node whose image takes the theme's tint
+    engine::Accessible* DarkState = nullptr;  // a switch's, told whether the dark theme is on
 
     // The controls: each is the player's pick.
     void SetDarkTheme();

@@ -171,7 +171,7 @@ TEST_F(AccessibilityTest, CoinsWonAreSaidWithTheNewBalance)
                                         Globals::DefaultCoins + Globals::CoinsBonusFolSolving, " coins in all.")));
 }
 
-TEST_F(AccessibilityTest, TheSoundSwitchSaysWhetherSoundIsOn)
+TEST_F(AccessibilityTest, TheSoundSwitchesSayWhetherSoundIsOn)
 {
     game.Launch();
     Frame();
@@ -181,6 +181,19 @@ TEST_F(AccessibilityTest, TheSoundSwitchSaysWhetherSoundIsOn)
     game.Tap("SceneMenu/BtnSound");
     Frame();
     EXPECT_EQ(Named("Sound")->Checked, 0);
+}
+
+TEST_F(AccessibilityTest, TheSideMenusThemeSwitchSaysWhetherTheDarkThemeIsOn)
+{
+    LaunchAt(1);
+    game.Tap("SceneGamePlay/BtnMenu");
+    game.StepSeconds(0.5);
+    Frame();
+    ASSERT_NE(Named("Dark theme"), nullptr);
+    EXPECT_EQ(Named("Dark theme")->Checked, 0);
+    game.Tap("SceneGamePlay/Sidebar/Panel/ItemTheme");
+    Frame();
+    EXPECT_EQ(Named("Dark theme")->Checked, 1);
 }
 
 // ---- not by colour alone ------------------------------------------------------------------------
