@@ -11,6 +11,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   libfontconfig-dev fonts-dejavu-core fonts-noto-core
   libnotify4 xdg-utils
+  speech-dispatcher libspeechd2
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev libssl-dev wamerican wbritish
   xvfb xfonts-base xdotool x11-utils imagemagick xauth sqlite3 libx11-dev python3
   dpkg-dev file librsvg2-bin desktop-file-utils appstream lintian

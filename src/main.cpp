@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/desktop/sdl/DesktopAccessibility.h"
 #include "platform/desktop/sdl/DesktopPlatform.h"
 #include "platform/desktop/sdl/EventPump.h"
 #include "platform/desktop/sdl/FrameLog.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
 
     // ---- set-up --------------------------------------------------------------------------
     velkaro::ResetLaunchState();
+    engine::DesktopAccessibility accessibility(argc, argv);  // --speak; the desktop's settings, read meanwhile
     engine::QuitSignals::Install(engine::SdlRuntime::Wake);  // a signal ends a still screen's wait too
     engine::SdlRuntime sdl(VELKARO_APP_ID);
     if (!sdl.Ok()) return 1;
@@ -61,6 +63,7 @@ int main(int argc, char** argv)
     engine::FrameInput input;
     auto frameLog = engine::FrameLog::FromEnvironment();     // only when the game is being measured
     engine.MainThread().SetWaker(engine::SdlRuntime::Wake);  // a posted callback ends a still screen's wait
+    accessibility.Apply(engine);                             // reduced motion, the system's theme, speech
     engine.LoadScene(velkaro::scene::BuildScene());
 
     // ---- loop ----------------------------------------------------------------------------
@@ -82,6 +85,8 @@ int main(int argc, char** argv)
             if (presented && frameLog) frameLog->Presented(drawStarted);
             if (presented) platform->FramePresented();
         }
+
+        accessibility.AfterFrame(engine);  // with speech on: what the frame brought
 
         // wait (until the next thing is due while nothing moves; see FramePacer.h)
         pacer.WaitForNextFrame(events.Hidden(), presented || !input.Keys.empty() || !input.Pointer.empty(),

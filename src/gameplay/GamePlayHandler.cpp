@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 
+#include "gameplay/GameplayAnnouncements.h"
 #include "levels/Levels.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
@@ -98,6 +99,8 @@ void GamePlayHandler::OnActivate()
     PlayState(BtnHint, "ButtonNormalState");
     PlayState(BtnSolve, "ButtonNormalState");
     if (HasStarted() && !isLaidOut) StartRoutine(InitNextFrame());
+    if (isLaidOut && level && QuestionText)
+        announce::Level(Globals::CurrentLevel(), QuestionText->Text, isHintTaken ? level->Hint : "");
 }
 
 // Leaving the screen ends the slots' flash routines; the flash is over, so no slot of a later
@@ -131,6 +134,7 @@ void GamePlayHandler::ShowNextQuestion()
         NumRevealsLeft->Text = std::to_string(Globals::NumRevealsAllowed - revealCount);
     }
     CreateAnswerKeyArea();
+    if (QuestionText) announce::Level(Globals::CurrentLevel(), QuestionText->Text, isHintTaken ? level->Hint : "");
     NotificationsHandler::SetNewLevelNotification(level->Question);
     if (const std::optional<LevelFinish::How> how = FinishedInAnEarlierRun()) {
         ShowFinishedAgain(*how);
@@ -400,8 +404,10 @@ void GamePlayHandler::ValidateAnswer()
         } else {
             ShowAnswered();
         }
+        announce::Correct();
         SoundManager::PlaySfx(SndLevelCompleted);
     } else if (size - correct <= 3 && filled == size) {
+        announce::NearlyRight();
         SoundManager::PlaySfx(SndApproxAnswer);
         SetActive(ApproxAnswer, true);
         if (showApproxToast) {
@@ -414,6 +420,7 @@ void GamePlayHandler::ValidateAnswer()
         if (filled == size) {
             SetActive(TopToast, false);
             Globals::IsWrongAnswer = true;
+            announce::Wrong();
             SoundManager::PlaySfx(SndWrongAnswer);
         }
     }
@@ -600,6 +607,7 @@ void GamePlayHandler::ShowHint()
         HintText->Enabled = true;
     }
     isHintTaken = true;
+    announce::Clue(level->Hint);
 }
 
 // ---- skipping -----------------------------------------------------------------------------------
@@ -660,6 +668,7 @@ void GamePlayHandler::Solve()
     SetActive(TopToast, false);
     SendLevelCompleteEvent(true, false);
     Globals::SetLevelFinished(LevelFinish{Globals::CurrentLevel(), LevelFinish::How::Solved}.Format());
+    if (level) announce::Solved(level->Question);
     ShowSolved();
 }
 
@@ -691,6 +700,7 @@ void GamePlayHandler::Reveal()
     key.IsRevealed = true;
     key.EnteredLetter = key.CorrectLetter;  // a wrong letter typed there is overwritten
     engine::SendMessage(*listObjectAnswerKeys[i], "MarkRevealed", key.CorrectLetter);
+    announce::Revealed(i, key.CorrectLetter);
 
     const std::string stored = Globals::RevealedPositions();
     Globals::SetRevealedPositions(stored.empty() ? std::to_string(i) : stored + " " + std::to_string(i));
@@ -714,6 +724,7 @@ void GamePlayHandler::ShuffleButton()
     if (isLevelFinished || !level) return;
     if (!PayForAssist(CoinsForShuffle)) return;
     if (QuestionText) QuestionText->Text = Shuffle(level->Question);
+    if (QuestionText) announce::Letters(QuestionText->Text);
 }
 
 }  // namespace velkaro

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "rewards/AdsManager.h"
+#include "scene/AccessibleNames.h"
 #include "scene/Assets.h"
 #include "scene/GamePlayScene.h"
 #include "scene/Screens.h"
@@ -64,6 +65,7 @@ std::unique_ptr<Node> BuildScene()
     // a run may need that its progress is not being saved.
     world->AddChild(BuildRecoveredProgressNotice());
     world->AddChild(BuildSaveProblemNotice());
+    NameIconButtons(*world);  // the picture-only buttons, for screen readers
     return world;
 }
 

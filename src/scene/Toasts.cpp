@@ -1,5 +1,6 @@
 #include "scene/Toasts.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Animator.h"
 #include "platform/Widgets.h"
 #include "scene/Style.h"
@@ -151,6 +152,7 @@ std::unique_ptr<Node> BuildSaveProblemNotice()
     card.Rect.Pivot = {0.5f, 1.0f};
     card.Rect.SetPosition(0.0f, -(style::TopBarHeight + 24.0f));
     card.SetActive(false);
+    card.Add<engine::Accessible>().AnnounceWhenShown = engine::Politeness::Polite;  // no code says it
 
     Node& shadow = card.AddChild(std::make_unique<Node>("Shadow"));
     shadow.Rect.Size = card.Rect.Size;

@@ -146,6 +146,15 @@ void Globals::SetIsDarkTheme(bool value)
 {
     WriteBool(PrefsName::ThemeMode, value);
 }
+bool Globals::IsThemeChosen()
+{
+    if (!engine::Settings().HasKey(PrefsName::ThemeChosen)) return IsDarkTheme();
+    return ReadBool(PrefsName::ThemeChosen, false);
+}
+void Globals::SetIsThemeChosen(bool value)
+{
+    WriteBool(PrefsName::ThemeChosen, value);
+}
 int Globals::LevelNotificatoinId()
 {
     return ReadInt(PrefsName::LevelNotificatoinId, -1);

@@ -50,6 +50,11 @@ public:
     static void SetClaimedDailyGiftCount(int value);
     static bool IsDarkTheme();  // "themeMode", false
     static void SetIsDarkTheme(bool value);
+    // "themeChosen": the player picked the theme (else a start follows the system's). Absent,
+    // as in a store from before it existed, only a stored dark theme counts as a choice: light
+    // was the default then, dark was always picked.
+    static bool IsThemeChosen();
+    static void SetIsThemeChosen(bool value);
     static int LevelNotificatoinId();  // "levelNotificationId", -1
     static void SetLevelNotificatoinId(int value);
     static std::string LevelFinished();  // "levelFinished", "": how the level in play was finished (LevelFinish.h)

@@ -254,4 +254,11 @@ int ScriptedRewardedAdClient::LiveAds() const
     return static_cast<int>(ads_.size());
 }
 
+std::vector<std::string> RecordingSpeech::Texts() const
+{
+    std::vector<std::string> texts;
+    for (const Said& s : said_) texts.push_back(s.Text);
+    return texts;
+}
+
 }  // namespace engine

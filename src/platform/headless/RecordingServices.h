@@ -18,6 +18,7 @@
 #include "platform/services/NotificationScheduler.h"
 #include "platform/services/RewardedAdClient.h"
 #include "platform/services/ShareSheet.h"
+#include "platform/services/Speech.h"
 #include "platform/services/UrlOpener.h"
 
 namespace engine {
@@ -112,6 +113,24 @@ public:
 
 private:
     std::vector<Request> requests_;
+};
+
+// ---- speech --------------------------------------------------------------------------------
+
+class RecordingSpeech : public SpeechService {
+public:
+    struct Said {
+        std::string Text;
+        Utterance Kind;
+        friend bool operator==(const Said&, const Said&) = default;
+    };
+    void Say(const std::string& text, Utterance kind) override { said_.push_back({text, kind}); }
+    const std::vector<Said>& Spoken() const { return said_; }
+    std::vector<std::string> Texts() const;  // what was said, in order, whatever its kind
+    void Clear() { said_.clear(); }
+
+private:
+    std::vector<Said> said_;
 };
 
 // Records every address asked for, and answers as the test says: opened (the default) or not, at

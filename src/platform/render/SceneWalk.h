@@ -11,6 +11,9 @@
 // Nothing is rasterised twice: each picture, shape and text is turned into a texture at the
 // exact pixel size it is shown at (so it stays sharp on any screen) and kept while it is used.
 // A pose (a bounce, a pulse) scales a texture instead of rendering it again.
+//
+// The same walk can fill the frame's accessible tree (AccessibleTree.h): every node it draws is
+// passed through it, so what a screen reader is told is exactly what is on screen.
 #pragma once
 
 #include <functional>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/render/AccessibleTree.h"
 #include "platform/render/DisplayList.h"
 #include "platform/render/RasterBackend.h"
 
@@ -34,7 +38,9 @@ public:
 
     // This frame's commands in paint order, canvas units mapped to pixels by `canvasToPixels`.
     // Each command's TextureId is its texture's Id(); Textures() holds them, index for index.
-    void Build(Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out);
+    // With `accessible`, also this frame's accessible tree (Begin, Enter and Leave, End).
+    void Build(Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out,
+               AccessibleTree* accessible = nullptr);
     const std::vector<RasterTexture*>& Textures() const { return textures_; }
     size_t CachedTextures() const { return cache_.size(); }
 
@@ -57,6 +63,7 @@ private:
 
     RasterBackend& backend_;
     std::vector<DrawCommand>* out_ = nullptr;  // the list being built
+    AccessibleTree* accessible_ = nullptr;     // the tree being built alongside, or null
     std::vector<RasterTexture*> textures_;
     uint64_t build_ = 0;
     struct CacheEntry {
