@@ -170,7 +170,15 @@ std::optional<SelfAdItem> SelfAds::GetSelfAd()
 std::optional<std::vector<uint8_t>> SelfAds::ReadCapped(const fs::path& file, int64_t maxBytes, bool& tooLarge)
 {
     tooLarge = false;
-    std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadFirstBytes(file, static_cast<size_t>(maxBytes) + 1);
+    // Its size first: the read then takes what the file has, not the whole cap at once.
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(file, ec);
+    if (!ec && size > static_cast<uintmax_t>(maxBytes)) {
+        tooLarge = true;
+        return std::nullopt;
+    }
+    const size_t expected = ec ? static_cast<size_t>(maxBytes) : static_cast<size_t>(size);
+    std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadFirstBytes(file, expected + 1);
     if (bytes && bytes->size() > static_cast<size_t>(maxBytes)) {
         tooLarge = true;
         return std::nullopt;

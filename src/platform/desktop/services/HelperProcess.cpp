@@ -24,6 +24,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr size_t MaxReservedBytes = size_t{64} << 20;  // for an answer, at once: no doubling as it arrives
+
 // A descriptor closed on every way out.
 class Fd {
 public:
@@ -261,6 +263,8 @@ HelperProcesses::Result HelperProcesses::Run(const Job& job)
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(job.WallSeconds));
     const Fd exited(OpenPidFd(pid));  // readable once the helper has ended; polled for when absent
+    if (outRead.Open())
+        result.Output.reserve(std::min(job.MaxOutputBytes, MaxReservedBytes));  // pages count once written
     LastLine errors;
     bool outOverflow = false, ended = false, killed = false;
     int status = 0;
