@@ -104,7 +104,7 @@ private:
             for (;;)
                 if (::write(1, block.data(), block.size()) < 0) return 1;
         }
-        if (what == "segv") ::raise(SIGSEGV);
+        if (what == "abort") std::abort();  // a crash, as a sanitizer's own handler ends one too
         if (what == "exit") return std::atoi(argument);
         return 2;
     }

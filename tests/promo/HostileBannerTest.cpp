@@ -32,7 +32,8 @@ struct Fault {
 const Fault Faults[] = {
     {"a decoder that loops for ever", desktoptest::LoopMarker, "kept the decoder busy past 5 s; it was stopped"},
     {"a decoder that takes memory without end", desktoptest::BalloonMarker, "ran out of memory after"},
-    {"a decoder that crashes", desktoptest::CrashMarker, "broke the decoder: it ended by signal 11 (SIGSEGV)"},
+    // A sanitizer's own handler ends a crash its way (a signal of its own, or an exit code).
+    {"a decoder that crashes", desktoptest::CrashMarker, "broke the decoder: it "},
     {"a damaged picture", desktoptest::RefuseMarker, "is damaged"},
     {"a decoder that gives more pixels than the header", desktoptest::OversizeMarker,
      "decoded to a size it did not claim"},

@@ -59,7 +59,10 @@ DecodedPicture HelperImageDecoder::Decode(std::span<const uint8_t> bytes, const 
             if (result.ExitCode == PromotionHelper::ExitDone) return FromAnswer(std::move(result.Output), limits);
             if (result.ExitCode == PromotionHelper::ExitRefused)
                 return DecodedPicture::Refusal(result.Error.empty() ? "cannot be decoded" : result.Error);
-            return DecodedPicture::Unavailable("cannot be decoded now: the decoder " + result.Describe());
+            if (result.ExitCode == PromotionHelper::ExitUsage)  // a helper that does not speak our language
+                return DecodedPicture::Unavailable("cannot be decoded now: the decoder " + result.Describe());
+            // Only a library on the bytes' path can end it with another code: as a crash.
+            return DecodedPicture::Refusal("broke the decoder: it " + result.Describe());
         case Outcome::TimedOut:
             return DecodedPicture::Refusal(
                 Concat("kept the decoder busy past ", static_cast<int>(decodeSeconds_), " s; it was stopped"));

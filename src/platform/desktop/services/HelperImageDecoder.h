@@ -5,9 +5,10 @@
 //
 // What it refuses (the bytes are at fault, DecodedPicture::Refused): no PNG or JPEG header, a
 // header over the limits (both seen here, before any helper starts), and whatever the helper
-// refuses, ends by a signal (a crash, memory past its limit), answers with what it may not, or
-// does not finish within its decode time (a decoder that loops for ever). A helper that cannot
-// start, or a decode cancelled by CancelAll, is Unavailable: the bytes may decode later.
+// refuses, ends by a signal or an exit code of its libraries (a crash, memory past its limit),
+// answers with what it may not, or does not finish within its decode time (a decoder that loops
+// for ever). A helper that cannot start or does not understand its command line (another
+// version's), or a decode cancelled by CancelAll, is Unavailable: the bytes may decode later.
 // Thread-safe; Decode blocks (a worker's call).
 #pragma once
 

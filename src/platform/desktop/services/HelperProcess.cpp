@@ -6,7 +6,6 @@
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -268,7 +267,6 @@ HelperProcesses::Result HelperProcesses::Run(const Job& job)
     LastLine errors;
     bool outOverflow = false, ended = false, killed = false;
     int status = 0;
-    rusage usage{};
     auto kill = [&](Outcome why) {
         ::kill(pid, SIGKILL);
         result.How = why;
@@ -277,7 +275,7 @@ HelperProcesses::Result HelperProcesses::Run(const Job& job)
     while (!killed) {
         const bool pipesOpen = outRead.Open() || errRead.Open();
         if (!pipesOpen && !exited.Open()) {  // no pidfd: look for its end every few milliseconds
-            const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
             if (done == pid || (done < 0 && errno != EINTR)) {
                 ended = true;
                 break;
@@ -308,7 +306,7 @@ HelperProcesses::Result HelperProcesses::Run(const Job& job)
             if (outOverflow) kill(Outcome::TooMuchOutput);
             if (errAt >= 0 && fds[errAt].revents && !DrainLines(errRead.Get(), errors)) errRead.Close();
             if (exitAt >= 0 && fds[exitAt].revents) {
-                while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
                 }
                 ended = true;
                 break;
@@ -316,10 +314,9 @@ HelperProcesses::Result HelperProcesses::Run(const Job& job)
         }
     }
     if (!ended)
-        while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     --running_;
-    result.PeakKilobytes = usage.ru_maxrss;
     result.Error = errors.Take();
     if (!killed) {
         if (WIFEXITED(status)) {
