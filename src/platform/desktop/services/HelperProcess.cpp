@@ -141,6 +141,44 @@ bool DrainLines(int fd, LastLine& lines)
     return true;
 }
 
+// Starts `program` with its standard streams on these descriptors (stdin -1: /dev/null) and
+// nothing else of the game's open; 0, or the error number.
+int Spawn(const std::filesystem::path& program, std::vector<std::string>& arguments, int in, int out, int err,
+          pid_t& pid)
+{
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (in >= 0)
+        posix_spawn_file_actions_adddup2(&files, in, 0);
+    else
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, out, 1);
+    posix_spawn_file_actions_adddup2(&files, err, 2);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);
+#endif
+    // The game's own signal handlers and mask are not the helper's business.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, s);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    // A group of its own: a terminal's Ctrl+C is the game's to handle (it then cancels the helper),
+    // not a crash of the helper's.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    const int rc = ::posix_spawn(&pid, program.c_str(), &files, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    return rc;
+}
+
 int OpenPidFd(pid_t pid)
 {
 #ifdef SYS_pidfd_open
@@ -218,38 +256,9 @@ HelperProcesses::Result HelperProcesses::Run(const Job& job)
 
     std::vector<std::string> arguments{program_.string()};
     arguments.insert(arguments.end(), job.Arguments.begin(), job.Arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    if (input.Open())
-        posix_spawn_file_actions_adddup2(&files, input.Get(), 0);
-    else
-        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&files, job.OutputFile >= 0 ? job.OutputFile : outWrite.Get(), 1);
-    posix_spawn_file_actions_adddup2(&files, errWrite.Get(), 2);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    posix_spawn_file_actions_addclosefrom_np(&files, 3);  // nothing else of the game's is open in it
-#endif
-    // The game's own signal handlers and mask are not the helper's business.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, s);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    // A group of its own: a terminal's Ctrl+C is the game's to handle (it then cancels the helper),
-    // not a crash of the helper's.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, program_.c_str(), &files, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attributes);
+    const int spawned = Spawn(program_, arguments, input.Get(), job.OutputFile >= 0 ? job.OutputFile : outWrite.Get(),
+                              errWrite.Get(), pid);
     outWrite.Close();  // the helper holds its own copies: their end is its end
     errWrite.Close();
     input.Close();
