@@ -273,9 +273,10 @@ void SelfAds::DownloadAdBanners()
 // ---- the fetch ---------------------------------------------------------------------------------
 
 // One fetch: the index, then each missing banner in the index's order (downloaded, checked and
-// decoded on trial), then keeping the files, each step started when the one before has ended. Any failure ends the
-// whole pass at once (the files saved so far stay). The steps run one at a time, so nothing here needs a lock; the
-// chain holds itself alive through the callback of its step in flight.
+// decoded on trial), then keeping the files, each step started when the one before has ended.
+// Any failure ends the whole pass at once (the files saved so far stay). The steps run one at a
+// time, so nothing here needs a lock; the chain holds itself alive through the callback of its
+// step in flight.
 class SelfAds::Download : public std::enable_shared_from_this<Download> {
 public:
     explicit Download(DownloadJob job) : job_(std::move(job)) {}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,7 @@ struct Hostile {
     const char* what;
     std::vector<uint8_t> bytes;
     const char* because;  // in the refusal
+    friend void PrintTo(const Hostile& h, std::ostream* os) { *os << h.what << " (" << h.bytes.size() << " bytes)"; }
 };
 
 std::vector<Hostile> Cases()

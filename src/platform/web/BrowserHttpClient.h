@@ -3,9 +3,9 @@
 // fetchFile) and hands the body back to Finish, which saves it and posts the outcome to the
 // main-thread queue. As the desktop's client:
 //  - the limits of HttpLimits: at most the request's own cap of body (never more than MaxBytes),
-//    whether or not the server announces its length; the page is handed that cap per fetch; the answer's headers within
-//    ConnectTimeoutSeconds and the whole transfer within TotalTimeoutSeconds (an AbortController ends it); redirects as
-//    the browser follows them;
+//    whether or not the server announces its length (the page is handed that cap per fetch);
+//    the answer's headers within ConnectTimeoutSeconds and the whole transfer within
+//    TotalTimeoutSeconds (an AbortController ends it); redirects as the browser follows them;
 //  - http and https only, and nothing with spaces or control characters. A relative address is
 //    resolved against the page: the default cross-promotion folder is the page's own promo/, so
 //    the fetch is same-origin and the server needs no CORS exception;
