@@ -15,9 +15,11 @@
 #include "platform/desktop/sdl/QuitSignals.h"
 #include "platform/desktop/sdl/RasterCache.h"
 #include "platform/desktop/sdl/SceneRenderer.h"
+#include "platform/desktop/sdl/SdlImageDecoder.h"
 #include "platform/desktop/sdl/SdlRuntime.h"
 #include "platform/desktop/services/LibnotifyPresenter.h"
 #include "platform/desktop/services/NoticeDelivery.h"
+#include "platform/desktop/services/PromotionHelper.h"
 #include "platform/desktop/store/AssetsFolder.h"
 #include "platform/render/FramePacer.h"
 #include "scene/LaunchState.h"
@@ -25,6 +27,13 @@
 
 int main(int argc, char** argv)
 {
+    // The game starts itself as `velkaro --promotion-helper ...` for each promotion download and
+    // banner decode: no window, a sandbox, one job, and the process ends (PromotionHelper.h).
+    if (engine::PromotionHelper::Requested(argc, argv)) {
+        engine::SdlImageDecoder decoder;
+        engine::PromotionHelper::Run(argc, argv, decoder);
+    }
+
     // A notice's timer starts the game as `velkaro --deliver-notice ID`: show it, no window.
     if (engine::NoticeDelivery::Requested(argc, argv)) {
         const auto assets = engine::FindAssetsFolder(VELKARO_ASSETS_SEARCH);  // for the notice's icon

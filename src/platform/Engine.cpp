@@ -54,7 +54,8 @@ Engine::Engine(Platform& platform) : platform_(platform)
 
 Engine::~Engine()
 {
-    platform_.Http().CancelAll();  // workers waiting on the network end now, not at a time-out
+    platform_.Http().CancelAll();    // workers waiting on the network end now, not at a time-out
+    platform_.Images().CancelAll();  // and those waiting on a decode, however long it would take
     {
         std::lock_guard lock(workersMutex_);
         for (Worker& w : workers_)

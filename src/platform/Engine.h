@@ -113,8 +113,10 @@ public:
     Scheduler& Routines() { return scheduler_; }
     Random& Rand() { return random_; }
     // Runs `work` on a new thread (on the calling one where no thread can start: the browser,
-    // said once in the log); the engine joins every worker when it is destroyed, and those that
-    // have finished whenever another starts (so short jobs do not pile up threads).
+    // said once in the log); the engine joins every worker when it is destroyed (after it has
+    // cancelled the platform's downloads and decodes, so that no join waits on one), and those
+    // that have finished whenever another starts (so short jobs do not pile up threads). A
+    // worker must not block on anything that cannot be cancelled that way.
     void StartWorker(std::function<void()> work);
 
     // ---- accessibility (Accessibility.h) -------------------------------------------------

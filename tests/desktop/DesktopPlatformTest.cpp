@@ -254,7 +254,7 @@ TEST(SdlImageDecoder, DecodesPngToRgbaAndRefusesEverythingElse)
 {
     SdlImageDecoder decoder;
     const std::vector<uint8_t> png = PngOf(3, 2, 0xFF102030);
-    const auto bitmap = decoder.Decode(png);
+    const auto bitmap = decoder.Decode(png, {}).Pixels;
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->Width, 3);
     EXPECT_EQ(bitmap->Height, 2);
@@ -267,10 +267,11 @@ TEST(SdlImageDecoder, DecodesPngToRgbaAndRefusesEverythingElse)
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
     const std::vector<uint8_t> garbage{'h', 'e', 'l', 'l', 'o'};
     const std::vector<uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
-    EXPECT_FALSE(decoder.Decode(std::vector<uint8_t>(svg.begin(), svg.end())));
-    EXPECT_FALSE(decoder.Decode(garbage));
-    EXPECT_FALSE(decoder.Decode(truncated));
-    EXPECT_FALSE(decoder.Decode({}));
+    for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>(svg.begin(), svg.end()), garbage, truncated, {}}) {
+        const DecodedPicture refused = decoder.Decode(bad, {});
+        EXPECT_FALSE(refused.Pixels);
+        EXPECT_TRUE(refused.Refused) << "the bytes are at fault";
+    }
 }
 
 // PNG's chunk checksum (CRC-32, as zlib computes it), so that a forged header is a valid one.
@@ -302,9 +303,10 @@ TEST(SdlImageDecoder, RefusesAPictureOverTheLimitFromItsHeaderAlone)
 {
     SdlImageDecoder decoder;
     const std::vector<uint8_t> png = PngOf(3, 2, 0xFF102030);
-    ASSERT_TRUE(decoder.Decode(WithClaimedSize(png, 3, 2))) << "the forging itself keeps a good PNG good";
-    EXPECT_FALSE(decoder.Decode(WithClaimedSize(png, 60000, 60000)));
-    EXPECT_FALSE(decoder.Decode(WithClaimedSize(png, PictureHeader::MaxSide + 1, 2)));
+    ASSERT_TRUE(decoder.Decode(WithClaimedSize(png, 3, 2), {}).Pixels) << "the forging itself keeps a good PNG good";
+    EXPECT_FALSE(decoder.Decode(WithClaimedSize(png, 60000, 60000), {}).Pixels);
+    EXPECT_FALSE(decoder.Decode(WithClaimedSize(png, PictureHeader::MaxSide + 1, 2), {}).Pixels);
+    EXPECT_FALSE(decoder.Decode(png, PictureLimits{2, 2}).Pixels) << "the caller's own limits hold as well";
 }
 
 TEST(PictureHeader, ReadsTheSizeOfPicturesSdlImageWrites)
@@ -327,7 +329,7 @@ TEST(PictureHeader, ReadsTheSizeOfPicturesSdlImageWrites)
     EXPECT_EQ(fromPng->Format, PictureFormat::Png);
     EXPECT_EQ(fromPng->Width, 5);
     EXPECT_EQ(fromPng->Height, 4);
-    const auto decoded = SdlImageDecoder().Decode(jpeg);
+    const auto decoded = SdlImageDecoder().Decode(jpeg, {}).Pixels;
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->Width, 37);
 }

@@ -153,18 +153,18 @@ private:
 
 // ---- images and HTTP -----------------------------------------------------------------------
 
-// Reads the size from a PNG or JPEG header and decodes no pixels; anything else fails, and so
-// does a picture over PictureHeader::MaxSide, as on the desktop. Thread-safe: it keeps no state.
+// Reads the size from a PNG or JPEG header and decodes no pixels; anything else is refused, and
+// so is a picture over the limits, as on the desktop. Thread-safe: it keeps no state.
 class HeaderImageDecoder : public ImageDecoder {
 public:
-    std::shared_ptr<const Bitmap> Decode(std::span<const uint8_t> bytes) override;
+    DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits) override;
 };
 
 // No network: every GET fails, unless a test installs a real client (both entry points go to it).
 class OfflineHttpClient : public HttpClient {
 public:
-    void GetToFile(const std::string& url, const std::filesystem::path& destination) override;
-    void Get(const std::string& url, const std::filesystem::path& destination, Done done) override;
+    void GetToFile(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes) override;
+    void Get(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes, Done done) override;
     void CancelAll() override
     {
         if (real_) real_->CancelAll();

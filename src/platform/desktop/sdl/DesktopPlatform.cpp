@@ -101,7 +101,8 @@ DesktopPlatform::DesktopPlatform(std::filesystem::path folder, std::unique_ptr<D
     notifications_ = std::make_unique<SqliteNotificationScheduler>(
         folder_ / "settings.db", wall_,
         std::make_unique<LibnotifyPresenter>("Velkaro", IconFolder(options.AssetsFolder)), std::move(timers));
-    http_ = std::make_unique<CurlHttpClient>();
+    images_ = std::make_unique<HelperImageDecoder>(options.HelperProgram);
+    http_ = std::make_unique<HelperHttpClient>(HttpLimits{}, options.HelperProgram);
     http_->HoldUntilStarted();  // see FramePresented
 }
 
@@ -141,7 +142,7 @@ void DesktopPlatform::FramePresented()
 {
     if (firstFramePresented_) return;
     firstFramePresented_ = true;
-    http_->Started();  // a fetch asked for at start loads libcurl now, not while the game starts
+    http_->Started();  // a fetch asked for at start begins now, not while the game starts
 }
 
 double DesktopPlatform::SecondsUntilDue() const
