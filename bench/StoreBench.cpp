@@ -10,6 +10,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchGame.h"
@@ -101,6 +102,42 @@ void DurableSetter(benchmark::State& state)
     state.counters["ratio_p50"] = commitP50 > 0 ? setterP50 / commitP50 : 0.0;
 }
 BENCHMARK(DurableSetter)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The same setter while another program holds the settings file in a write transaction (as the
+// sqlite3 shell after BEGIN IMMEDIATE) for the whole run: how long the main thread stands in a
+// save that cannot go through, one setter a frame (16 ms apart, untimed) for 2.4 s, across the
+// moment (2 s) it becomes a failure to tell. The changes wait in memory either way.
+void SetterUnderForeignLock(benchmark::State& state)
+{
+    BenchGame game(BenchGame::Store::Sqlite);
+    Globals::SetTotalCoins(1);  // the file and its table exist before the other program comes
+    sqlite3* other = nullptr;
+    if (sqlite3_open((game.DataFolder() / "settings.db").c_str(), &other) != SQLITE_OK ||
+        sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO settings VALUES('other', 1)", nullptr, nullptr,
+                     nullptr) != SQLITE_OK) {
+        state.SkipWithError("the other program could not take the file");
+        sqlite3_close(other);
+        return;
+    }
+    std::vector<double> setter;
+    int value = 1;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Globals::SetTotalCoins(++value);
+        setter.push_back(MicrosecondsSince(start));
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        state.ResumeTiming();
+    }
+    if (!game.Settings().SaveFailing()) state.SkipWithError("2.4 s of a held file did not become a failure");
+    if (!game.Settings().HasUnsavedChanges()) state.SkipWithError("a save went through the other program's lock");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    state.counters["setter_p50_us"] = Percentile(setter, 0.50);
+    state.counters["setter_p99_us"] = Percentile(setter, 0.99);
+    state.counters["setter_max_us"] = Percentile(setter, 1.0);
+}
+BENCHMARK(SetterUnderForeignLock)->Unit(benchmark::kMicrosecond)->Iterations(150);
 
 }  // namespace
 }  // namespace velkaro::bench

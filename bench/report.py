@@ -72,6 +72,10 @@ def main():
             "≤ 2 × bare", b["ratio_p50"] <= 2)
         row("setter with its durable save, p99 (bare commit p99)",
             f"{b['setter_p99_us']:.0f} µs ({b['bare_p99_us']:.0f} µs)", "reported", None)
+    b = game("SetterUnderForeignLock/iterations:150") or game("SetterUnderForeignLock")
+    if b:
+        row("setter while another program holds settings.db for writing, worst (p50)",
+            f"{b['setter_max_us'] / 1000:.1f} ms ({b['setter_p50_us']:.0f} µs)", "≤ 10 ms", b["setter_max_us"] <= 10000)
     sq, mem = game("PlayAllLevels/sqlite/iterations:3"), game("PlayAllLevels/memory/iterations:3")
     if sq and mem:
         share = 1 - us(mem) / us(sq) if us(sq) > 0 else float("nan")

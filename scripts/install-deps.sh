@@ -13,14 +13,15 @@
 set -euo pipefail
 
 # Building the game and playing it: compiler and build tools, the libraries it links or opens
-# (SDL2 with its fonts and images, SQLite, libcurl, libnotify), a font, the opener for links,
-# and rsvg-convert for the icons an install carries.
+# (SDL2 with its fonts and images, SQLite, libcurl, libnotify, speech-dispatcher for speech), a
+# font, the opener for links, and rsvg-convert for the icons an install carries.
 play_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev librsvg2-common librsvg2-bin
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   libfontconfig-dev fonts-dejavu-core fonts-noto-core
   libnotify4 xdg-utils
+  speech-dispatcher libspeechd2
 )
 
 # Testing, and everything the other scripts build or check: formatting, the test and benchmark

@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/desktop/sdl/CommandLine.h"
+#include "platform/desktop/sdl/DesktopAccessibility.h"
 #include "platform/desktop/sdl/DesktopPlatform.h"
 #include "platform/desktop/sdl/EventPump.h"
 #include "platform/desktop/sdl/FrameLog.h"
@@ -20,9 +21,11 @@
 #include "platform/desktop/sdl/QuitSignals.h"
 #include "platform/desktop/sdl/RasterCache.h"
 #include "platform/desktop/sdl/SceneRenderer.h"
+#include "platform/desktop/sdl/SdlImageDecoder.h"
 #include "platform/desktop/sdl/SdlRuntime.h"
 #include "platform/desktop/services/LibnotifyPresenter.h"
 #include "platform/desktop/services/NoticeDelivery.h"
+#include "platform/desktop/services/PromotionHelper.h"
 #include "platform/desktop/services/RunningCopy.h"
 #include "platform/desktop/store/AssetsFolder.h"
 #include "platform/desktop/store/DataFolder.h"
@@ -58,6 +61,13 @@ int RefuseStart(const std::string& error, const std::filesystem::path& folder)
 int main(int argc, char** argv)
 {
     // ---- other runs of this binary ---------------------------------------------------------
+    // The game starts itself as `velkaro --promotion-helper ...` for each promotion download and
+    // banner decode: no window, a sandbox, one job, and the process ends (PromotionHelper.h).
+    if (engine::PromotionHelper::Requested(argc, argv)) {
+        engine::SdlImageDecoder decoder;
+        engine::PromotionHelper::Run(argc, argv, decoder);
+    }
+
     // A notice's timer starts the game as `velkaro --deliver-notice ID`: show it, no window.
     if (engine::NoticeDelivery::Requested(argc, argv)) {
         const auto assets = engine::FindAssetsFolder(VELKARO_ASSETS_SEARCH);  // for the notice's icon
@@ -87,6 +97,7 @@ int main(int argc, char** argv)
 
     // ---- set-up --------------------------------------------------------------------------
     velkaro::ResetLaunchState();
+    engine::DesktopAccessibility accessibility(argc, argv);  // --speak; the desktop's settings, read meanwhile
     // Until play begins a quit signal ends the start at once (a locked file's wait, the box).
     engine::QuitSignals::Install(engine::SdlRuntime::Wake);
     engine::SdlRuntime sdl(VELKARO_APP_ID);
@@ -118,12 +129,14 @@ int main(int argc, char** argv)
     if (!window) return Exit::NoDisplay;
 
     engine::Engine engine(*platform);
+    engine.Rand().SeedFromEntropy();  // every run its own numbers: gifts, notice ids, banners
     engine::SceneRenderer renderer(*window, *assets, engine::RasterCache::DefaultFolder());
     engine::EventPump events(*window);
     engine::FramePacer pacer(platform->Monotonic(), engine::SdlRuntime::WaitForEvent);
     engine::FrameInput input;
     auto frameLog = engine::FrameLog::FromEnvironment();     // only when the game is being measured
     engine.MainThread().SetWaker(engine::SdlRuntime::Wake);  // a posted callback ends a still screen's wait
+    accessibility.Apply(engine);                             // reduced motion, the system's theme, speech
     engine.LoadScene(velkaro::scene::BuildScene());
     // Another start of the game brings this window to the front (RunningCopy.h).
     auto runningCopy =
@@ -161,6 +174,8 @@ int main(int argc, char** argv)
             if (presented && frameLog) frameLog->Presented(drawStarted);
             if (presented) platform->FramePresented();
         }
+        accessibility.AfterFrame(engine);  // with speech on: what the frame brought
+
         // The icon is drawn once the first frame is up, so that it never delays it.
         if (presented && !iconSet) {
             window->SetIcon(*assets, velkaro::assets::PictureAppIcon);

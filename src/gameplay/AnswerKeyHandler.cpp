@@ -1,6 +1,7 @@
 #include "gameplay/AnswerKeyHandler.h"
 
 #include "gameplay/GamePlayHandler.h"
+#include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "state/Globals.h"
 
@@ -27,9 +28,22 @@ void AnswerKeyHandler::OnActivate()
 // and the next wrong answer flashes again.
 void AnswerKeyHandler::OnDeactivate()
 {
-    if (!isAnimating) return;
+    if (isAnimating) EndFlash();
+}
+
+void AnswerKeyHandler::EndFlash()
+{
     isAnimating = false;
-    if (TextComponent) TextComponent->TextColor = origColor;
+    if (TextComponent) {
+        TextComponent->TextColor = origColor;
+        TextComponent->OutlineWidth = origLetterOutlineWidth;
+        TextComponent->OutlineColor = origLetterOutline;
+    }
+    if (Image* face = GetNode().Get<Image>()) {
+        face->OutlineWidth = origOutlineWidth;
+        face->OutlineColor = origOutlineColor;
+    }
+    UpdateFace();
 }
 
 void AnswerKeyHandler::OnStart()
@@ -47,14 +61,24 @@ void AnswerKeyHandler::OnFrame()
     isAnimating = true;
     origColor = TextComponent->TextColor;
     TextComponent->TextColor = FlashColor;
+    origLetterOutlineWidth = TextComponent->OutlineWidth;
+    origLetterOutline = TextComponent->OutlineColor;
+    TextComponent->OutlineWidth = FlashLetterOutlineWidth;
+    TextComponent->OutlineColor = FlashLetterOutline;
+    if (Image* face = GetNode().Get<Image>()) {
+        origOutlineWidth = face->OutlineWidth;
+        origOutlineColor = face->OutlineColor;
+        face->OutlineWidth = FlashOutlineWidth;
+        face->OutlineColor = FlashColor;
+    }
+    if (engine::Animator* animator = GetNode().GetAnimator()) animator->Play("Shake");
     StartRoutine(RevertToNormal());
 }
 
 engine::Routine AnswerKeyHandler::RevertToNormal()
 {
     co_await engine::WaitSeconds(1.0);
-    isAnimating = false;
-    if (TextComponent) TextComponent->TextColor = origColor;
+    EndFlash();
     Globals::IsWrongAnswer = false;
 }
 
@@ -68,6 +92,8 @@ void AnswerKeyHandler::MarkRevealed(const std::string& newText)
 {
     isRevealedLook = true;
     if (Image* face = GetNode().Get<Image>()) face->Tint = RevealedTint;
+    if (RevealedMark) RevealedMark->SetActive(true);
+    if (auto* accessible = GetNode().Get<engine::Accessible>()) accessible->Suffix = RevealedSuffix;
     SetText(newText);
 }
 
@@ -91,7 +117,8 @@ void AnswerKeyHandler::UpdateFace()
     if (!face || isRevealedLook) return;
     const bool empty = !TextComponent || TextComponent->Text.empty();
     face->Tint = empty ? EmptyTint : FilledTint;
-    face->OutlineWidth = empty ? EmptyOutlineWidth : 0.0f;
+    float& outline = isAnimating ? origOutlineWidth : face->OutlineWidth;  // the flash's stays on top
+    outline = empty ? EmptyOutlineWidth : 0.0f;
 }
 
 void AnswerKeyHandler::HandleClick()

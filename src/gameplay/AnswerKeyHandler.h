@@ -8,6 +8,11 @@
 // Globals::IsWrongAnswer, which the first slot to finish clears for all), and reports a tap to
 // the controller. The slot keeps no answer state: the controller's AnswerKey record is the truth.
 // Leaving the screen mid-flash ends the flash routine; the letter gets its colour back at once.
+//
+// Never by colour alone: the flash also gives the tile a thick outline in the flash colour for
+// its second and shakes the slot (the animator's "Shake", which stands still when the system
+// asks for less motion, so the outline stays the cue then); a revealed slot shows RevealedMark
+// beside its tint, and a screen reader hears it ("C, revealed").
 #pragma once
 
 #include <string>
@@ -24,11 +29,18 @@ public:
 
     // ---- scene-wired ---------------------------------------------------------------------
     engine::Node* ImageIndicator = nullptr;  // the correct-answer mark inside the slot
+    engine::Node* RevealedMark = nullptr;    // shown on a revealed slot, beside its tint
     // The look of an empty and of a filled slot's face (the slot node's own image). A revealed
     // slot keeps the revealed tint whatever it shows.
     engine::Color EmptyTint = engine::Colors::White;
     engine::Color FilledTint = engine::Colors::White;
     float EmptyOutlineWidth = 0.0f;
+    float FlashOutlineWidth = 8.0f;  // the tile's outline while its letter flashes
+    // The flashing letter's own outline: the flash red does not read on the revealed tint, so the
+    // letter carries a rim of this colour while it is red.
+    engine::Color FlashLetterOutline = engine::Colors::White;
+    float FlashLetterOutlineWidth = 4.0f;
+    std::string RevealedSuffix = ", revealed";  // after the letter, for a screen reader
 
     static constexpr engine::Color FlashColor = engine::Color::FromRGBA8(0xCF, 0x05, 0x05);
     static constexpr engine::Color RevealedTint = engine::Color::FromRGBA8(255, 132, 132, 255);
@@ -56,7 +68,12 @@ private:
     int globalIndex = 0;
     engine::Color origColor;
     bool isAnimating = false;
-    bool isRevealedLook = false;  // presentation only: keeps the revealed tint
+    bool isRevealedLook = false;    // presentation only: keeps the revealed tint
+    float origOutlineWidth = 0.0f;  // the tile's outline before the flash
+    engine::Color origOutlineColor;
+    float origLetterOutlineWidth = 0.0f;  // the letter's outline before the flash
+    engine::Color origLetterOutline;
+    void EndFlash();
 };
 
 }  // namespace velkaro

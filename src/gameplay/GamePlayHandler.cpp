@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 
+#include "gameplay/GameplayAnnouncements.h"
 #include "levels/Levels.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
@@ -16,6 +17,7 @@
 #include "services/Analytics.h"
 #include "services/NotificationsHandler.h"
 #include "state/Globals.h"
+#include "state/LevelFinish.h"
 #include "state/ToastTexts.h"
 
 namespace velkaro {
@@ -97,6 +99,8 @@ void GamePlayHandler::OnActivate()
     PlayState(BtnHint, "ButtonNormalState");
     PlayState(BtnSolve, "ButtonNormalState");
     if (HasStarted() && !isLaidOut) StartRoutine(InitNextFrame());
+    if (isLaidOut && level && QuestionText)
+        announce::Level(Globals::CurrentLevel(), QuestionText->Text, isHintTaken ? level->Hint : "");
 }
 
 // Leaving the screen ends the slots' flash routines; the flash is over, so no slot of a later
@@ -130,12 +134,46 @@ void GamePlayHandler::ShowNextQuestion()
         NumRevealsLeft->Text = std::to_string(Globals::NumRevealsAllowed - revealCount);
     }
     CreateAnswerKeyArea();
+    if (QuestionText) announce::Level(Globals::CurrentLevel(), QuestionText->Text, isHintTaken ? level->Hint : "");
     NotificationsHandler::SetNewLevelNotification(level->Question);
-    // A stored "revealedPos" that reveals every letter shows the whole word: it is judged as the
-    // answer it is, not left complete and unsolved.
-    if (!listAnswerKeys.empty() && std::all_of(listAnswerKeys.begin(), listAnswerKeys.end(),
-                                               [](const velkaro::AnswerKey& key) { return key.IsRevealed; }))
+    if (const std::optional<LevelFinish::How> how = FinishedInAnEarlierRun()) {
+        ShowFinishedAgain(*how);
+    } else if (!listAnswerKeys.empty() && std::all_of(listAnswerKeys.begin(), listAnswerKeys.end(),
+                                                      [](const velkaro::AnswerKey& key) { return key.IsRevealed; })) {
+        // A stored "revealedPos" that reveals every letter shows the whole word: it is judged as
+        // the answer it is, not left complete and unsolved.
         ValidateAnswer();
+    }
+}
+
+// The level being laid out was answered or solved before the game last stopped, and has not been
+// moved on from: how, or nullopt when it is being played.
+std::optional<LevelFinish::How> GamePlayHandler::FinishedInAnEarlierRun() const
+{
+    const std::string stored = Globals::LevelFinished();
+    if (stored.empty()) return std::nullopt;
+    if (!LevelFinish::Parse(stored))
+        engine::Log::Error("The stored " + std::string(PrefsName::LevelFinished) + " " + engine::Log::Quote(stored) +
+                           " is not understood; the level is played");
+    return LevelFinish::Of(stored, Globals::CurrentLevel());
+}
+
+// As it was left: the answer in the slots, and the next-level button, or the reward popup until
+// it is collected. Nothing is paid, played or reported again; entry and the assists stay dead.
+void GamePlayHandler::ShowFinishedAgain(LevelFinish::How how)
+{
+    isLevelFinished = true;
+    if (how == LevelFinish::How::Solved) return ShowSolved();
+    for (size_t pos = 0; pos < listAnswerKeys.size(); ++pos) {
+        velkaro::AnswerKey& key = listAnswerKeys[pos];
+        if (key.IsRevealed) continue;  // already shown in the revealed style
+        key.EnteredLetter = key.CorrectLetter;
+        SendText(static_cast<int>(pos), key.CorrectLetter);
+    }
+    if (how == LevelFinish::How::RewardWaiting)
+        ShowRewardWaiting();
+    else
+        ShowAnswered();
 }
 
 // "revealedPos" comes from storage: a piece that is not a number is skipped, a position given
@@ -349,26 +387,27 @@ void GamePlayHandler::ValidateAnswer()
         isLevelFinished = true;
         SetActive(TopToast, false);
         // Wider than int: a stored bonus level near INT_MAX must not wrap round.
-        if (current >= int64_t{Globals::BonusGivenOnLevel()} + MilestonePeriod ||
-            current == Globals::MilestoneRewardLevel) {
-            isRewardWaiting = true;
-            Globals::SetBonusGivenOnLevel(current - current % MilestonePeriod);
-            if (!Globals::HasRated()) SetActive(PopupRateUs, true);
-            SetActive(PopupReward, true);
-        } else {
-            if (size <= 8 && !listObjectAnswerKeys.empty())
-                engine::SendMessage(*listObjectAnswerKeys[0], "SetImageIndicator", std::string("correct"));
-            ToggleKeyboardVisibility(false);
-            SetActive(BtnNextQuestion, true);
-            if (current % BonusPeriod != 0) {
-                SetActive(SelfAd, true);
-            } else {
+        const bool milestone = current >= int64_t{Globals::BonusGivenOnLevel()} + MilestonePeriod ||
+                               current == Globals::MilestoneRewardLevel;
+        {
+            Globals::SaveTogether save;  // finished, with what it pays: a kill keeps both or neither
+            if (milestone)
+                Globals::SetBonusGivenOnLevel(current - current % MilestonePeriod);
+            else if (current % BonusPeriod == 0)
                 Globals::SetTotalCoins(engine::SaturatingAdd(Globals::TotalCoins(), Globals::CoinsBonusFolSolving));
-                SetActive(RewardImage, true);
-            }
+            const auto how = milestone ? LevelFinish::How::RewardWaiting : LevelFinish::How::Answered;
+            Globals::SetLevelFinished(LevelFinish{current, how}.Format());
         }
+        if (milestone) {
+            if (!Globals::HasRated()) SetActive(PopupRateUs, true);
+            ShowRewardWaiting();
+        } else {
+            ShowAnswered();
+        }
+        announce::Correct();
         SoundManager::PlaySfx(SndLevelCompleted);
     } else if (size - correct <= 3 && filled == size) {
+        announce::NearlyRight();
         SoundManager::PlaySfx(SndApproxAnswer);
         SetActive(ApproxAnswer, true);
         if (showApproxToast) {
@@ -381,10 +420,30 @@ void GamePlayHandler::ValidateAnswer()
         if (filled == size) {
             SetActive(TopToast, false);
             Globals::IsWrongAnswer = true;
+            announce::Wrong();
             SoundManager::PlaySfx(SndWrongAnswer);
         }
     }
     if (!isLevelFinished && filled == size && level) TellItIsAnotherWord(listAnswerKeys, *level, TopToast);
+}
+
+// The answered level on the ordinary path: the keyboard makes way for the next-level button, with
+// the cross-promotion banner, or on every fifth level the bonus's picture.
+void GamePlayHandler::ShowAnswered()
+{
+    if (listAnswerKeys.size() <= 8 && !listObjectAnswerKeys.empty())
+        engine::SendMessage(*listObjectAnswerKeys[0], "SetImageIndicator", std::string("correct"));
+    ToggleKeyboardVisibility(false);
+    SetActive(BtnNextQuestion, true);
+    const bool bonusLevel = Globals::CurrentLevel() % BonusPeriod == 0;
+    SetActive(bonusLevel ? RewardImage : SelfAd, true);
+}
+
+// Answered at a milestone: the reward popup pays, once, and moves on; the keyboard stays.
+void GamePlayHandler::ShowRewardWaiting()
+{
+    isRewardWaiting = true;
+    SetActive(PopupReward, true);
 }
 
 // ===== hooks: the level label and hardware keys ================================================
@@ -424,11 +483,17 @@ void GamePlayHandler::SendLevelCompleteEvent(bool isAutoSolve, bool isSkipped)
     }
 }
 
+// The next level and the end of this one's scratch are saved as one: a kill never leaves the next
+// level with this one's revealed letters, or marked finished.
 void GamePlayHandler::HandleNextButtonClick()
 {
     if (!wasSolveUsed) SendLevelCompleteEvent(false, false);
-    Globals::SetRevealedPositions("");
-    Globals::SetCurrentLevel(Globals::CurrentLevel() + 1);
+    {
+        Globals::SaveTogether save;
+        Globals::SetRevealedPositions("");
+        Globals::SetCurrentLevel(Globals::CurrentLevel() + 1);
+        Globals::SetLevelFinished("");
+    }
     ShowNextQuestion();
 }
 
@@ -438,15 +503,19 @@ void GamePlayHandler::GiveRewardAndShowNextLevel()
     if (!isRewardWaiting) return;
     isRewardWaiting = false;
     SendLevelCompleteEvent(false, false);
-    Globals::SetCurrentLevel(Globals::CurrentLevel() + 1);
-    Globals::SetTotalCoins(engine::SaturatingAdd(Globals::TotalCoins(), Globals::CoinsReward));
-    Globals::SetRevealedPositions("");
+    {
+        Globals::SaveTogether save;  // the reward is never paid without moving on, nor the other way
+        Globals::SetCurrentLevel(Globals::CurrentLevel() + 1);
+        Globals::SetTotalCoins(engine::SaturatingAdd(Globals::TotalCoins(), Globals::CoinsReward));
+        Globals::SetRevealedPositions("");
+        Globals::SetLevelFinished("");
+    }
     ShowNextQuestion();
 }
 
 // ===== assists =================================================================================
-// Each assist changes the stored state at once. Short of coins, nothing is charged or changed and
-// the confirmation popup says so (its yes leads to the shop). On a finished level every assist,
+// Each assist changes the stored state at once, its price and what it bought in one save. Short of coins, nothing is
+// charged or changed and the confirmation popup says so (its yes leads to the shop). On a finished level every assist,
 // and what a popup or a video's close would call, does nothing and charges nothing.
 
 void GamePlayHandler::ShowPopup(const std::string& type)
@@ -509,6 +578,7 @@ void GamePlayHandler::ShowVideoFor(int purpose)
 void GamePlayHandler::ShowHintForCoins()
 {
     if (isLevelFinished) return;
+    Globals::SaveTogether save;
     if (PayForVideoAssistWithCoins(Globals::CoinsForHint)) ShowHint();
 }
 
@@ -537,6 +607,7 @@ void GamePlayHandler::ShowHint()
         HintText->Enabled = true;
     }
     isHintTaken = true;
+    announce::Clue(level->Hint);
 }
 
 // ---- skipping -----------------------------------------------------------------------------------
@@ -551,6 +622,7 @@ void GamePlayHandler::AskToSkip()
 void GamePlayHandler::SkipLevelForCoins()
 {
     if (isLevelFinished) return;
+    Globals::SaveTogether save;
     if (PayForVideoAssistWithCoins(Globals::CoinsForSkip)) SkipLevel();
 }
 
@@ -566,8 +638,12 @@ void GamePlayHandler::SkipLevel()
 {
     if (isLevelFinished) return;
     SendLevelCompleteEvent(false, true);
-    Globals::SetCurrentLevel(Globals::CurrentLevel() + 1);
-    Globals::SetRevealedPositions("");
+    {
+        Globals::SaveTogether save;
+        Globals::SetCurrentLevel(Globals::CurrentLevel() + 1);
+        Globals::SetRevealedPositions("");
+        Globals::SetLevelFinished("");
+    }
     ShowNextQuestion();
 }
 
@@ -584,12 +660,20 @@ void GamePlayHandler::AskToSolve()
 
 // Only the shown letters change; the slot records stay as typed. The level moves on with the
 // next-level button, which sends no second report after a solve. No coins, no completion sound.
+// The confirmation popup's yes charges the price in the same save that stores the level solved.
 void GamePlayHandler::Solve()
 {
     if (isLevelFinished) return;
     isLevelFinished = true;
     SetActive(TopToast, false);
     SendLevelCompleteEvent(true, false);
+    Globals::SetLevelFinished(LevelFinish{Globals::CurrentLevel(), LevelFinish::How::Solved}.Format());
+    if (level) announce::Solved(level->Question);
+    ShowSolved();
+}
+
+void GamePlayHandler::ShowSolved()
+{
     for (size_t pos = 0; pos < listObjectAnswerKeys.size() && pos < listAnswerKeys.size(); ++pos)
         SendText(static_cast<int>(pos), listAnswerKeys[pos].CorrectLetter);
     wasSolveUsed = true;
@@ -607,6 +691,7 @@ void GamePlayHandler::Reveal()
     if (revealCount >= Globals::NumRevealsAllowed) return;
     const int n = static_cast<int>(listAnswerKeys.size());
     if (std::none_of(listAnswerKeys.begin(), listAnswerKeys.end(), IsRevealable)) return;
+    Globals::SaveTogether save;  // the price, the letter's position, and the level if it completes it
     if (!PayForAssist(Globals::CoinsForReveal)) return;
 
     int i = engine::RandomRange(0, n);  // uniform over the eligible slots: draw until one comes up
@@ -615,6 +700,7 @@ void GamePlayHandler::Reveal()
     key.IsRevealed = true;
     key.EnteredLetter = key.CorrectLetter;  // a wrong letter typed there is overwritten
     engine::SendMessage(*listObjectAnswerKeys[i], "MarkRevealed", key.CorrectLetter);
+    announce::Revealed(i, key.CorrectLetter);
 
     const std::string stored = Globals::RevealedPositions();
     Globals::SetRevealedPositions(stored.empty() ? std::to_string(i) : stored + " " + std::to_string(i));
@@ -638,6 +724,7 @@ void GamePlayHandler::ShuffleButton()
     if (isLevelFinished || !level) return;
     if (!PayForAssist(CoinsForShuffle)) return;
     if (QuestionText) QuestionText->Text = Shuffle(level->Question);
+    if (QuestionText) announce::Letters(QuestionText->Text);
 }
 
 }  // namespace velkaro

@@ -11,12 +11,15 @@
 //
 // A level that is answered or solved is finished until the next one is laid out: answer entry
 // (keys, slot taps) and the assists do nothing and charge nothing, so its bonus, its milestone
-// and its level-complete report each happen once. The answer is also taken in the word's other
+// and its level-complete report each happen once. That lasts across a restart: the finish is stored
+// (Globals::LevelFinished) in the save that holds what it paid, and a level laid out again on a
+// stored finish is shown finished. The answer is also taken in the word's other
 // spelling (CENTRE for CENTER) when that uses exactly the letters shown.
 //
 // Sections: wiring · lifecycle · level set-up · answer entry · verdict · moving on · assists
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "platform/Template.h"
 #include "platform/Widgets.h"
 #include "platform/services/Audio.h"
+#include "state/LevelFinish.h"
 
 namespace velkaro {
 
@@ -123,6 +127,8 @@ private:
     void CleanUpAndInit();
     std::string Shuffle(const std::string& str) const;
     void RestoreRevealedPositions();
+    std::optional<LevelFinish::How> FinishedInAnEarlierRun() const;
+    void ShowFinishedAgain(LevelFinish::How how);
     void CreateAnswerKeyArea();
     void CreateAnswerKey(char c, int pos, int x, int y);
     int GetInitialXCordinateForRow(int numLetters) const;
@@ -130,6 +136,9 @@ private:
     void AnimateButtons();
     void ValidateAnswer();
     bool IsAnsweredRight(int correct) const;
+    void ShowAnswered();
+    void ShowRewardWaiting();
+    void ShowSolved();
     void SendText(int pos, const std::string& text);
     void SendLevelCompleteEvent(bool isAutoSolve, bool isSkipped);
     bool PayForAssist(int price);

@@ -20,11 +20,21 @@ void KeyboardHandler::SetText(const std::string& newText)
         if (TextContainer) TextContainer->SetActive(false);
         if (DeleteImageContainer) DeleteImageContainer->SetActive(false);
         if (ResetImageContainer) ResetImageContainer->SetActive(true);
+        Name(ResetName);
     } else if (newText == "#") {
         keyType = KeyType::Delete;
         if (TextContainer) TextContainer->SetActive(false);
         if (ResetImageContainer) ResetImageContainer->SetActive(false);
         if (DeleteImageContainer) DeleteImageContainer->SetActive(true);
+        Name(DeleteName);
+    }
+}
+
+void KeyboardHandler::Name(const std::string& name)
+{
+    if (auto* accessible = GetNode().Get<engine::Accessible>()) {
+        accessible->Prefix.clear();
+        accessible->Name = name;
     }
 }
 

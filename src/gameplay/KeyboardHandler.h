@@ -18,7 +18,11 @@ public:
     // ---- scene-wired ---------------------------------------------------------------------
     engine::Node* TextContainer = nullptr;         // holds the letter label
     engine::Node* DeleteImageContainer = nullptr;  // holds the delete picture
-    engine::Node* ResetImageContainer = nullptr;   // holds the reset picture
+    engine::Node* ResetImageContainer = nullptr;
+    // What a screen reader calls the two picture keys (scene content); a letter key is named by
+    // its letter and the prefix of the key's Accessible ("Letter Q").
+    std::string DeleteName = "Delete";
+    std::string ResetName = "Clear";  // holds the reset picture
 
     void KeyPressed();  // bound to the key's press in the template
 
@@ -30,6 +34,7 @@ protected:
 
 private:
     void SetText(const std::string& newText);
+    void Name(const std::string& name);  // the key's accessible name, for a picture key
 
     std::string letter;
     KeyType keyType = KeyType::Text;

@@ -45,6 +45,7 @@ void PopupController::YesBtnClicked()
         if (!gameplay) {
             engine::Log::Error("The solve popup has no gameplay screen to solve");
         } else if (!gameplay->IsLevelFinished()) {
+            Globals::SaveTogether save;  // the price and the level solved: a kill keeps both or neither
             Globals::SetTotalCoins(engine::SaturatingAdd(Globals::TotalCoins(), -Globals::CoinsForSolve));
             gameplay->Solve();
         }

@@ -1,9 +1,7 @@
 #include "gameplay/PopupRateUsHandler.h"
 
-#include <string>
-
-#include "platform/Engine.h"
-#include "state/Globals.h"
+#include "platform/Node.h"
+#include "screens/ButtonsController.h"
 
 namespace velkaro {
 
@@ -14,9 +12,8 @@ void PopupRateUsHandler::ClosePopup()
 
 void PopupRateUsHandler::OpenRateUsPage()
 {
-    Globals::SetHasRated(true);
     ClosePopup();
-    engine::Services().Urls().Open("market://details?id=" + std::string(Globals::PackageName));
+    ButtonsController::OpenStorePageToRate();  // as the menu's rate button
 }
 
 }  // namespace velkaro

@@ -46,6 +46,7 @@ void Animator::Play(std::string_view state, int /*layer*/, float normalizedTime)
     }
     current_ = s->Name;
     time_ = std::clamp(normalizedTime, 0.0f, 1.0f) * s->Length();
+    settled_ = false;
     ++playCount_;
     Evaluate();
 }
@@ -85,7 +86,7 @@ void Animator::OnActivate()
 bool Animator::IsMoving() const
 {
     const AnimState* s = current_.empty() ? nullptr : Find(current_);
-    if (!s) return false;
+    if (!s || settled_) return false;
     if (s->Loop) return s->Length() > 0.0f;
     return time_ < s->Length() || Find(s->Next) != nullptr;
 }
@@ -95,6 +96,7 @@ void Animator::Advance(float seconds)
     if (current_.empty()) return;
     const AnimState* s = Find(current_);
     if (!s) return;
+    settled_ = false;
     const float length = s->Length();
     time_ += seconds;
     if (s->Loop && length > 0.0f) {
@@ -137,6 +139,29 @@ void Animator::Evaluate()
     auto lerp = [u](float x, float y) { return x + (y - x) * u; };
     pose_ = {
         lerp(a.Scale, b.Scale), {lerp(a.X, b.X), lerp(a.Y, b.Y)}, lerp(a.Rotation, b.Rotation), lerp(a.Alpha, b.Alpha)};
+}
+
+void Animator::Settle()
+{
+    const AnimState* s = current_.empty() ? nullptr : Find(current_);
+    if (!s) return;
+    // At most one hop per state: a chain that comes round again rests where it closes.
+    for (size_t hops = 0; !s->Loop && hops < States.size(); ++hops) {
+        const AnimState* next = s->Next.empty() ? nullptr : Find(s->Next);
+        if (!next) break;
+        s = next;
+    }
+    current_ = s->Name;
+    time_ = s->Loop ? 0.0f : s->Length();
+    settled_ = true;
+    Evaluate();
+}
+
+void Dissolve::Settle()
+{
+    if (!playing_) return;
+    Factor = 1.0f;
+    playing_ = false;
 }
 
 void Dissolve::Advance(float seconds)

@@ -69,10 +69,14 @@ public:
     int PlayCount() const { return playCount_; }                  // plays since creation, for tests
     AnimPose Pose() const { return pose_; }
     // The pose still changes as time goes on: a loop, a state short of its end, or one that
-    // goes on to a next state. False before anything played and while holding a last key.
+    // goes on to a next state. False before anything played, while holding a last key and once
+    // settled (reduced motion).
     bool IsMoving() const;
 
     void Advance(float seconds);  // called by the engine
+    // Reduced motion: straight to where the state comes to rest (the end of its chain of Next
+    // states; a loop stays at its start). Called by the engine instead of Advance.
+    void Settle();
 
 protected:
     void OnActivate() override;
@@ -84,6 +88,7 @@ private:
     std::string current_;
     float time_ = 0.0f;
     int playCount_ = 0;
+    bool settled_ = false;  // Settle put it at rest; the next Play or Advance moves it again
     AnimPose pose_;
     std::vector<std::pair<std::string, bool>> bools_;
 };
@@ -104,6 +109,7 @@ public:
     }
     bool IsPlaying() const { return playing_; }
     void Advance(float seconds);  // called by the engine
+    void Settle();                // reduced motion: a playing dissolve ends at once
 
 private:
     bool playing_ = false;

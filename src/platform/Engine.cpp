@@ -54,7 +54,8 @@ Engine::Engine(Platform& platform) : platform_(platform)
 
 Engine::~Engine()
 {
-    platform_.Http().CancelAll();  // workers waiting on the network end now, not at a time-out
+    platform_.Http().CancelAll();    // workers waiting on the network end now, not at a time-out
+    platform_.Images().CancelAll();  // and those waiting on a decode, however long it would take
     {
         std::lock_guard lock(workersMutex_);
         for (Worker& w : workers_)
@@ -371,15 +372,38 @@ bool Engine::AdvanceEffects(float seconds)
         Animator& a = *animators_[i];
         if (!a.GetNode().ActiveInHierarchy()) continue;
         moved |= a.IsMoving();
-        a.Advance(seconds);
+        if (preferences_.ReducedMotion)
+            a.Settle();
+        else
+            a.Advance(seconds);
     }
     for (size_t i = 0; i < dissolves_.size(); ++i) {
         Dissolve& d = *dissolves_[i];
         if (!d.GetNode().ActiveInHierarchy()) continue;
         moved |= d.IsPlaying();
-        d.Advance(seconds);
+        if (preferences_.ReducedMotion)
+            d.Settle();
+        else
+            d.Advance(seconds);
     }
     return moved;
+}
+
+// ---- accessibility -------------------------------------------------------------------------
+
+void Engine::Announce(std::string text, Politeness level)
+{
+    if (text.empty()) return;
+    for (const Announcement& a : announcements_)
+        if (a.Text == text) return;
+    if (announcements_.size() >= MaxAnnouncements) announcements_.erase(announcements_.begin());
+    announcements_.push_back({std::move(text), level});
+}
+
+void Engine::TakeAnnouncements(std::vector<Announcement>& out)
+{
+    for (Announcement& a : announcements_) out.push_back(std::move(a));
+    announcements_.clear();
 }
 
 // ---- sleeping ------------------------------------------------------------------------------
@@ -444,6 +468,20 @@ Platform& Services()
 void Quit()
 {
     Engine::Current().GetPlatform().Quit();
+}
+bool ReducedMotion()
+{
+    const Engine* engine = Engine::CurrentOrNull();
+    return engine && engine->Preferences().ReducedMotion;
+}
+bool SystemPrefersDark()
+{
+    const Engine* engine = Engine::CurrentOrNull();
+    return engine && engine->Preferences().PrefersDark;
+}
+void Announce(std::string text, Politeness level)
+{
+    Engine::Current().Announce(std::move(text), level);
 }
 
 }  // namespace engine

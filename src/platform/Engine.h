@@ -13,7 +13,8 @@
 //  5. per-frame hooks, tree order;
 //  6. timed routines and repeating calls whose wait is over, in the order they started;
 //  7. GUI hooks, once per keyboard event;
-//  8. animators and dissolve effects advance; nodes destroyed in this frame are freed;
+//  8. animators and dissolve effects advance (with reduced motion they end at once: a state
+//     jumps to the end of its chain, a dissolve to nothing); nodes destroyed in this frame are freed;
 //  9. (desktop only) draw, by the platform's main loop after Step returns.
 // Design rule: an idle frame allocates nothing.
 //
@@ -37,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Accessibility.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Behaviour.h"
@@ -121,9 +123,22 @@ public:
     Scheduler& Routines() { return scheduler_; }
     Random& Rand() { return random_; }
     // Runs `work` on a new thread (on the calling one where no thread can start: the browser,
-    // said once in the log); the engine joins every worker when it is destroyed, and those that
-    // have finished whenever another starts (so short jobs do not pile up threads).
+    // said once in the log); the engine joins every worker when it is destroyed (after it has
+    // cancelled the platform's downloads and decodes, so that no join waits on one), and those
+    // that have finished whenever another starts (so short jobs do not pile up threads). A
+    // worker must not block on anything that cannot be cancelled that way.
     void StartWorker(std::function<void()> work);
+
+    // ---- accessibility (Accessibility.h) -------------------------------------------------
+    // Set by the front end before the scene loads (a later change reaches what reads it next).
+    void SetPreferences(const SystemPreferences& preferences) { preferences_ = preferences; }
+    const SystemPreferences& Preferences() const { return preferences_; }
+    // Queues a text for the front end to say; the same text already waiting is not queued twice.
+    // Kept until taken, the newest MaxAnnouncements (a front end that says nothing takes none).
+    void Announce(std::string text, Politeness level = Politeness::Polite);
+    void TakeAnnouncements(std::vector<Announcement>& out);  // appends them in order; none kept
+    const std::vector<Announcement>& PendingAnnouncements() const { return announcements_; }
+    static constexpr size_t MaxAnnouncements = 16;
 
     // ---- taps --------------------------------------------------------------------------
     Button* PressedButton() const { return pressed_; }  // held down under the pointer, or null
@@ -174,6 +189,8 @@ private:
     Node* scene_ = nullptr;    // owned by root_
     Node* overlay_ = nullptr;  // owned by root_
     OverlayStyle overlayStyle_;
+    SystemPreferences preferences_;
+    std::vector<Announcement> announcements_;
 
     std::vector<Behaviour*> pendingStart_;  // creation order
     std::vector<Animator*> animators_;
@@ -223,5 +240,8 @@ Node* FindWithTag(std::string_view tag);
 Node& Instantiate(const Template& source, Node& parent);
 Platform& Services();
 void Quit();
+bool ReducedMotion();      // the system asks for less motion: decorations stand still
+bool SystemPrefersDark();  // the system's theme is dark
+void Announce(std::string text, Politeness level = Politeness::Polite);  // see Engine::Announce
 
 }  // namespace engine

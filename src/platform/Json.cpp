@@ -1,5 +1,6 @@
 #include "platform/Json.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/Text.h"
@@ -27,6 +28,32 @@ void SetError(std::string* error, std::string message)
 {
     if (error) *error = std::move(message);
 }
+
+// The deepest nesting of arrays and objects in `text`, brackets inside strings not counted; stops
+// counting once past `limit`. One pass, nothing allocated: it runs before the parser does.
+int NestingDepth(std::string_view text, int limit)
+{
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
 }  // namespace
 
 JsonObject::JsonObject(std::shared_ptr<const Document> document, const void* value)
@@ -40,8 +67,16 @@ JsonObject& JsonObject::operator=(const JsonObject&) = default;
 JsonObject::JsonObject(JsonObject&&) noexcept = default;
 JsonObject& JsonObject::operator=(JsonObject&&) noexcept = default;
 
-std::optional<JsonObject> JsonObject::Parse(std::string_view text, std::string* error)
+std::optional<JsonObject> JsonObject::Parse(std::string_view text, std::string* error, const JsonLimits& limits)
 {
+    if (text.size() > limits.MaxBytes) {
+        SetError(error, Concat("longer than ", limits.MaxBytes, " bytes (", text.size(), ")"));
+        return std::nullopt;
+    }
+    if (NestingDepth(text, limits.MaxDepth) > limits.MaxDepth) {
+        SetError(error, Concat("nested deeper than ", limits.MaxDepth, " arrays and objects"));
+        return std::nullopt;
+    }
     auto document = std::make_shared<Document>();
     // No exceptions from the library: a parse error comes back as a discarded value.
     document->Root = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);

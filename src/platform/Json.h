@@ -3,11 +3,16 @@
 // exact name. Bad input from outside (disk, network) is reported through the returned values,
 // never by an assert or an exception.
 //
+// Limits. A parsed document costs many times its text (every array and object is a heap block of
+// its own), so text from outside is measured before it is parsed: at most JsonLimits::MaxBytes of
+// it, nested at most MaxDepth deep. Eight MiB of "[" would otherwise cost over 600 MB.
+//
 // A JsonObject shares the parsed document with the objects taken from it, so it stays valid on
 // its own after the text and the object it came from are gone. Safe to use from any thread;
 // one object is not meant to be shared between threads while it is read.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,11 +21,18 @@
 
 namespace engine {
 
+struct JsonLimits {
+    size_t MaxBytes = size_t{1} << 20;  // of the text
+    int MaxDepth = 32;                  // arrays and objects inside one another; the top object is 1
+};
+
 class JsonObject {
 public:
-    // The object at the top of `text`; nullopt when the text is not valid JSON or its top level
-    // is not an object, with the reason in `error` (when given).
-    static std::optional<JsonObject> Parse(std::string_view text, std::string* error = nullptr);
+    // The object at the top of `text`; nullopt when the text is not valid JSON, is longer or
+    // nested deeper than `limits` allow (nothing is parsed then), or its top level is not an
+    // object, with the reason in `error` (when given).
+    static std::optional<JsonObject> Parse(std::string_view text, std::string* error = nullptr,
+                                           const JsonLimits& limits = {});
 
     bool Has(std::string_view key) const;  // a member of that exact name, of any type
     // The member's text; nullopt when it is absent or not a JSON string.

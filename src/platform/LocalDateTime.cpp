@@ -109,7 +109,7 @@ bool ReadDigits(std::string_view text, size_t& at, int count, int& value)
 std::optional<LocalDateTime> LocalDateTime::FromCivil(int year, int month, int day, int hour, int minute, int second,
                                                       int microsecond)
 {
-    if (month < 1 || month > 12 || day < 1) return std::nullopt;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return std::nullopt;
     if (static_cast<unsigned>(day) > DaysInMonth(year, static_cast<unsigned>(month))) return std::nullopt;
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
     if (microsecond < 0 || microsecond >= MicrosPerSecond) return std::nullopt;
@@ -162,6 +162,11 @@ int64_t LocalDateTime::SecondsSinceYearOne() const
 
 LocalDateTime LocalDateTime::AddSeconds(double seconds) const
 {
+    // In doubles first: a huge or infinite number of seconds must not overflow the sum.
+    const double target = static_cast<double>(us_) + seconds * 1e6;
+    if (std::isnan(target)) return *this;
+    if (target <= static_cast<double>(MinMicroseconds)) return FromMicroseconds(MinMicroseconds);
+    if (target >= static_cast<double>(MaxMicroseconds)) return FromMicroseconds(MaxMicroseconds);
     return FromMicroseconds(us_ + static_cast<int64_t>(std::llround(seconds * 1e6)));
 }
 

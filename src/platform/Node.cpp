@@ -1,6 +1,7 @@
 #include "platform/Node.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/Animator.h"
 #include "platform/Behaviour.h"
@@ -9,7 +10,11 @@
 
 namespace engine {
 
-Node::Node(std::string name) : Name(std::move(name)) {}
+namespace {
+std::atomic<uint64_t> nextNodeId{1};  // nodes are made on the main thread, templates included
+}  // namespace
+
+Node::Node(std::string name) : Name(std::move(name)), id_(nextNodeId.fetch_add(1, std::memory_order_relaxed)) {}
 
 // Children and components are freed without hooks: the engine runs hooks before it frees a
 // destroyed node, and a tree torn down with the engine needs none.

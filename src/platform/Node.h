@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ public:
     std::string Name;
     std::string Tag;  // "" for untagged
     RectTransform Rect;
+    // Unique for the run and never given again: a front end may key what it keeps per node on it
+    // (the browser's accessible buttons) without mistaking a new node for a freed one.
+    uint64_t Id() const { return id_; }
 
     // ---- activation --------------------------------------------------------------------
     bool ActiveSelf() const { return activeSelf_; }
@@ -139,6 +143,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
+    uint64_t id_;
 };
 
 // SetActive on a node that may be missing (a field the scene left unwired): nothing for null.

@@ -26,9 +26,11 @@ uint32_t BigEndian(std::span<const uint8_t> b, size_t at, size_t bytes)
     return v;
 }
 
-std::optional<PictureHeader> Fail(std::string* problem, const char* why)
+constexpr std::string_view NoSignature = "it is not a PNG or JPEG picture";
+
+std::optional<PictureHeader> Fail(std::string* problem, std::string_view why)
 {
-    if (problem) *problem = why;
+    if (problem) *problem = std::string(why);
     return std::nullopt;
 }
 
@@ -91,7 +93,18 @@ std::optional<PictureHeader> PictureHeader::Read(std::span<const uint8_t> bytes,
 {
     if (IsPng(bytes)) return ReadPng(bytes, problem);
     if (IsJpeg(bytes)) return ReadJpeg(bytes, problem);
-    return Fail(problem, "it is not a PNG or JPEG picture");
+    return Fail(problem, NoSignature);
+}
+
+std::string NotAPicture(std::string_view problem)
+{
+    std::string text = "is not a PNG or JPEG picture";
+    if (!problem.empty() && problem != NoSignature) {
+        text += " (";
+        text += problem;
+        text += ")";
+    }
+    return text;
 }
 
 }  // namespace engine

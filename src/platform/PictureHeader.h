@@ -9,14 +9,23 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
 enum class PictureFormat { Png, Jpeg };
 
+// The largest picture a caller takes, a side at a time: one over either side is refused from its
+// header, before a pixel is decoded. A caller that knows what it will show asks for that much (a
+// promotion banner: a little over its card); the default is the most any picture may have.
+struct PictureLimits {
+    static constexpr int MaxSide = 8192;  // beyond it a decoder needs hundreds of megabytes
+    int MaxWidth = MaxSide;               // pixels
+    int MaxHeight = MaxSide;              // pixels
+};
+
 struct PictureHeader {
-    // Larger pictures are refused rather than decoded into hundreds of megabytes.
-    static constexpr int MaxSide = 8192;
+    static constexpr int MaxSide = PictureLimits::MaxSide;
 
     PictureFormat Format = PictureFormat::Png;
     int Width = 0;   // pixels, at least 1
@@ -25,10 +34,15 @@ struct PictureHeader {
     // The header of `bytes`; nullopt, with the reason in `problem` when given, when they do not
     // begin with a PNG or JPEG signature, or the header is cut short, damaged or names no size.
     static std::optional<PictureHeader> Read(std::span<const uint8_t> bytes, std::string* problem = nullptr);
-    bool WithinLimit() const { return Width <= MaxSide && Height <= MaxSide; }
+    bool WithinLimit() const { return Fits(PictureLimits{}); }
+    bool Fits(const PictureLimits& limits) const { return Width <= limits.MaxWidth && Height <= limits.MaxHeight; }
 };
 
 // True when `bytes` begin with the signature of a PNG or a JPEG picture.
 bool HasPictureSignature(std::span<const uint8_t> bytes);
+
+// What to log of bytes whose header Read refused with `problem`: "is not a PNG or JPEG picture",
+// and why when there is more to say ("... (its PNG header is cut short)").
+std::string NotAPicture(std::string_view problem);
 
 }  // namespace engine

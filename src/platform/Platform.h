@@ -35,7 +35,8 @@ public:
     virtual NotificationScheduler& Notifications() = 0;
     virtual RewardedAdClient& Ads() = 0;
     virtual HttpClient& Http() = 0;
-    virtual const std::filesystem::path& DataDirectory() const = 0;  // exists, writable
+    // Exists; writable unless the start found it not (Settings().SaveFailing() then says so).
+    virtual const std::filesystem::path& DataDirectory() const = 0;
     // Makes what was written to DataDirectory() so far outlive this run, then calls `done` with
     // true, or false when it could not be kept. A folder on disk is kept already: the default
     // calls `done` at once, on the calling thread (any thread). The browser's folder is in

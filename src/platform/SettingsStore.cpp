@@ -74,15 +74,28 @@ void SettingsStore::Save()
         Persist(changes);
         dirty_.clear();
         ++saves_;
-        if (failing_) Log::Info("The settings are saved again");
-        failing_ = false;
+        if (failing_ || busy_) Log::Info("The settings are saved again");
+        failing_ = busy_ = retryWanted_ = false;
+    } catch (const Busy& e) {
+        if (!busy_ && !failing_) Log::Info(std::string("The settings wait in memory for a moment: ") + e.what());
+        busy_ = true;
+        retryWanted_ = true;
     } catch (const std::exception& e) {
         if (!failing_)
             Log::Error(std::string("The settings could not be saved (they are kept in memory and saved at the next "
                                    "change): ") +
                        e.what());
         failing_ = true;
+        retryWanted_ = dynamic_cast<const Refused*>(&e) == nullptr;
     }
+}
+
+void SettingsStore::SavingUnavailable(std::string_view why)
+{
+    if (!failing_)
+        Log::Error("The settings cannot be saved now (they are kept in memory and saved as soon as they can be): " +
+                   std::string(why));
+    failing_ = true;
 }
 
 void SettingsStore::LoadValue(std::string key, Value value)

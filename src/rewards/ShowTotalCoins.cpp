@@ -5,6 +5,7 @@
 
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/Text.h"
 #include "screens/SoundManager.h"
 #include "state/Globals.h"
 
@@ -26,6 +27,11 @@ void ShowTotalCoins::OnFrame()
 {
     const int balance = Globals::TotalCoins();
     if (lastRecordedCoins != balance) {
+        if (balance > lastRecordedCoins) {
+            const int64_t won = int64_t{balance} - lastRecordedCoins;
+            engine::Announce(
+                engine::Concat("You won ", won, won == 1 ? " coin. " : " coins. ", balance, " coins in all."));
+        }
         lastRecordedCoins = balance;
         StartRoutine(CountTo(balance));  // a count still running goes on; the newest ends last
         SoundManager::PlaySfx(SndCoinsChanging);
@@ -38,7 +44,7 @@ engine::Routine ShowTotalCoins::CountTo(int target)
 {
     const int start = coinsToDisplay;
     float timer = 0.0f;
-    while (timer < AnimationDuration) {
+    while (timer < AnimationDuration && !engine::ReducedMotion()) {
         const float fraction = std::clamp(timer / AnimationDuration, 0.0f, 1.0f);
         // In double, from a difference in 64 bits: balances at the edges of int neither wrap
         // nor leave the range of int on the way (a float cast beyond it is undefined).

@@ -2,7 +2,8 @@
 // changed: every frame it compares the stored balance with the last one it saw, and on a change
 // counts the shown number to the new balance over AnimationDuration seconds (linear in time,
 // cut toward zero), with a sound and the coin's change animation. Shown again after being
-// hidden, it jumps straight to the balance.
+// hidden, it jumps straight to the balance. A rise is announced ("You won 5 coins. 35 coins in
+// all."); when the system asks for less motion the number jumps instead of counting.
 #pragma once
 
 #include "platform/Behaviour.h"

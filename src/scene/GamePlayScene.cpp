@@ -54,6 +54,7 @@ void AddCostTag(Node& parent, std::string name, float x, float y, int cost)
     Picture(coin, assets::IconCoin);
     Node& count = Add(tag, "Cost", anchor::Left, 50, 0, 64, 50);
     Label(count, std::to_string(cost), style::SmallSize, style::Ink, true);
+    tag.Add<engine::Accessible>().Hidden = true;  // the button's own name says the price
 }
 
 // An assist button: a rounded square in the assist colour with a white icon and its price under it.
@@ -300,10 +301,13 @@ Node& BuildSidebar(Node& screen, SidebarMenu& menu, SceneContext& c)
                               [&buttons] { buttons.ShareOnWhatsApp(); });
     Node& sound = SidebarItem(panel, "ItemSound", -1096, assets::IconSoundOn, "Sound", {});
     auto& btnSound = sound.FindChild("Icon")->Add<BtnSound>();
+    btnSound.State = &sound.Add<engine::Accessible>();
     btnSound.SoundOn = engine::Picture::FromAsset(assets::IconSoundOn);
     btnSound.SoundOff = engine::Picture::FromAsset(assets::IconSoundOff);
     sound.Get<engine::Button>()->OnClick = [&btnSound] { btnSound.ToggleSound(); };
-    SidebarItem(panel, "ItemTheme", -1240, assets::IconThemeDark, "Light or dark", [&theme] { theme.ToggleTheme(); });
+    Node& themeItem = SidebarItem(panel, "ItemTheme", -1240, assets::IconThemeDark, "Light or dark",
+                                  [&theme] { theme.ToggleTheme(); });
+    theme.DarkState = &themeItem.Add<engine::Accessible>("Dark theme");  // a switch: "Dark theme, on"
     menu.Sidebar = &sidebar;
     menu.ItemShareOnWhatsapp = &share;
     return sidebar;
@@ -318,10 +322,12 @@ std::unique_ptr<Node> MakeAnswerSlot()
     auto slot = MakeNode("AnswerKey", 100, 100);
     slot->Rect.Anchor = slot->Rect.Pivot = anchor::TopLeft;  // x is the slot's left edge
     Panel(*slot, style::SlotEmpty, style::TileRadius, 4, style::SlotEmptyOutline);
+    slot->Add<engine::Accessible>().EmptyText = "blank";
     auto& handler = slot->Add<AnswerKeyHandler>();
     handler.EmptyTint = style::SlotEmpty;
     handler.FilledTint = style::SlotFilled;
     handler.EmptyOutlineWidth = 4;
+    handler.FlashLetterOutline = style::Paper;
     OnTap(*slot, [&handler] { handler.HandleClick(); });
     Node& letter = AddFill(*slot, "Letter", 6);
     Label(letter, "", style::TileSize, style::Ink, true);
@@ -331,6 +337,19 @@ std::unique_ptr<Node> MakeAnswerSlot()
     Picture(check, assets::IconCheck);
     indicator.SetActive(false);
     handler.ImageIndicator = &indicator;
+    // A revealed slot's mark beside its tint (the salmon alone reads as the error red).
+    Node& mark = Add(*slot, "RevealedMark", anchor::BottomRight, 14, -14, 44, 44);  // out at the corner
+    Panel(mark, style::Paper, 22, 3, style::Ink);
+    Picture(AddFill(mark, "Icon", 8), assets::IconReveal, style::Ink);
+    mark.SetActive(false);
+    handler.RevealedMark = &mark;
+    // The wrong answer's shake, beside its red flash (none when the system asks for less motion).
+    auto& shake = slot->Add<engine::Animator>();
+    shake.States = {AnimState{"Shake",
+                              {AnimKey{0.0f, 1, 0, 0}, AnimKey{0.06f, 1, -14, 0}, AnimKey{0.14f, 1, 12, 0},
+                               AnimKey{0.22f, 1, -8, 0}, AnimKey{0.30f, 1, 5, 0}, AnimKey{0.38f, 1, 0, 0}},
+                              false,
+                              ""}};
     return slot;
 }
 
@@ -339,7 +358,10 @@ std::unique_ptr<Node> MakeKeyboardKey()
     auto key = MakeNode("Key", 90, 100);
     key->Rect.Anchor = key->Rect.Pivot = anchor::Left;  // x is the key's left edge
     Panel(*key, style::KeyFace, style::KeyRadius, 2, style::KeyEdge);
+    key->Add<engine::Accessible>().Prefix = "Letter ";  // "Letter Q"
     auto& handler = key->Add<KeyboardHandler>();
+    handler.DeleteName = "Delete the last letter";
+    handler.ResetName = "Clear the answer";
     OnTap(*key, [&handler] { handler.KeyPressed(); });
     Node& text = AddFill(*key, "TextContainer");
     Node& letter = AddFill(text, "Letter");
@@ -381,6 +403,7 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
 
     // The clue: shown only once bought, on a pill of its own.
     Node& hint = Add(screen, "HintText", anchor::Top, 0, -182, 984, 116);
+    hint.Add<engine::Accessible>().Prefix = "Clue: ";
     auto& hintLabel = Label(hint, "", style::BodySize, style::Ink);
     hintLabel.PillColor = style::Paper;
     hintLabel.PillRadius = 58;
@@ -396,15 +419,22 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     Node& caption = Add(card, "Caption", anchor::Top, 0, -22, 700, 46);
     Label(caption, "Unscramble the word", style::SmallSize, style::InkSoft);
     Node& question = Add(card, "QuestionText", anchor::Center, 0, -24, 930, 160);
+    auto& spelled = question.Add<engine::Accessible>();
+    spelled.Prefix = "Letters: ";
+    spelled.SpellOut = true;
     auto& questionLabel = Label(question, "", 108, style::Ink, true);
     questionLabel.LetterSpacing = 14;
     gameplay.QuestionText = &questionLabel;
 
     // The answer slots, laid out by the controller; the nearly-right badge sits under them.
     Node& area = Add(screen, "AnswerKeyArea", anchor::Top, 0, -664, 1000, 200);
+    auto& answer = area.Add<engine::Accessible>();
+    answer.Prefix = "Your answer: ";
+    answer.EmptyText = "blank";
     gameplay.AnswerKeyArea = &area;
     gameplay.AnswerKey = MakeAnswerSlot;
     Node& approx = Add(area, "ApproxAnswer", anchor::Bottom, 0, -22, 340, 60);
+    approx.Add<engine::Accessible>();  // its own text, not part of the answer
     Panel(approx, style::Gold, 30);
     Node& approxIcon = Add(approx, "Icon", anchor::Left, 12, 0, 44, 44);
     Picture(approxIcon, assets::PictureNearlyRight);
@@ -421,6 +451,9 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     Node& btnReveal = AssistButton(bar, "BtnReveal", -206, assets::IconReveal, Globals::CoinsForReveal,
                                    [&gameplay] { gameplay.Reveal(); });
     btnReveal.Add<engine::Dissolve>().Duration = 0.7f;
+    auto& revealName = btnReveal.Add<engine::Accessible>();  // the badge's count is read after it
+    revealName.Prefix = engine::Concat("Reveal a letter, ", Globals::CoinsForReveal, " coins, ");
+    revealName.Suffix = " left";
     // How many reveals are left: a count, not an alert, so a neutral badge rather than a red one.
     Node& badge = Add(btnReveal, "BtnRevealRedCircle", anchor::TopRight, 16, 16, 60, 60);
     Panel(badge, style::Badge, 30, 4, style::BadgeEdge);
@@ -465,6 +498,7 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     next.Get<engine::Button>()->IsDefault = true;
     Node& wellDone = Add(next, "WellDone", anchor::Top, 0, 120, 480, 84);
     Label(wellDone, "Well done!", style::ButtonTextSize, style::Ink, true).PillColor = style::Paper;
+    wellDone.Add<engine::Accessible>();  // a text of its own, not part of the button's name
     wellDone.Get<engine::TextLabel>()->PillRadius = 42;
     auto& nextAnimator = next.Add<engine::Animator>();
     nextAnimator.States = {PopInState("Appear")};

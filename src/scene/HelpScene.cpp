@@ -16,6 +16,7 @@ namespace {
 void TileRow(Node& parent, const char* name, float y, const char* letters, bool filled)
 {
     Node& row = Add(parent, name, anchor::Top, 0, y, 760, 110);
+    row.Add<engine::Accessible>();  // read as one: "L, E, M, A, C"
     const int n = static_cast<int>(std::char_traits<char>::length(letters));
     const float step = 118.0f, first = -(n - 1) * step / 2;
     for (int i = 0; i < n; ++i) {
@@ -28,6 +29,7 @@ void TileRow(Node& parent, const char* name, float y, const char* letters, bool 
 void Step(Node& card, int number, float y, std::string text)
 {
     Node& row = Add(card, "Step" + std::to_string(number), anchor::Top, 0, y, 840, 110);
+    row.Add<engine::Accessible>();  // "1, Find the word ..."
     Node& badge = Add(row, "Number", anchor::Left, 0, 0, 76, 76);
     Disc(badge, style::Secondary);
     Label(AddFill(badge, "Text"), std::to_string(number), style::BodySize, style::OnDark, true);
@@ -39,6 +41,7 @@ void Helper(Node& card, const char* name, float y, const char* icon, std::string
             std::string cost)
 {
     Node& row = Add(card, name, anchor::Top, 0, y, 860, 150);
+    row.Add<engine::Accessible>().Suffix = " coins";  // "Clue, Shows a hint about the word., 5 coins"
     Node& button = Add(row, "Icon", anchor::Left, 0, 0, 124, 124);
     Panel(button, style::Secondary, 34);
     Picture(AddFill(button, "Glyph", 26), icon);

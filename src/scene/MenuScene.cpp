@@ -32,6 +32,7 @@ Node& SmallAction(Node& screen, const char* name, float x, const char* icon, std
     Node& button = IconButton(screen, name, anchor::Top, x, -1530, 140, style::Secondary, icon, std::move(action));
     Node& text = Add(screen, std::string(name) + "Caption", anchor::Top, x, -1684, 230, 56);
     auto& label = Label(text, std::move(caption), style::SmallSize, style::Ink, true);
+    text.Add<engine::Accessible>().Hidden = true;  // the button's name says it
     label.PillColor = style::Paper;
     label.PillRadius = 28;
     label.PillPaddingX = 18;
@@ -49,6 +50,7 @@ Node& BuildMenuScreen(Node& world, SceneContext& c)
     // Sound and theme switches, coins.
     Node& sound = IconButton(screen, "BtnSound", anchor::TopLeft, 48, -36, 112, style::Secondary, assets::IconSoundOn);
     auto& btnSound = sound.FindChild("Icon")->Add<BtnSound>();
+    btnSound.State = &sound.Add<engine::Accessible>();  // named by the names table
     btnSound.SoundOn = engine::Picture::FromAsset(assets::IconSoundOn);
     btnSound.SoundOff = engine::Picture::FromAsset(assets::IconSoundOff);
     sound.Get<engine::Button>()->OnClick = [&btnSound] { btnSound.ToggleSound(); };

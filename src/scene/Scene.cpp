@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
 #include "rewards/AdsManager.h"
+#include "scene/AccessibleNames.h"
 #include "scene/Assets.h"
 #include "scene/GamePlayScene.h"
 #include "scene/Screens.h"
@@ -60,8 +61,11 @@ std::unique_ptr<Node> BuildScene()
     buttons.SceneDailyGift = &BuildDailyGiftScreen(*world, context);
     buttons.SceneMenu->SetActive(true);
 
-    // Above every screen: the one notice a run may need that its progress is not being saved.
+    // Above every screen: what the start found of a damaged settings file, and the one notice
+    // a run may need that its progress is not being saved.
+    world->AddChild(BuildRecoveredProgressNotice());
     world->AddChild(BuildSaveProblemNotice());
+    NameIconButtons(*world);  // the picture-only buttons, for screen readers
     return world;
 }
 

@@ -1,8 +1,11 @@
 #include "scene/Toasts.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Animator.h"
 #include "platform/Widgets.h"
 #include "scene/Style.h"
+#include "scene/Widgets.h"
+#include "screens/RecoveredProgressNotice.h"
 #include "screens/SaveProblemNotice.h"
 #include "screens/ToastHandler.h"
 #include "screens/TopToastHandler.h"
@@ -149,6 +152,7 @@ std::unique_ptr<Node> BuildSaveProblemNotice()
     card.Rect.Pivot = {0.5f, 1.0f};
     card.Rect.SetPosition(0.0f, -(style::TopBarHeight + 24.0f));
     card.SetActive(false);
+    card.Add<engine::Accessible>().AnnounceWhenShown = engine::Politeness::Polite;  // no code says it
 
     Node& shadow = card.AddChild(std::make_unique<Node>("Shadow"));
     shadow.Rect.Size = card.Rect.Size;
@@ -184,6 +188,37 @@ std::unique_ptr<Node> BuildSaveProblemNotice()
 
     SlideInAndOut(card.Add<engine::Animator>(), 0.25f, static_cast<float>(SaveProblemNotice::HideSeconds));
     notice->Add<SaveProblemNotice>().Card = &card;
+    return notice;
+}
+
+// ---- the notice that saved progress was damaged ---------------------------------------------
+
+std::unique_ptr<Node> BuildRecoveredProgressNotice()
+{
+    auto notice = std::make_unique<Node>("RecoveredNotice");  // stays active: its behaviour reads the store
+    notice->Rect.FillParent = true;
+    auto& handler = notice->Add<RecoveredProgressNotice>();
+
+    Node& popup = AddFill(*notice, "Popup");
+    popup.SetActive(false);
+    Backdrop(popup);
+    Node& card = Card(popup, "Card", 900, 700);
+    auto& animator = card.Add<engine::Animator>();
+    animator.States = {PopInState("Open")};
+    animator.EntryState = "Open";
+
+    Node& title = Add(card, "Title", anchor::Top, 0, -60, 800, 100);
+    Label(title, RecoveredProgressNotice::Title, style::ButtonTextSize, style::Ink, true);
+    Node& message = Add(card, "Message", anchor::Top, 0, -180, 780, 150);
+    handler.Message = &Label(message, "", style::BodySize, style::Ink);
+    Node& keptAs = Add(card, "KeptAs", anchor::Top, 0, -345, 780, 100);
+    handler.KeptAs = &Label(keptAs, "", style::SmallSize, style::InkSoft);
+
+    Node& ok = TextButton(card, "BtnContinue", anchor::Bottom, 0, 56, 560, 140, style::Accent, style::OnDark,
+                          "Continue", nullptr, [&handler] { handler.Close(); });
+    ok.Get<engine::Button>()->IsDefault = true;  // Enter, and releasing Escape, close it too
+    ok.Get<engine::Button>()->IsCancel = true;
+    handler.Popup = &popup;
     return notice;
 }
 

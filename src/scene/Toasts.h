@@ -9,6 +9,10 @@
 //    card under the top bar saying that progress cannot be saved right now, shown once a run
 //    by SaveProblemNotice. Dark on purpose: it is not one of the game's own toasts, and it
 //    reads the same over the light and the dark theme.
+//  - BuildRecoveredProgressNotice: "RecoveredNotice", for the whole window above every screen:
+//    a popup (backdrop and card) saying that the saved progress was damaged and what of it was
+//    recovered, shown at the start of a run that recovered a damaged file and closed by its
+//    Continue button (RecoveredProgressNotice).
 #pragma once
 
 #include <memory>
@@ -20,5 +24,6 @@ namespace velkaro::scene {
 std::unique_ptr<engine::Node> BuildTopToast();
 std::unique_ptr<engine::Node> BuildBottomToast();
 std::unique_ptr<engine::Node> BuildSaveProblemNotice();
+std::unique_ptr<engine::Node> BuildRecoveredProgressNotice();
 
 }  // namespace velkaro::scene

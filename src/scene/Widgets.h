@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Accessibility.h"
 #include "platform/Animator.h"
 #include "platform/Node.h"
 #include "platform/Widgets.h"

@@ -12,8 +12,14 @@ float AddTurn(float rotation, double degrees)
     return static_cast<float>(std::fmod(static_cast<double>(rotation) + degrees, 360.0));
 }
 
+bool AutoRotate::MovesEveryFrame() const
+{
+    return !engine::ReducedMotion();
+}
+
 void AutoRotate::OnFrame()
 {
+    if (engine::ReducedMotion()) return;
     engine::Node& node = GetNode();
     // The turn is about the screen's axis: under a mirrored parent the node's own angle has to
     // run the other way for the node to turn the same way on screen.

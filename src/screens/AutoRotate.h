@@ -1,5 +1,6 @@
 // AutoRotate: turns its node continuously about its own position, for decorations. Positive
 // speeds turn counter-clockwise on screen, negative ones clockwise, whatever the parents' scale.
+// When the system asks for less motion it stands still (and asks for no frames).
 #pragma once
 
 #include "platform/Behaviour.h"
@@ -12,7 +13,7 @@ public:
 
 protected:
     void OnFrame() override;
-    bool MovesEveryFrame() const override { return true; }
+    bool MovesEveryFrame() const override;
 };
 
 // Adds `degrees` to a rect's rotation, kept within one turn so that a spinner running for

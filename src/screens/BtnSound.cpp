@@ -31,6 +31,7 @@ void BtnSound::SetSprite()
     const bool on = Globals::IsSoundOn();
     engine::Services().Audio().SetMasterVolume(on ? 1.0f : 0.0f);
     if (ImageComponent) ImageComponent->Sprite = on ? SoundOn : SoundOff;
+    if (State) State->Checked = on;
 }
 
 }  // namespace velkaro

@@ -4,6 +4,7 @@
 // changing only its own picture (the master volume is global).
 #pragma once
 
+#include "platform/Accessibility.h"
 #include "platform/Behaviour.h"
 #include "platform/Picture.h"
 #include "platform/Widgets.h"
@@ -15,6 +16,7 @@ public:
     engine::Picture SoundOn;                  // shown while sound is on (wired in the scene)
     engine::Picture SoundOff;                 // shown while sound is off (wired in the scene)
     engine::Image* ImageComponent = nullptr;  // the image on this node, found at start
+    engine::Accessible* State = nullptr;      // the button's, told whether sound is on (wired)
 
     void ToggleSound();  // flips the stored choice (saved at once) and applies it
 

@@ -135,8 +135,15 @@ void ButtonsController::OpenDeveloperPage()
 
 void ButtonsController::OpenRateUs()
 {
-    Globals::SetHasRated(true);
-    engine::Services().Urls().Open("market://details?id=" + std::string(Globals::PackageName));
+    OpenStorePageToRate();
+}
+
+// The answer comes on the main thread, while the game runs: it only touches the stored flag.
+void ButtonsController::OpenStorePageToRate()
+{
+    engine::Services().Urls().Open("market://details?id=" + std::string(Globals::PackageName), [](bool opened) {
+        if (opened) Globals::SetHasRated(true);
+    });
 }
 
 }  // namespace velkaro

@@ -33,7 +33,12 @@ public:
     void SetLanguageBritish();
     void ShareOnWhatsApp();
     void OpenDeveloperPage();
-    void OpenRateUs();
+    void OpenRateUs();  // the store page; HasRated once it has opened
+
+    // Opens the game's store page and stores HasRated when the opener reports it open (at once,
+    // or a moment later on a desktop); a page that did not open stores nothing. The rate-us
+    // popup rates through here too.
+    static void OpenStorePageToRate();
 
 protected:
     void OnFrame() override;

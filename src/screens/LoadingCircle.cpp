@@ -11,9 +11,14 @@ void LoadingCircle::OnStart()
     rectComponent = &GetNode().Rect;
 }
 
+bool LoadingCircle::MovesEveryFrame() const
+{
+    return !engine::ReducedMotion();
+}
+
 void LoadingCircle::OnFrame()
 {
-    if (!rectComponent) return;
+    if (!rectComponent || engine::ReducedMotion()) return;
     rectComponent->Rotation = AddTurn(rectComponent->Rotation, rotateSpeed * engine::FrameTime());
 }
 

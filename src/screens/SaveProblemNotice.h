@@ -1,5 +1,6 @@
 // SaveProblemNotice: tells the player, once a run, that their progress cannot be saved right
-// now (a full disk, a read-only or unreadable settings file). The stored settings keep every
+// now (a full disk, a read-only or unreadable settings file or folder, a file another program
+// has held for a while), whether a save in play found it or the start did. The stored settings keep every
 // change in memory and try again at the next one (SettingsStore.h); the player keeps playing,
 // but should know, rather than learn it at the next start.
 //

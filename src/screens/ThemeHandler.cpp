@@ -1,5 +1,6 @@
 #include "screens/ThemeHandler.h"
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Widgets.h"
 #include "state/Globals.h"
@@ -9,19 +10,20 @@ namespace velkaro {
 void ThemeHandler::OnStart()
 {
     // Re-applying the stored theme also writes it back, so a stray stored value becomes 0.
-    if (Globals::IsDarkTheme())
-        SetDarkTheme();
-    else
-        SetLightTheme();
+    const bool chosen = Globals::IsThemeChosen();
+    Globals::SetIsThemeChosen(chosen);  // from now on the store says it either way
+    Apply(chosen ? Globals::IsDarkTheme() : engine::SystemPrefersDark());
 }
 
 void ThemeHandler::SetDarkTheme()
 {
+    Globals::SetIsThemeChosen(true);
     Apply(true);
 }
 
 void ThemeHandler::SetLightTheme()
 {
+    Globals::SetIsThemeChosen(true);
     Apply(false);
 }
 
@@ -37,6 +39,7 @@ void ThemeHandler::Apply(bool dark)
 {
     if (BtnLightTheme) BtnLightTheme->SetActive(dark);
     if (BtnDarkTheme) BtnDarkTheme->SetActive(!dark);
+    if (DarkState) DarkState->Checked = dark;
     engine::Image* image = ImageBackground ? ImageBackground->Get<engine::Image>() : nullptr;
     if (image)
         image->Tint = dark ? DarkTint : LightTint;

@@ -1,6 +1,7 @@
 #include "screens/TopToastHandler.h"
 
 #include "platform/Animator.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "state/Globals.h"
@@ -9,6 +10,7 @@ namespace velkaro {
 
 void TopToastHandler::OnActivate()
 {
+    engine::Announce(Globals::ToastMessage);
     if (TextComponent)
         TextComponent->Text = Globals::ToastMessage;
     else

@@ -2,6 +2,7 @@
 // Globals::ToastMessage at once; 4 s later the node's animator plays "ToastHide", and 2 s after
 // that the node switches itself off. To show one, set Globals::ToastMessage and activate the
 // node; activating it while it is up does nothing, so the running toast is not restarted.
+// What it shows is also announced (politely) for a player who cannot see it.
 #pragma once
 
 #include "platform/Behaviour.h"

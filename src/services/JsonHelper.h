@@ -23,13 +23,14 @@ class JsonHelper {
 public:
     static constexpr std::string_view ItemsKey = "Items";
 
-    // The records of "Items"; nullopt when the text does not parse, is not an object, or has no
-    // "Items" array of objects, with the reason in `error` (when given). An empty array is a
-    // valid, empty result.
+    // The records of "Items"; nullopt when the text does not parse (or passes `limits`: then it
+    // is not parsed at all), is not an object, or has no "Items" array of objects, with the reason
+    // in `error` (when given). An empty array is a valid, empty result.
     template <class T>
-    static std::optional<std::vector<T>> FromJson(std::string_view json, std::string* error = nullptr)
+    static std::optional<std::vector<T>> FromJson(std::string_view json, std::string* error = nullptr,
+                                                  const engine::JsonLimits& limits = {})
     {
-        std::optional<engine::JsonObject> wrapper = engine::JsonObject::Parse(json, error);
+        std::optional<engine::JsonObject> wrapper = engine::JsonObject::Parse(json, error, limits);
         if (!wrapper) return std::nullopt;
         std::optional<std::vector<engine::JsonObject>> objects = wrapper->ObjectArray(ItemsKey, error);
         if (!objects) return std::nullopt;

@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/PictureHeader.h"
 #include "platform/Text.h"
+#include "platform/services/ImageDecoder.h"
 #include "services/JsonHelper.h"
 #include "state/Globals.h"
 
@@ -114,7 +115,8 @@ bool SelfAds::IsLeftoverDownload(std::string_view name)
 
 std::optional<std::vector<SelfAdItem>> SelfAds::ParseIndex(std::string_view json, std::string* error, bool logDropped)
 {
-    std::optional<std::vector<SelfAdItem>> items = JsonHelper::FromJson<SelfAdItem>(json, error);
+    const engine::JsonLimits limits{static_cast<size_t>(MaxIndexBytes), MaxIndexDepth};
+    std::optional<std::vector<SelfAdItem>> items = JsonHelper::FromJson<SelfAdItem>(json, error, limits);
     if (!items) return std::nullopt;
     if (items->size() > MaxEntries) {
         if (logDropped)
@@ -165,13 +167,45 @@ std::optional<SelfAdItem> SelfAds::GetSelfAd()
     return *picked;
 }
 
+std::optional<std::vector<uint8_t>> SelfAds::ReadCapped(const fs::path& file, int64_t maxBytes, bool& tooLarge)
+{
+    tooLarge = false;
+    // Its size first: the read then takes what the file has, not the whole cap at once.
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(file, ec);
+    if (!ec && size > static_cast<uintmax_t>(maxBytes)) {
+        tooLarge = true;
+        return std::nullopt;
+    }
+    const size_t expected = ec ? static_cast<size_t>(maxBytes) : static_cast<size_t>(size);
+    std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadFirstBytes(file, expected + 1);
+    if (bytes && bytes->size() > static_cast<size_t>(maxBytes)) {
+        tooLarge = true;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+namespace {
+std::string_view AsText(const std::vector<uint8_t>& bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::string LargerThan(int64_t bytes)
+{
+    return engine::Concat("it is larger than ", bytes >> 10, " KiB");
+}
+}  // namespace
+
 bool SelfAds::FillData()
 {
     if (!engine::Files::Exists(adFilePath)) return true;
-    const std::optional<std::string> text = engine::Files::ReadText(adFilePath);
-    std::string error = "it cannot be read";
+    bool tooLarge = false;
+    const std::optional<std::vector<uint8_t>> text = ReadCapped(adFilePath, MaxIndexBytes, tooLarge);
+    std::string error = tooLarge ? LargerThan(MaxIndexBytes) : "it cannot be read";
     // Quietly: what it leaves out was logged by the fetch that saved it.
-    std::optional<std::vector<SelfAdItem>> items = text ? ParseIndex(*text, &error, false) : std::nullopt;
+    std::optional<std::vector<SelfAdItem>> items = text ? ParseIndex(AsText(*text), &error, false) : std::nullopt;
     if (!items) {
         engine::Log::Error(std::string(LogPrefix) + "the saved index is ignored: " + engine::Log::Quote(error));
         return false;
@@ -227,26 +261,29 @@ void SelfAds::DownloadAdBanners()
     DownloadJob job;
     job.Services = &engine::Services();
     job.Http = &job.Services->Http();
+    job.Images = &job.Services->Images();
     job.IndexUrl = adDownloadUrl;
     job.IndexPath = adFilePath;
     job.BannerBaseUrl = Globals::SelfAdBannerUrl;
     job.StorageLocation = storageLocation;
+    fetchStarted = true;
     engine::Engine::Current().StartWorker([job = std::move(job)] { DownloadHelper(job); });
 }
 
 // ---- the fetch ---------------------------------------------------------------------------------
 
-// One fetch: the index, then each missing banner in the index's order, then keeping the files,
-// each step started when the one before has ended. Any failure ends the whole pass at once (the
-// files saved so far stay). The steps run one at a time, so nothing here needs a lock; the
-// chain holds itself alive through the callback of its step in flight.
+// One fetch: the index, then each missing banner in the index's order (downloaded, checked and
+// decoded on trial), then keeping the files, each step started when the one before has ended.
+// Any failure ends the whole pass at once (the files saved so far stay). The steps run one at a
+// time, so nothing here needs a lock; the chain holds itself alive through the callback of its
+// step in flight.
 class SelfAds::Download : public std::enable_shared_from_this<Download> {
 public:
     explicit Download(DownloadJob job) : job_(std::move(job)) {}
 
     void Start()
     {
-        Fetch(job_.IndexUrl, StagingPath(job_.IndexPath),
+        Fetch(job_.IndexUrl, StagingPath(job_.IndexPath), MaxIndexBytes,
               [self = shared_from_this()](std::exception_ptr failure) { self->IndexArrived(failure); });
     }
 
@@ -270,9 +307,10 @@ private:
             // A banner saved once is kept, even if the server's copy changes.
             if (engine::Files::Exists(job_.StorageLocation / item.fileName)) continue;
             if (budget_.Exhausted()) break;
-            Fetch(
-                job_.BannerBaseUrl + "/" + item.fileName, StagingPath(job_.StorageLocation / item.fileName),
-                [self = shared_from_this(), &item](std::exception_ptr failure) { self->BannerArrived(item, failure); });
+            Fetch(job_.BannerBaseUrl + "/" + item.fileName, StagingPath(job_.StorageLocation / item.fileName),
+                  MaxBannerBytes, [self = shared_from_this(), &item](std::exception_ptr failure) {
+                      self->BannerArrived(item, failure);
+                  });
             return;
         }
         End(std::nullopt);
@@ -280,10 +318,36 @@ private:
 
     void BannerArrived(const SelfAdItem& item, std::exception_ptr failure)
     {
-        bool taken = false;
+        std::vector<uint8_t> bytes;
         try {
             if (failure) std::rethrow_exception(failure);
-            taken = TakeBanner(job_, item, budget_);
+            bytes = CheckBanner(job_, item);
+        } catch (const std::exception& e) {
+            return End(e.what());
+        }
+        // The trial decode: at once with a decoder that answers at once (the desktop's, whose
+        // helper process takes the risk), later from the main-thread queue in the browser.
+        try {
+            job_.Images->DecodeAsync(std::move(bytes), BannerLimits,
+                                     [self = shared_from_this(), &item](engine::DecodedPicture decoded) {
+                                         self->BannerDecoded(item, decoded);
+                                     });
+        } catch (const std::exception& e) {  // a decoder's fault: it should have completed instead
+            End(e.what());
+        }
+    }
+
+    void BannerDecoded(const SelfAdItem& item, const engine::DecodedPicture& decoded)
+    {
+        bool taken = false;
+        try {
+            if (!decoded.Pixels) {
+                RemoveQuietly(StagingPath(job_.StorageLocation / item.fileName));
+                throw std::runtime_error("the banner " + item.fileName +
+                                         (decoded.Refused ? " is refused: it " : " is not kept: it ") +
+                                         decoded.Problem);
+            }
+            taken = KeepBanner(job_, item, budget_);
         } catch (const std::exception& e) {
             return End(e.what());
         }
@@ -291,10 +355,10 @@ private:
         NextBanner();
     }
 
-    void Fetch(const std::string& url, const fs::path& staged, engine::HttpClient::Done next)
+    void Fetch(const std::string& url, const fs::path& staged, int64_t maxBytes, engine::HttpClient::Done next)
     {
         try {
-            job_.Http->Get(url, staged, std::move(next));
+            job_.Http->Get(url, staged, maxBytes, std::move(next));
         } catch (const std::exception& e) {  // a client's fault: it should have completed instead
             End(e.what());
         }
@@ -333,9 +397,10 @@ void SelfAds::DownloadHelper(const DownloadJob& job)
 std::vector<SelfAdItem> SelfAds::TakeIndex(const DownloadJob& job, FetchBudget& budget)
 {
     const fs::path staged = StagingPath(job.IndexPath);
-    const std::optional<std::string> text = engine::Files::ReadText(staged);
-    std::string error = "it cannot be read";
-    std::optional<std::vector<SelfAdItem>> items = text ? ParseIndex(*text, &error, true) : std::nullopt;
+    bool tooLarge = false;
+    const std::optional<std::vector<uint8_t>> text = ReadCapped(staged, MaxIndexBytes, tooLarge);
+    std::string error = tooLarge ? LargerThan(MaxIndexBytes) : "it cannot be read";
+    std::optional<std::vector<SelfAdItem>> items = text ? ParseIndex(AsText(*text), &error, true) : std::nullopt;
     if (!items) {
         RemoveQuietly(staged);  // the last good index stays as it was
         throw std::runtime_error("the downloaded index is refused: " + engine::Log::Quote(error));
@@ -345,23 +410,34 @@ std::vector<SelfAdItem> SelfAds::TakeIndex(const DownloadJob& job, FetchBudget& 
     return std::move(*items);
 }
 
-bool SelfAds::TakeBanner(const DownloadJob& job, const SelfAdItem& item, FetchBudget& budget)
+std::vector<uint8_t> SelfAds::CheckBanner(const DownloadJob& job, const SelfAdItem& item)
+{
+    const fs::path staged = StagingPath(job.StorageLocation / item.fileName);
+    bool tooLarge = false;
+    std::optional<std::vector<uint8_t>> bytes = ReadCapped(staged, MaxBannerBytes, tooLarge);
+    std::string problem = tooLarge ? LargerThan(MaxBannerBytes) : "it cannot be read back";
+    std::optional<engine::PictureHeader> header;
+    if (bytes) header = engine::PictureHeader::Read(*bytes, &problem);
+    const bool fits = header && header->Fits(BannerLimits);
+    if (header && !fits)
+        problem = engine::Concat("its header claims ", header->Width, " x ", header->Height, " pixels, over ",
+                                 BannerLimits.MaxWidth, " x ", BannerLimits.MaxHeight);
+    if (!fits) {
+        RemoveQuietly(staged);
+        throw std::runtime_error("the banner " + item.fileName + " is refused: " + problem);
+    }
+    return std::move(*bytes);
+}
+
+bool SelfAds::KeepBanner(const DownloadJob& job, const SelfAdItem& item, FetchBudget& budget)
 {
     const fs::path saved = job.StorageLocation / item.fileName;
     const fs::path staged = StagingPath(saved);
-    // The header is near the start; the size is what the budget counts.
-    const std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadFirstBytes(staged, HeaderReadBytes);
     std::error_code ec;
-    const auto size = fs::file_size(staged, ec);
-    std::string problem = "it cannot be read back";
-    std::optional<engine::PictureHeader> header;
-    if (bytes && !ec) header = engine::PictureHeader::Read(*bytes, &problem);
-    if (header && !header->WithinLimit())
-        problem = engine::Concat("its header claims ", header->Width, " x ", header->Height, " pixels, over ",
-                                 engine::PictureHeader::MaxSide, " a side");
-    if (!header || !header->WithinLimit()) {
+    const auto size = fs::file_size(staged, ec);  // what the budget counts
+    if (ec) {
         RemoveQuietly(staged);
-        throw std::runtime_error("the banner " + item.fileName + " is refused: " + problem);
+        throw std::runtime_error("the banner " + item.fileName + " cannot be read back: " + ec.message());
     }
     if (!budget.Spend(static_cast<int64_t>(size))) {
         RemoveQuietly(staged);
@@ -415,6 +491,7 @@ void SelfAds::ResetLaunchState()
     storageLocation.clear();
     shouldUpdateFailedCount.store(false);
     shouldMarkReady.store(false);
+    fetchStarted = false;
 }
 
 }  // namespace velkaro

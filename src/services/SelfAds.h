@@ -24,9 +24,15 @@
 // Outside data is held at arm's length; everything from the server is checked before it is used
 // or put in place:
 //  - Downloads land in a staging file (".NAME.download") and are renamed into place only once
-//    checked: the index once it parses (the last good ads.json is kept until then), a banner
-//    once its PNG or JPEG signature and its header's size (at most PictureHeader::MaxSide a
-//    side) are right. A banner that fails counts as a failed download.
+//    checked: the index once it parses, within MaxIndexBytes (256 KiB: an index needs a few) and
+//    nested at most MaxIndexDepth deep, so that no index can cost the game more than a few
+//    megabytes to read (the last good ads.json is kept until then); a banner once it is a PNG or
+//    JPEG of at most MaxBannerBytes whose header fits BannerLimits and which has been decoded in
+//    full within them (a trial decode by the platform's decoder: on the desktop in a helper
+//    process, so that a decoder that loops or balloons on it harms nothing). A banner that fails
+//    counts as a failed download.
+//  - A saved index that is larger than MaxIndexBytes is not read at all (an older version could
+//    save one of 8 MiB): it is ignored as a damaged one is.
 //  - Only the first MaxEntries entries of an index are used, and a fetch writes at most
 //    MaxFetchBytes; the banners beyond it wait for a later fetch. Both are logged when hit.
 //  - Entries whose "fileName" is not a plain banner name (letters, digits, '.', '_', '-', not
@@ -37,7 +43,8 @@
 //    swept when cross-promotion starts.
 // Recovery: a saved index that does not parse is ignored and makes a fetch due; a "ticks" that
 // is not a decimal integer counts as "0", and one later than now (a clock once set ahead)
-// counts as due.
+// counts as due. A kept banner that no longer decodes is removed by the banner (ShowSelfAds), and
+// so fetched again by the next due fetch.
 #pragma once
 
 #include <atomic>
@@ -51,10 +58,12 @@
 #include <vector>
 
 #include "platform/Behaviour.h"
+#include "platform/PictureHeader.h"
 #include "services/SelfAdItem.h"
 
 namespace engine {
 class HttpClient;
+class ImageDecoder;
 class Platform;
 }  // namespace engine
 
@@ -69,10 +78,15 @@ public:
     static constexpr int64_t FetchIntervalSeconds = 345600;  // 4 days
     static constexpr int MaxFailedFetches = 10;              // no fetch while "failedCount" is above
     static constexpr int MaxPicks = 5;
-    static constexpr size_t MaxEntries = 20;                     // of an index; the rest are ignored
-    static constexpr int64_t MaxFetchBytes = int64_t{16} << 20;  // written by one fetch
+    static constexpr size_t MaxEntries = 20;                      // of an index; the rest are ignored
+    static constexpr int64_t MaxFetchBytes = int64_t{16} << 20;   // written by one fetch
+    static constexpr int64_t MaxIndexBytes = int64_t{256} << 10;  // of ads.json, downloaded or saved
+    static constexpr int MaxIndexDepth = 16;                      // arrays and objects inside one another
+    static constexpr int64_t MaxBannerBytes = int64_t{4} << 20;   // of one banner file
+    // A banner's most pixels: twice its 800 x 200 card a side. The card shows 800 x 200 of a
+    // larger one; this keeps a decoded banner at 2.5 MB whatever its file claims.
+    static constexpr engine::PictureLimits BannerLimits{1600, 400};
     static constexpr std::string_view StagingSuffix = ".download";
-    static constexpr size_t HeaderReadBytes = 1 << 20;  // of a banner, to find its header in
 
     // An app to show, or nullopt when no saved list is loaded or it is empty. Picks uniformly
     // with the engine generator, up to MaxPicks times while it draws this game's own entry; after
@@ -96,7 +110,13 @@ public:
         return shouldMarkReady.load(std::memory_order_acquire) ||
                shouldUpdateFailedCount.load(std::memory_order_acquire);
     }
-    static std::vector<SelfAdItem> CurrentItems();  // a copy of the current list
+    static std::vector<SelfAdItem> CurrentItems();       // a copy of the current list
+    static bool FetchStarted() { return fetchStarted; }  // this run started its fetch (main thread)
+
+    // A file's bytes for a check, at most `maxBytes` of them; nullopt when it cannot be read or is
+    // larger (then `tooLarge` is set). Any thread.
+    static std::optional<std::vector<uint8_t>> ReadCapped(const std::filesystem::path& file, int64_t maxBytes,
+                                                          bool& tooLarge);
 
     static void ResetLaunchState();  // every static above back to its launch value
 
@@ -106,8 +126,9 @@ protected:
 private:
     // What the fetch needs, copied on the main thread before it starts.
     struct DownloadJob {
-        engine::Platform* Services = nullptr;  // outlives the engine's workers and every fetch
-        engine::HttpClient* Http = nullptr;    // the platform's
+        engine::Platform* Services = nullptr;    // outlives the engine's workers and every fetch
+        engine::HttpClient* Http = nullptr;      // the platform's
+        engine::ImageDecoder* Images = nullptr;  // the platform's, for the trial decode
         std::string IndexUrl;
         std::filesystem::path IndexPath;
         std::string BannerBaseUrl;
@@ -122,9 +143,12 @@ private:
     // Checks and puts in place the downloaded index (at its staging path); its entries. Throws on
     // any failure.
     static std::vector<SelfAdItem> TakeIndex(const DownloadJob& job, FetchBudget& budget);
-    // Checks and puts in place one downloaded banner; false when it would pass the budget (it is
-    // not kept). Throws on any failure.
-    static bool TakeBanner(const DownloadJob& job, const SelfAdItem& item, FetchBudget& budget);
+    // The bytes of one downloaded banner (at its staging path) when its size and header may be
+    // decoded; throws otherwise (the staging file is removed).
+    static std::vector<uint8_t> CheckBanner(const DownloadJob& job, const SelfAdItem& item);
+    // Puts in place one banner that decoded; false when it would pass the budget (it is not kept).
+    // Throws on any failure.
+    static bool KeepBanner(const DownloadJob& job, const SelfAdItem& item, FetchBudget& budget);
     static void SweepLeftoverDownloads(const std::filesystem::path& folder);
     engine::Routine ProcessOnUiThread();
     // Loads the saved index into the list; false when it exists but cannot be read or parsed.
@@ -146,6 +170,7 @@ private:
     static inline std::filesystem::path storageLocation;
     static inline std::atomic<bool> shouldUpdateFailedCount{false};
     static inline std::atomic<bool> shouldMarkReady{false};
+    static inline bool fetchStarted = false;  // main thread only
 };
 
 }  // namespace velkaro

@@ -41,43 +41,64 @@ void ShowSelfAds::StartDecode(const SelfAdItem& item)
     engine::ImageDecoder* decoder = &engine::Services().Images();
     engine::MainThreadQueue* mainThread = &engine::Engine::Current().MainThread();
     decodePending = true;
-    engine::Engine::Current().StartWorker(
-        [path, decoder, mainThread, self = this, life = std::weak_ptr<char>(alive), activation = activations] {
-            auto showWhenBack = [mainThread, self, life, activation](Decoded decoded) {
-                mainThread->Post([self, life, activation, decoded = std::move(decoded)] {
-                    if (!life.expired()) self->ShowDecoded(activation, decoded);
-                });
-            };
-            std::string problem;
-            std::optional<std::vector<uint8_t>> bytes = ReadChecked(path, problem);
-            if (!bytes) return showWhenBack({nullptr, problem});
-            // At once here on the desktop; later, from the main-thread queue, in the browser.
-            decoder->DecodeAsync(std::move(*bytes), [showWhenBack](std::shared_ptr<const engine::Bitmap> bitmap) {
-                if (!bitmap || bitmap->Width <= 0 || bitmap->Height <= 0)
-                    return showWhenBack({nullptr, "is not a PNG or JPEG picture"});
-                showWhenBack({std::move(bitmap), ""});
+    engine::Engine::Current().StartWorker([path, decoder, mainThread, self = this, life = std::weak_ptr<char>(alive),
+                                           activation = activations] {
+        auto showWhenBack = [mainThread, self, life, activation](Decoded decoded) {
+            mainThread->Post([self, life, activation, decoded = std::move(decoded)] {
+                if (!life.expired()) self->ShowDecoded(activation, decoded);
             });
+        };
+        std::string problem;
+        bool refused = false;
+        std::optional<std::vector<uint8_t>> bytes = ReadChecked(path, problem, refused);
+        if (!bytes) return showWhenBack({nullptr, problem, refused});
+        // At once here on the desktop; later, from the main-thread queue, in the browser.
+        decoder->DecodeAsync(std::move(*bytes), SelfAds::BannerLimits, [showWhenBack](engine::DecodedPicture decoded) {
+            const auto& b = decoded.Pixels;
+            if (!b || b->Width <= 0 || b->Height <= 0)
+                return showWhenBack({nullptr, decoded.Problem, decoded.Refused || b});
+            showWhenBack({std::move(decoded.Pixels), "", false});
         });
+    });
 }
 
-std::optional<std::vector<uint8_t>> ShowSelfAds::ReadChecked(const std::filesystem::path& path, std::string& problem)
+std::optional<std::vector<uint8_t>> ShowSelfAds::ReadChecked(const std::filesystem::path& path, std::string& problem,
+                                                             bool& refused)
 {
-    std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadBytes(path);
+    bool tooLarge = false;
+    std::optional<std::vector<uint8_t>> bytes = SelfAds::ReadCapped(path, SelfAds::MaxBannerBytes, tooLarge);
+    refused = true;
+    if (tooLarge) {
+        problem = engine::Concat("is larger than ", SelfAds::MaxBannerBytes >> 20, " MiB; it is not decoded");
+        return std::nullopt;
+    }
     if (!bytes) {
         problem = "cannot be read";
+        refused = false;  // gone, or not ours to read: nothing says the picture is bad
         return std::nullopt;
     }
     std::string why;
     const std::optional<engine::PictureHeader> header = engine::PictureHeader::Read(*bytes, &why);
     if (!header) {
-        problem = engine::Concat("is not a PNG or JPEG picture (", why, ")");
+        problem = engine::NotAPicture(why);
         return std::nullopt;
     }
-    if (!header->WithinLimit()) {
+    if (!header->Fits(SelfAds::BannerLimits)) {
         problem = engine::Concat("claims ", header->Width, " x ", header->Height, " pixels; it is not decoded");
         return std::nullopt;
     }
+    refused = false;
     return bytes;
+}
+
+void ShowSelfAds::RemoveRefused(const std::string& fileName)
+{
+    // SelfAds keeps only plain banner names, so this stays inside the data folder.
+    std::error_code ec;
+    if (!std::filesystem::remove(engine::Services().DataDirectory() / fileName, ec)) return;
+    engine::Log::Info("Cross-promotion: the banner " + fileName +
+                      " is removed; the next fetch that is due fetches it again");
+    engine::Services().KeepDataDirectory([](bool) {});  // the browser's copy forgets it too
 }
 
 void ShowSelfAds::ShowDecoded(uint64_t activation, const Decoded& decoded)
@@ -88,6 +109,7 @@ void ShowSelfAds::ShowDecoded(uint64_t activation, const Decoded& decoded)
     const std::string name = AdItem ? AdItem->fileName : std::string();
     if (!decoded.Pixels) {
         engine::Log::Error("Cross-promotion: the banner " + name + " " + decoded.Problem);
+        if (decoded.Refused && AdItem) RemoveRefused(AdItem->fileName);
         return;
     }
     engine::Image* image = GetNode().Get<engine::Image>();

@@ -5,16 +5,22 @@
 // the node hides itself 0.1 s after the activation (DelayedActive). A tap on the banner opens
 // the app's store page.
 //
-// The banner is read on a worker thread and its header checked (so a picture that claims too many
-// pixels is never decoded), then decoded (ImageDecoder::DecodeAsync: on that worker on the
-// desktop; by the browser, which decodes only asynchronously, in the web build), and the result
-// comes back through the main-thread queue; until then the node is active but shows nothing new. A result that arrives
-// after the node was deactivated or activated again, or after this behaviour is gone, is dropped.
+// The banner is read on a worker thread (at most SelfAds::MaxBannerBytes of it) and its header
+// checked against SelfAds::BannerLimits (so a picture that claims too many pixels is never
+// decoded), then decoded within those limits (ImageDecoder::DecodeAsync: on that worker, by a
+// helper process, on the desktop; by the browser, which decodes only asynchronously, in the web
+// build), and the result comes back through the main-thread queue; until then the node is active
+// but shows nothing new. A result that arrives after the node was deactivated or activated
+// again, or after this behaviour is gone, is dropped.
 //
 // A banner is 800 x 200 pixels: a larger picture shows the 800 x 200 at its bottom-left corner,
 // a smaller one is shown whole. A banner that cannot be read or decoded is logged; the node stays
-// active with its previous picture, and the animator is not raised. The banner answers taps only
-// while a picture of this activation is in place, so an invisible banner never opens a page.
+// active with its previous picture, and the animator is not raised. One that the decoder refuses
+// (not a picture, damaged, over the limits, or it broke the decoder) is removed from the data
+// folder too, so that the next due fetch fetches it again instead of every pick failing on it; a
+// decode that could not be tried (the game shutting down) removes nothing. The banner answers
+// taps only while a picture of this activation is in place, so an invisible banner never opens a
+// page.
 #pragma once
 
 #include <cstdint>
@@ -60,14 +66,18 @@ protected:
     void OnActivate() override;
 
 private:
-    // What the worker made of a saved banner: its pixels, or why there are none.
+    // What the worker made of a saved banner: its pixels, or why there are none (and whether the
+    // file itself is at fault).
     struct Decoded {
         std::shared_ptr<const engine::Bitmap> Pixels;
         std::string Problem;
+        bool Refused = false;
     };
-    // The saved banner's bytes when its header says it may be decoded; else nullopt, with why in
-    // `problem`. Any thread.
-    static std::optional<std::vector<uint8_t>> ReadChecked(const std::filesystem::path& path, std::string& problem);
+    // The saved banner's bytes when its size and header say it may be decoded; else nullopt, with
+    // why in `problem` and `refused` set when the file is at fault. Any thread.
+    static std::optional<std::vector<uint8_t>> ReadChecked(const std::filesystem::path& path, std::string& problem,
+                                                           bool& refused);
+    void RemoveRefused(const std::string& fileName);  // main thread
 
     engine::Routine DelayedActive();
     void StartDecode(const SelfAdItem& item);                       // steps 6 and 7, on a worker

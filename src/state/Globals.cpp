@@ -11,6 +11,13 @@
 namespace velkaro {
 
 namespace {
+int saveTogetherDepth = 0;  // SaveTogether scopes open now (main thread only)
+
+void SaveUnlessTogether()
+{
+    if (saveTogetherDepth == 0) engine::Settings().Save();
+}
+
 int ReadInt(std::string_view key, int fallback)
 {
     return engine::Settings().GetInt(key, fallback);
@@ -27,7 +34,7 @@ std::string ReadString(std::string_view key)
 void WriteInt(std::string_view key, int value)
 {
     engine::Settings().SetInt(key, value);
-    engine::Settings().Save();
+    SaveUnlessTogether();
 }
 void WriteBool(std::string_view key, bool value)
 {
@@ -36,9 +43,18 @@ void WriteBool(std::string_view key, bool value)
 void WriteString(std::string_view key, std::string_view value)
 {
     engine::Settings().SetString(key, value);
-    engine::Settings().Save();
+    SaveUnlessTogether();
 }
 }  // namespace
+
+Globals::SaveTogether::SaveTogether()
+{
+    ++saveTogetherDepth;
+}
+Globals::SaveTogether::~SaveTogether()
+{
+    if (saveTogetherDepth > 0 && --saveTogetherDepth == 0) engine::Settings().Save();
+}
 
 int Globals::TotalCoins()
 {
@@ -130,6 +146,15 @@ void Globals::SetIsDarkTheme(bool value)
 {
     WriteBool(PrefsName::ThemeMode, value);
 }
+bool Globals::IsThemeChosen()
+{
+    if (!engine::Settings().HasKey(PrefsName::ThemeChosen)) return IsDarkTheme();
+    return ReadBool(PrefsName::ThemeChosen, false);
+}
+void Globals::SetIsThemeChosen(bool value)
+{
+    WriteBool(PrefsName::ThemeChosen, value);
+}
 int Globals::LevelNotificatoinId()
 {
     return ReadInt(PrefsName::LevelNotificatoinId, -1);
@@ -137,6 +162,14 @@ int Globals::LevelNotificatoinId()
 void Globals::SetLevelNotificatoinId(int value)
 {
     WriteInt(PrefsName::LevelNotificatoinId, value);
+}
+std::string Globals::LevelFinished()
+{
+    return ReadString(PrefsName::LevelFinished);
+}
+void Globals::SetLevelFinished(std::string_view value)
+{
+    WriteString(PrefsName::LevelFinished, value);
 }
 
 void Globals::ResetLaunchState()
@@ -156,6 +189,7 @@ void Globals::ResetLaunchState()
     ContinueForVideoCount = 0;
     ShopRewardAdCount = 0;
     currentLevelMendLogged = false;
+    saveTogetherDepth = 0;
 }
 
 // ---- the gift clock ----------------------------------------------------------------------------

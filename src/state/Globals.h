@@ -8,6 +8,9 @@
 //  - The stored file may have been damaged or edited: a value of the wrong type reads as the
 //    default, and CurrentLevel outside 1 to NumTotalLevels + 1 reads as the nearest of them
 //    (logged once a run); arithmetic on stored integers saturates (engine::SaturatingAdd).
+//  - Writes that belong together (a level finished and the coins it paid, a price and what it
+//    bought, the next level and the reset of the last one's scratch) are made inside one
+//    SaveTogether: they are saved at once when it ends, so a kill keeps all of them or none.
 //  - Transient fields live in memory only and start from the values below at every launch
 //    (ResetLaunchState); nothing else resets them.
 //  - Globals is also a behaviour on a scene node that stays active for the whole run; its start
@@ -47,8 +50,25 @@ public:
     static void SetClaimedDailyGiftCount(int value);
     static bool IsDarkTheme();  // "themeMode", false
     static void SetIsDarkTheme(bool value);
+    // "themeChosen": the player picked the theme (else a start follows the system's). Absent,
+    // as in a store from before it existed, only a stored dark theme counts as a choice: light
+    // was the default then, dark was always picked.
+    static bool IsThemeChosen();
+    static void SetIsThemeChosen(bool value);
     static int LevelNotificatoinId();  // "levelNotificationId", -1
     static void SetLevelNotificatoinId(int value);
+    static std::string LevelFinished();  // "levelFinished", "": how the level in play was finished (LevelFinish.h)
+    static void SetLevelFinished(std::string_view value);
+
+    // While one of these lives, the setters write without saving; the outermost saves every
+    // write at once as it ends. Main thread only, as every setter.
+    class SaveTogether {
+    public:
+        SaveTogether();
+        ~SaveTogether();
+        SaveTogether(const SaveTogether&) = delete;
+        SaveTogether& operator=(const SaveTogether&) = delete;
+    };
 
     // ---- tuning constants -----------------------------------------------------------------
     static constexpr std::string_view PackageName = "com.ostrandel.anagram";

@@ -18,8 +18,11 @@ struct PrefsName {
     static constexpr std::string_view LastGiftTime = "lastGiftTime";
     static constexpr std::string_view ClaimedDailyGifts = "claimedDailyGifts";
     static constexpr std::string_view ThemeMode = "themeMode";
+    static constexpr std::string_view ThemeChosen = "themeChosen";
     // The field keeps the name the game's code uses everywhere; the stored key is spelt right.
     static constexpr std::string_view LevelNotificatoinId = "levelNotificationId";
+    // How the level in play was finished, until the next level is set up (LevelFinish.h).
+    static constexpr std::string_view LevelFinished = "levelFinished";
 };
 
 // The popup type names that Globals::PopupType carries to the confirmation popup.

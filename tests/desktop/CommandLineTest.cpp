@@ -40,7 +40,8 @@ TEST(CommandLine, EachArgumentListChoosesWhatTheProgramDoes)
         {{"--data-folder=/tmp/w"}, Action::Play, "/tmp/w"},
         {{"--data-folder", "a", "--data-folder", "b"}, Action::Play, "b"},  // the last one counts
         {{"--data-folder", "--help"}, Action::Play, "--help"},              // a value, whatever it looks like
-        {{"--help", "--bogus"}, Action::Refuse, ""},                        // a slip is never ignored
+        {{"--speak", "--data-folder", "/tmp/s"}, Action::Play, "/tmp/s"},
+        {{"--help", "--bogus"}, Action::Refuse, ""},  // a slip is never ignored
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -69,6 +70,7 @@ TEST(CommandLine, RefusesWhatItDoesNotTakeWithOneLineThatPointsToHelp)
         {{"--data-folder="}, "--data-folder needs a value"},
         {{"--help=yes"}, "--help takes no value"},
         {{"--version=2"}, "--version takes no value"},
+        {{"--speak=yes"}, "--speak takes no value"},
         // The runs the game starts itself belong to the first argument only.
         {{"--data-folder", "/tmp/v", "--deliver-notice", "3"}, "--deliver-notice must be the first argument"},
         {{"--help", "--promotion-helper"}, "--promotion-helper must be the first argument"},
@@ -85,9 +87,10 @@ TEST(CommandLine, RefusesWhatItDoesNotTakeWithOneLineThatPointsToHelp)
 
 TEST(CommandLine, ReadsTheProgramsOwnArgumentVector)
 {
-    const char* argv[] = {"velkaro", "--data-folder", "/tmp/x", nullptr};
-    const CommandLine got = CommandLine::Parse(3, argv);
+    const char* argv[] = {"velkaro", "--data-folder", "/tmp/x", "--speak", nullptr};
+    const CommandLine got = CommandLine::Parse(4, argv);
     EXPECT_EQ(got.What, Action::Play);
+    EXPECT_TRUE(got.Speak);
     ASSERT_TRUE(got.DataFolder);
     EXPECT_EQ(got.DataFolder->string(), "/tmp/x");
 }

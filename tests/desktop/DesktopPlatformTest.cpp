@@ -1,9 +1,19 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -66,6 +76,165 @@ TEST_F(DesktopPlatformTest, QuittingSavesWhatWasNotSavedYetAndKeepsALogFile)
     EXPECT_TRUE(std::filesystem::exists(folder_ / "velkaro.log"));
 }
 
+// A save that found the file held by another program is tried again by the platform itself, so
+// the change reaches the disk once the other program is done, though the player changes nothing
+// more.
+TEST_F(DesktopPlatformTest, AChangeAHeldFileDidNotTakeIsSavedOnceItIsFreeWithoutAnotherChange)
+{
+    std::string error;
+    auto platform = Start(error);
+    ASSERT_TRUE(platform) << error;
+    platform->Settings().SetInt("coins", 50);
+    platform->Settings().Save();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((folder_ / "settings.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO settings VALUES('other', 1)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    platform->Settings().SetInt("coins", 45);
+    platform->Settings().Save();
+    ASSERT_TRUE(platform->Settings().RetryWanted());
+    platform->Update();
+    EXPECT_LE(platform->SecondsUntilDue(), 0.25) << "the main loop wakes for the next try";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    for (int i = 0; i < 100 && platform->Settings().HasUnsavedChanges(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        platform->Update();
+    }
+    EXPECT_FALSE(platform->Settings().HasUnsavedChanges());
+    platform.reset();
+    sqlite3* db = nullptr;
+    sqlite3_open((folder_ / "settings.db").c_str(), &db);
+    int coins = 0;
+    sqlite3_exec(
+        db, "SELECT value FROM settings WHERE key = 'coins'",
+        [](void* out, int, char** values, char**) { return *static_cast<int*>(out) = std::atoi(values[0]), 0; }, &coins,
+        nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(coins, 45);
+}
+
+// ---- a start that cannot write ---------------------------------------------------------------
+//
+// A start plays whenever the stored progress can be read: from memory when the data folder
+// cannot be written, saying so at once (SaveFailing, which the game shows). Made without root or
+// a file system image, as the store's tests do: RLIMIT_FSIZE refuses every write as a full disk
+// does; a child that drops to "nobody" meets a read-only folder (root may write anything).
+
+// Runs `work` in a child process; its exit status (0: every check in it held, else the number of
+// the first that failed).
+int InChild(const std::function<int()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(work());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+int AsNobody(const std::filesystem::path& folder, const std::function<int()>& work)
+{
+    return InChild([&]() -> int {
+        if (::geteuid() == 0) {
+            constexpr uid_t Nobody = 65534;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+                if (::lchown(entry.path().c_str(), Nobody, Nobody) != 0) return 90;
+            if (::chown(folder.c_str(), Nobody, Nobody) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+                return 91;
+        }
+        return work();
+    });
+}
+
+class StartThatCannotWrite : public DesktopPlatformTest {
+protected:
+    void SetUp() override
+    {
+        DesktopPlatformTest::SetUp();
+        std::string error;
+        auto platform = Start(error);
+        ASSERT_TRUE(platform) << error;
+        platform->Settings().SetInt("coins", 120);
+        platform->Settings().SetInt("currentLevel", 37);
+        platform->Settings().Save();
+    }  // an orderly quit: the progress is in settings.db
+    // In the child: started, playing the stored progress, saving known not to work; and a change
+    // stays in memory.
+    int PlaysFromMemory(bool expectRefusal = false)
+    {
+        std::string error;
+        auto platform = Start(error);
+        if (expectRefusal) return platform ? 10 : (error.find("holds no saved progress") != std::string::npos ? 0 : 11);
+        if (!platform) {
+            std::fprintf(stderr, "refused: %s\n", error.c_str());
+            return 1;
+        }
+        SettingsStore& settings = platform->Settings();
+        if (settings.GetInt("coins", 0) != 120 || settings.GetInt("currentLevel", 0) != 37) return 2;
+        if (!settings.SaveFailing()) return 3;  // the player is told from the first frame
+        settings.SetInt("coins", 119);
+        settings.Save();
+        if (settings.GetInt("coins", 0) != 119 || !settings.HasUnsavedChanges()) return 4;
+        std::string second;
+        if (Start(second) || second.find("already running") == std::string::npos) return 5;  // still one copy
+        return 0;
+    }
+};
+
+TEST_F(StartThatCannotWrite, OnAFullDiskPlaysTheStoredProgress)
+{
+    const int failed = InChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails (EFBIG) instead of ending the child
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return PlaysFromMemory();
+    });
+    EXPECT_EQ(failed, 0) << "check " << failed << " in the child failed";
+    std::string error;
+    auto again = Start(error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->Settings().GetInt("coins", 0), 120) << "the file is as it was";
+    EXPECT_FALSE(again->Settings().SaveFailing());
+}
+
+TEST_F(StartThatCannotWrite, InAReadOnlyFolderPlaysTheStoredProgressWithOrWithoutItsLockFile)
+{
+    for (const bool lockFile : {true, false}) {
+        SCOPED_TRACE(lockFile ? "the lock file is there" : "no lock file, and none can be made");
+        if (!lockFile) std::filesystem::remove(folder_ / "velkaro.lock");
+        const int failed = AsNobody(folder_, [&] {
+            std::filesystem::permissions(folder_,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+            return PlaysFromMemory();
+        });
+        EXPECT_EQ(failed, 0) << "check " << failed << " in the child failed";
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+    }
+}
+
+TEST_F(StartThatCannotWrite, AFolderThatCannotBeWrittenAndHoldsNoProgressIsRefused)
+{
+    std::filesystem::remove(folder_ / "settings.db");
+    const int failed = AsNobody(folder_, [&] {
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        return PlaysFromMemory(/*expectRefusal=*/true);
+    });
+    EXPECT_EQ(failed, 0) << "check " << failed << " in the child failed";
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+}
+
+TEST_F(DesktopPlatformTest, ADataFolderPathThatIsAFileIsRefused)
+{
+    std::ofstream(folder_) << "not a folder";
+    std::string error;
+    EXPECT_FALSE(Start(error));
+    EXPECT_NE(error.find("cannot be made"), std::string::npos) << error;
+    std::filesystem::remove(folder_);
+}
+
 // ---- decoding pictures ---------------------------------------------------------------------
 
 std::vector<uint8_t> PngOf(int w, int h, uint32_t argb)
@@ -85,7 +254,7 @@ TEST(SdlImageDecoder, DecodesPngToRgbaAndRefusesEverythingElse)
 {
     SdlImageDecoder decoder;
     const std::vector<uint8_t> png = PngOf(3, 2, 0xFF102030);
-    const auto bitmap = decoder.Decode(png);
+    const auto bitmap = decoder.Decode(png, {}).Pixels;
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->Width, 3);
     EXPECT_EQ(bitmap->Height, 2);
@@ -98,10 +267,11 @@ TEST(SdlImageDecoder, DecodesPngToRgbaAndRefusesEverythingElse)
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>";
     const std::vector<uint8_t> garbage{'h', 'e', 'l', 'l', 'o'};
     const std::vector<uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
-    EXPECT_FALSE(decoder.Decode(std::vector<uint8_t>(svg.begin(), svg.end())));
-    EXPECT_FALSE(decoder.Decode(garbage));
-    EXPECT_FALSE(decoder.Decode(truncated));
-    EXPECT_FALSE(decoder.Decode({}));
+    for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>(svg.begin(), svg.end()), garbage, truncated, {}}) {
+        const DecodedPicture refused = decoder.Decode(bad, {});
+        EXPECT_FALSE(refused.Pixels);
+        EXPECT_TRUE(refused.Refused) << "the bytes are at fault";
+    }
 }
 
 // PNG's chunk checksum (CRC-32, as zlib computes it), so that a forged header is a valid one.
@@ -133,9 +303,10 @@ TEST(SdlImageDecoder, RefusesAPictureOverTheLimitFromItsHeaderAlone)
 {
     SdlImageDecoder decoder;
     const std::vector<uint8_t> png = PngOf(3, 2, 0xFF102030);
-    ASSERT_TRUE(decoder.Decode(WithClaimedSize(png, 3, 2))) << "the forging itself keeps a good PNG good";
-    EXPECT_FALSE(decoder.Decode(WithClaimedSize(png, 60000, 60000)));
-    EXPECT_FALSE(decoder.Decode(WithClaimedSize(png, PictureHeader::MaxSide + 1, 2)));
+    ASSERT_TRUE(decoder.Decode(WithClaimedSize(png, 3, 2), {}).Pixels) << "the forging itself keeps a good PNG good";
+    EXPECT_FALSE(decoder.Decode(WithClaimedSize(png, 60000, 60000), {}).Pixels);
+    EXPECT_FALSE(decoder.Decode(WithClaimedSize(png, PictureHeader::MaxSide + 1, 2), {}).Pixels);
+    EXPECT_FALSE(decoder.Decode(png, PictureLimits{2, 2}).Pixels) << "the caller's own limits hold as well";
 }
 
 TEST(PictureHeader, ReadsTheSizeOfPicturesSdlImageWrites)
@@ -158,7 +329,7 @@ TEST(PictureHeader, ReadsTheSizeOfPicturesSdlImageWrites)
     EXPECT_EQ(fromPng->Format, PictureFormat::Png);
     EXPECT_EQ(fromPng->Width, 5);
     EXPECT_EQ(fromPng->Height, 4);
-    const auto decoded = SdlImageDecoder().Decode(jpeg);
+    const auto decoded = SdlImageDecoder().Decode(jpeg, {}).Pixels;
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->Width, 37);
 }

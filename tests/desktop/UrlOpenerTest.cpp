@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/desktop/sdl/XdgUrlOpener.h"
@@ -89,6 +90,34 @@ TEST_F(XdgUrlOpenerTest, AnOpenerThatFailsOrIsMissingIsLogged)
     missing.Open("https://example.org/");
     WaitForOpeners(missing);
     EXPECT_TRUE(log_->Contains(engine::LogLevel::Error, "Could not open https://example.org/"));
+}
+
+// The caller hears once whether the address opened: true only when the opener exited with 0,
+// and not before the opener has been reaped by Poll; false at once for a refusal or a program
+// that cannot start.
+TEST_F(XdgUrlOpenerTest, TellsItsCallerOnceWhetherTheAddressOpened)
+{
+    struct Case {
+        const char* Url;
+        bool MissingProgram;
+        bool AnsweredAtOnce;
+        bool Opened;
+    } cases[] = {
+        {"https://example.org/ok", false, false, true},
+        {"https://example.org/fail", false, false, false},  // the opener exits 1
+        {"https://example.org/ok", true, true, false},
+        {"file:///etc/passwd", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Url) + (c.MissingProgram ? " (no opener)" : ""));
+        engine::XdgUrlOpener opener(c.MissingProgram ? (dir_ / "no-such-opener").string() : script_.string());
+        std::vector<bool> answers;
+        opener.Open(c.Url, [&](bool opened) { answers.push_back(opened); });
+        EXPECT_EQ(answers.size(), c.AnsweredAtOnce ? 1u : 0u);
+        WaitForOpeners(opener);
+        opener.Poll();
+        EXPECT_EQ(answers, std::vector<bool>{c.Opened});
+    }
 }
 
 }  // namespace

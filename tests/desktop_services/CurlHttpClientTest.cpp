@@ -1,6 +1,9 @@
 // The HTTP GET to a file against a real server on 127.0.0.1 in this process: a body is saved
 // whole or not at all, bad statuses, refused connections, oversized bodies, foreign schemes
 // (asked for or redirected to), stalls and unverifiable certificates all end in HttpError.
+// Each case runs twice: with libcurl in this process (CurlHttpClient, as the promotion helper
+// runs it) and as the game makes its requests (HelperHttpClient: each in a helper process, this
+// test program started again, see HelperMain.cpp).
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -18,6 +21,7 @@
 
 #include "TempFolder.h"
 #include "platform/desktop/services/CurlHttpClient.h"
+#include "platform/desktop/services/HelperHttpClient.h"
 
 namespace desktoptest {
 namespace {
@@ -39,7 +43,7 @@ std::string ReadFile(const fs::path& file)
 }
 
 // The routes every test can use; runs on its own thread until the fixture ends.
-void AddRoutes(httplib::Server& server, std::atomic<bool>& stopping)
+void AddRoutes(httplib::Server& server, std::atomic<bool>& stopping, std::atomic<int>& stalled)
 {
     server.Get("/ok", [](const httplib::Request&, httplib::Response& r) {
         r.set_content(Body(100000), "application/octet-stream");
@@ -66,7 +70,8 @@ void AddRoutes(httplib::Server& server, std::atomic<bool>& stopping)
     server.Get("/to-file", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("file:///etc/passwd"); });
     server.Get("/to-ftp", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("ftp://127.0.0.1/x"); });
     server.Get("/loop", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); });
-    server.Get("/stall", [&stopping](const httplib::Request&, httplib::Response& r) {
+    server.Get("/stall", [&stopping, &stalled](const httplib::Request&, httplib::Response& r) {
+        ++stalled;
         for (int i = 0; i < 100 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         r.set_content("late", "text/plain");
     });
@@ -76,7 +81,8 @@ class LocalServer {
 public:
     explicit LocalServer(std::unique_ptr<httplib::Server> server) : server_(std::move(server))
     {
-        AddRoutes(*server_, stopping_);
+        server_->set_logger([this](const httplib::Request&, const httplib::Response&) { ++answered_; });
+        AddRoutes(*server_, stopping_, stalled_);
         port_ = server_->bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_->listen_after_bind(); });
         while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -88,15 +94,40 @@ public:
         thread_.join();
     }
     int Port() const { return port_; }
+    int Answered() const { return answered_.load(); }  // requests answered so far
+    // Waits until a request is being held in /stall (at most 30 s); false if none came.
+    bool WaitForStall() const
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (stalled_.load() == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return stalled_.load() > 0;
+    }
 
 private:
     std::unique_ptr<httplib::Server> server_;
     std::atomic<bool> stopping_{false};
+    std::atomic<int> stalled_{0};
+    std::atomic<int> answered_{0};
     int port_ = 0;
     std::thread thread_;
 };
 
-class HttpGet : public TempFolderTest {
+// Which client a case runs through.
+enum class Via { Curl, Helper };
+
+std::string ViaName(const ::testing::TestParamInfo<Via>& info)
+{
+    return info.param == Via::Curl ? "CurlInThisProcess" : "HelperProcess";
+}
+
+std::unique_ptr<HttpClient> Client(Via via, HttpLimits limits)
+{
+    if (via == Via::Curl) return std::make_unique<CurlHttpClient>(std::move(limits));
+    return std::make_unique<HelperHttpClient>(std::move(limits));
+}
+
+class HttpGet : public TempFolderTest, public ::testing::WithParamInterface<Via> {
 protected:
     std::string Url(const std::string& path) const
     {
@@ -119,25 +150,52 @@ protected:
         l.TotalTimeoutSeconds = 30;
         return l;
     }
+    static constexpr int64_t Any = int64_t{1} << 40;  // a request that leaves the cap to the client
     LocalServer server{std::make_unique<httplib::Server>()};
-    CurlHttpClient client{Limits()};
+    std::unique_ptr<HttpClient> owned = Client(GetParam(), Limits());
+    HttpClient& client = *owned;
 };
 
-TEST_F(HttpGet, ABodyIsSavedWholeAndNothingElseIsLeftInTheFolder)
+INSTANTIATE_TEST_SUITE_P(Both, HttpGet, ::testing::Values(Via::Curl, Via::Helper), ViaName);
+
+TEST_P(HttpGet, ABodyIsSavedWholeAndNothingElseIsLeftInTheFolder)
 {
-    client.GetToFile(Url("/ok"), Target());
+    client.GetToFile(Url("/ok"), Target(), Any);
     EXPECT_EQ(ReadFile(Target()), Body(100000));
     EXPECT_EQ(FolderContents(), std::vector<std::string>{"ads.json"});
 
-    client.GetToFile(Url("/to-ok"), folder / "followed.bin");  // an http redirect is followed
+    client.GetToFile(Url("/to-ok"), folder / "followed.bin", Any);  // an http redirect is followed
     EXPECT_EQ(ReadFile(folder / "followed.bin"), Body(100000));
 
-    client.GetToFile(Url("/empty"), folder / "empty.bin");  // 204: an empty body is still a body
+    client.GetToFile(Url("/empty"), folder / "empty.bin", Any);  // 204: an empty body is still a body
     EXPECT_TRUE(fs::exists(folder / "empty.bin"));
     EXPECT_EQ(fs::file_size(folder / "empty.bin"), 0u);
 }
 
-TEST_F(HttpGet, EveryFailureThrowsAndLeavesNoFileAndAnEarlierFileUntouched)
+// A request names its own cap (a few KiB of index), and the client's limit caps every request.
+TEST_P(HttpGet, ABodyOverTheRequestsCapOrTheClientsIsRefused)
+{
+    try {
+        client.GetToFile(Url("/big"), Target(), 4096);
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than 4096 bytes"), std::string::npos) << e.what();
+    }
+    client.GetToFile(Url("/big"), Target(), 5000);  // exactly the cap is fine
+    EXPECT_EQ(ReadFile(Target()), Body(5000));
+
+    HttpLimits small = Limits();
+    small.MaxBytes = 4096;
+    try {
+        Client(GetParam(), small)->GetToFile(Url("/big"), folder / "more.bin", Any);
+        ADD_FAILURE() << "no error";
+    } catch (const HttpError& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than 4096 bytes"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(FolderContents(), std::vector<std::string>{"ads.json"});
+}
+
+TEST_P(HttpGet, EveryFailureThrowsAndLeavesNoFileAndAnEarlierFileUntouched)
 {
     const struct {
         const char* what;
@@ -159,17 +217,17 @@ TEST_F(HttpGet, EveryFailureThrowsAndLeavesNoFileAndAnEarlierFileUntouched)
     };
     HttpLimits small = Limits();
     small.MaxBytes = 4096;
-    CurlHttpClient capped(small);
+    const std::unique_ptr<HttpClient> capped = Client(GetParam(), small);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::ofstream(folder / "earlier.json") << "the index from last time";
         try {
-            capped.GetToFile(c.url, Target());
+            capped->GetToFile(c.url, Target(), Any);
             ADD_FAILURE() << "no error";
         } catch (const HttpError& e) {
             EXPECT_NE(std::string(e.what()).find(c.because), std::string::npos) << e.what();
         }
-        EXPECT_THROW(capped.GetToFile(c.url, folder / "earlier.json"), HttpError);
+        EXPECT_THROW(capped->GetToFile(c.url, folder / "earlier.json", Any), HttpError);
         EXPECT_EQ(ReadFile(folder / "earlier.json"), "the index from last time");
         EXPECT_EQ(FolderContents(), std::vector<std::string>{"earlier.json"});
     }
@@ -177,7 +235,10 @@ TEST_F(HttpGet, EveryFailureThrowsAndLeavesNoFileAndAnEarlierFileUntouched)
 
 // Where libcurl is not installed (or is some other library) the game is offline: every request
 // fails at once, nothing is written, and the log says why once, however many requests follow.
-TEST_F(HttpGet, WithoutLibcurlEveryRequestFailsAsOfflineWithOneLogLine)
+class CurlGet : public HttpGet {};
+INSTANTIATE_TEST_SUITE_P(InThisProcess, CurlGet, ::testing::Values(Via::Curl), ViaName);
+
+TEST_P(CurlGet, WithoutLibcurlEveryRequestFailsAsOfflineWithOneLogLine)
 {
     const struct {
         const char* what;
@@ -194,7 +255,7 @@ TEST_F(HttpGet, WithoutLibcurlEveryRequestFailsAsOfflineWithOneLogLine)
         CurlHttpClient offline(Limits(), c.names);
         for (int i = 0; i < 3; ++i) {
             try {
-                offline.GetToFile(Url("/ok"), Target());
+                offline.GetToFile(Url("/ok"), Target(), Any);
                 ADD_FAILURE() << "no error";
             } catch (const HttpError& e) {
                 EXPECT_NE(std::string(e.what()).find("offline"), std::string::npos) << e.what();
@@ -207,39 +268,62 @@ TEST_F(HttpGet, WithoutLibcurlEveryRequestFailsAsOfflineWithOneLogLine)
     }
     // The next name that does open is the one used.
     CurlHttpClient fallback(Limits(), {"libvelkaro-no-such-curl.so.4", "libcurl.so.4"});
-    fallback.GetToFile(Url("/ok"), Target());
+    fallback.GetToFile(Url("/ok"), Target(), Any);
     EXPECT_EQ(ReadFile(Target()), Body(100000));
 }
 
 // The desktop holds its client until the first frame is on the screen: a request made at start
-// waits for that, then fetches as any other.
-TEST_F(HttpGet, AHeldClientFetchesNothingUntilStarted)
+// waits for that (no helper started, nothing asked of the server), then fetches as any other.
+class HeldGet : public HttpGet {};
+INSTANTIATE_TEST_SUITE_P(AsTheGame, HeldGet, ::testing::Values(Via::Helper), ViaName);
+
+TEST_P(HeldGet, AHeldClientFetchesNothingUntilStarted)
 {
-    CurlHttpClient held(Limits());
+    HelperHttpClient held(Limits());
     held.HoldUntilStarted();
-    std::atomic<bool> done{false};
-    std::thread request([&] {
-        held.GetToFile(Url("/ok"), Target());
-        done = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(done.load());
+    std::thread request([&] { held.GetToFile(Url("/ok"), Target(), Any); });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (held.HeldRequests() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(held.HeldRequests(), 1) << "the request is waiting for the first frame";
+    EXPECT_EQ(server.Answered(), 0);
     EXPECT_TRUE(FolderContents().empty());
     held.Started();
     request.join();
     EXPECT_EQ(ReadFile(Target()), Body(100000));
     held.Started();  // again: nothing changes
-    held.GetToFile(Url("/ok"), folder / "again.bin");
+    held.GetToFile(Url("/ok"), folder / "again.bin", Any);
     EXPECT_TRUE(fs::exists(folder / "again.bin"));
 }
 
-TEST_F(HttpGet, UpperCaseSchemesAreStillHttp)
+TEST_P(HeldGet, CancellingEndsTheWaitForTheFirstFrame)
 {
-    client.GetToFile("HTTP://127.0.0.1:" + std::to_string(server.Port()) + "/ok", Target());
+    HelperHttpClient held(Limits());
+    held.HoldUntilStarted();
+    std::string reason;
+    std::thread request([&] {
+        try {
+            held.GetToFile(Url("/ok"), Target(), Any);
+        } catch (const HttpError& e) {
+            reason = e.what();
+        }
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (held.HeldRequests() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    held.CancelAll();
+    request.join();
+    EXPECT_NE(reason.find("cancelled"), std::string::npos) << reason;
+    EXPECT_EQ(server.Answered(), 0);
+}
+
+TEST_P(HttpGet, UpperCaseSchemesAreStillHttp)
+{
+    client.GetToFile("HTTP://127.0.0.1:" + std::to_string(server.Port()) + "/ok", Target(), Any);
     EXPECT_EQ(fs::file_size(Target()), 100000u);
 }
 
-TEST_F(HttpGet, ARefusedConnectionThrows)
+TEST_P(HttpGet, ARefusedConnectionThrows)
 {
     // A port that was just free: bound, then closed, so nothing listens there.
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -250,52 +334,52 @@ TEST_F(HttpGet, ARefusedConnectionThrows)
     socklen_t len = sizeof a;
     ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
     ::close(s);
-    EXPECT_THROW(client.GetToFile("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/ok", Target()),
+    EXPECT_THROW(client.GetToFile("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/ok", Target(), Any),
                  HttpError);
     EXPECT_TRUE(FolderContents().empty());
 }
 
-TEST_F(HttpGet, AServerThatStallsPastTheTotalTimeOutIsAbandoned)
+TEST_P(HttpGet, AServerThatStallsPastTheTotalTimeOutIsAbandoned)
 {
     HttpLimits quick = Limits();
     quick.TotalTimeoutSeconds = 1;
-    EXPECT_THROW(CurlHttpClient(quick).GetToFile(Url("/stall"), Target()), HttpError);
+    EXPECT_THROW(Client(GetParam(), quick)->GetToFile(Url("/stall"), Target(), Any), HttpError);
     EXPECT_TRUE(FolderContents().empty());
 }
 
-TEST_F(HttpGet, CancellingEndsATransferInFlightAndEveryLaterOne)
+TEST_P(HttpGet, CancellingEndsATransferInFlightAndEveryLaterOne)
 {
     // The stalled GET (30 s total time-out) runs on a thread; cancelling must end it as the
     // game ends its workers at shut-down, with the cancellation as the reason.
     std::string reason;
     std::thread worker([&] {
         try {
-            client.GetToFile(Url("/stall"), Target());
+            client.GetToFile(Url("/stall"), Target(), Any);
         } catch (const HttpError& e) {
             reason = e.what();
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(server.WaitForStall()) << "the GET never reached the server";
     client.CancelAll();
     worker.join();
     EXPECT_NE(reason.find("cancelled"), std::string::npos) << reason;
     EXPECT_TRUE(FolderContents().empty());
-    EXPECT_THROW(client.GetToFile(Url("/ok"), Target()), HttpError) << "later GETs fail at once";
+    EXPECT_THROW(client.GetToFile(Url("/ok"), Target(), Any), HttpError) << "later GETs fail at once";
 }
 
-TEST_F(HttpGet, AMissingFolderThrows)
+TEST_P(HttpGet, AMissingFolderThrows)
 {
-    EXPECT_THROW(client.GetToFile(Url("/ok"), folder / "no" / "such" / "ads.json"), HttpError);
+    EXPECT_THROW(client.GetToFile(Url("/ok"), folder / "no" / "such" / "ads.json", Any), HttpError);
 }
 
-TEST_F(HttpGet, CallsFromSeveralThreadsAtOnceEachGetTheirWholeFile)
+TEST_P(HttpGet, CallsFromSeveralThreadsAtOnceEachGetTheirWholeFile)
 {
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&, i] {
             try {
-                client.GetToFile(Url("/ok"), folder / ("banner" + std::to_string(i) + ".png"));
+                client.GetToFile(Url("/ok"), folder / ("banner" + std::to_string(i) + ".png"), Any);
             } catch (const HttpError&) {
                 ++failures;
             }
@@ -348,39 +432,42 @@ struct Certificate {
     X509* cert = nullptr;
 };
 
-class HttpsGet : public TempFolderTest {
+class HttpsGet : public TempFolderTest, public ::testing::WithParamInterface<Via> {
 protected:
     void Serve(const Certificate& c)
     {
         server = std::make_unique<LocalServer>(std::make_unique<httplib::SSLServer>(c.cert, c.key));
     }
     std::string Url() const { return "https://127.0.0.1:" + std::to_string(server->Port()) + "/ok"; }
-    CurlHttpClient Trusting(const Certificate& c) const
+    std::unique_ptr<HttpClient> Trusting(const Certificate& c) const
     {
         c.WritePem(folder / "trusted.pem");
         HttpLimits l;
         l.CaBundle = folder / "trusted.pem";
-        return CurlHttpClient(l);
+        return Client(GetParam(), l);
     }
+    static constexpr int64_t Any = int64_t{1} << 40;
     std::unique_ptr<LocalServer> server;
 };
 
-TEST_F(HttpsGet, ACertificateThatCannotBeVerifiedIsRefusedAndATrustedOneAccepted)
+INSTANTIATE_TEST_SUITE_P(Both, HttpsGet, ::testing::Values(Via::Curl, Via::Helper), ViaName);
+
+TEST_P(HttpsGet, ACertificateThatCannotBeVerifiedIsRefusedAndATrustedOneAccepted)
 {
     const Certificate self("IP:127.0.0.1");
     Serve(self);
-    EXPECT_THROW(CurlHttpClient().GetToFile(Url(), folder / "refused.bin"), HttpError);
+    EXPECT_THROW(Client(GetParam(), {})->GetToFile(Url(), folder / "refused.bin", Any), HttpError);
     EXPECT_FALSE(fs::exists(folder / "refused.bin"));
 
-    Trusting(self).GetToFile(Url(), folder / "accepted.bin");  // the same server, now trusted
+    Trusting(self)->GetToFile(Url(), folder / "accepted.bin", Any);  // the same server, now trusted
     EXPECT_EQ(ReadFile(folder / "accepted.bin"), Body(100000));
 }
 
-TEST_F(HttpsGet, ATrustedCertificateForAnotherHostIsRefused)
+TEST_P(HttpsGet, ATrustedCertificateForAnotherHostIsRefused)
 {
     const Certificate other("DNS:cdn.example.org");
     Serve(other);
-    EXPECT_THROW(Trusting(other).GetToFile(Url(), folder / "refused.bin"), HttpError);
+    EXPECT_THROW(Trusting(other)->GetToFile(Url(), folder / "refused.bin", Any), HttpError);
     EXPECT_FALSE(fs::exists(folder / "refused.bin"));
 }
 

@@ -1,8 +1,8 @@
 // FakeSystemd: `systemd-run` and `systemctl` of the test's own, alone on PATH while it lives
 // (the real ones are never reached): small shell scripts that record every call, one argument a
-// line, and answer as told: succeed; fail as systemd-run does without a user session; hang; wait
-// until the test releases them; or be missing altogether (systemctl is still there, to show
-// that nothing more is asked).
+// line, and answer as told: succeed; fail as systemd-run does without a user session; say the
+// unit's name is taken (the first time only, or every time); hang; wait until the test releases
+// them; or be missing altogether (systemctl is still there, to show that nothing more is asked).
 #pragma once
 
 #include <fcntl.h>
@@ -21,10 +21,13 @@ namespace desktoptest {
 
 class FakeSystemd {
 public:
-    enum class Run { Succeeds, Fails, Hangs, WaitsForRelease, Missing };
+    enum class Run { Succeeds, Fails, TakenOnce, AlwaysTaken, Hangs, WaitsForRelease, Missing };
 
     FakeSystemd(const std::filesystem::path& folder, Run run = Run::Succeeds)
-        : bin_(folder / "fake-bin"), calls_(folder / "systemd-calls"), release_(folder / "release")
+        : bin_(folder / "fake-bin"),
+          calls_(folder / "systemd-calls"),
+          release_(folder / "release"),
+          taken_(folder / "taken-once")
     {
         std::filesystem::create_directories(bin_);
         if (run != Run::Missing) Script("systemd-run", run);
@@ -83,6 +86,12 @@ public:
     {
         return {"systemctl", "--user", "stop", "velkaro-notice-" + std::to_string(id) + ".timer"};
     }
+    // Stopping whatever holds the name: the timer and its service.
+    static std::vector<std::string> UnitStop(int id)
+    {
+        const std::string unit = "velkaro-notice-" + std::to_string(id);
+        return {"systemctl", "--user", "stop", unit + ".timer", unit + ".service"};
+    }
     // Lets a waiting systemd-run go on (opened read-write, so this never blocks).
     void Release()
     {
@@ -100,12 +109,18 @@ private:
         s << "{ echo " << name << "; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo --end--; } >> '"
           << calls_.string() << "'\n";
         if (run == Run::Fails) s << "echo 'Failed to connect to bus: No medium found' >&2\nexit 1\n";
+        const char* taken =
+            "echo 'Failed to start transient timer unit: Unit velkaro-notice.timer was already loaded or has a "
+            "fragment file.' >&2\nexit 1\n";
+        if (run == Run::TakenOnce)
+            s << "[ -e '" << taken_.string() << "' ] && exit 0\n: > '" << taken_.string() << "'\n" << taken;
+        if (run == Run::AlwaysTaken) s << taken;
         if (run == Run::Hangs) s << "exec /bin/sleep 30\n";
         std::ofstream(file) << s.str();
         std::filesystem::permissions(file, std::filesystem::perms::owner_all);
     }
 
-    std::filesystem::path bin_, calls_, release_;
+    std::filesystem::path bin_, calls_, release_, taken_;
     std::string oldPath_;
     int releaseFd_ = -1;
 };

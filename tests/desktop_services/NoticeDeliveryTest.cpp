@@ -14,6 +14,7 @@
 #include "TempFolder.h"
 #include "platform/desktop/services/NoticeDelivery.h"
 #include "platform/desktop/services/SqliteNotificationScheduler.h"
+#include "platform/desktop/services/StoredNotice.h"
 #include "platform/desktop/store/DataFolder.h"
 #include "platform/desktop/store/SqliteSettingsStore.h"
 #include "platform/headless/ManualClock.h"
@@ -216,6 +217,132 @@ TEST_F(Delivery, ANoticeIsShownOnceWhetherTheRunningGameOrItsTimerComesFirst)
         EXPECT_EQ(timerShown->Take().size() + gameShown->Take().size(), 1u);
         EXPECT_EQ(game->PendingCount(), 0u);
     }
+}
+
+// ---- a notice no service showed ----------------------------------------------------------------
+
+TEST_F(Delivery, ANoticeNoServiceShowedStaysPendingAndAsksForAnotherTimerWithinTheHour)
+{
+    Stored(51, 600, "Your FREE gift is ready.");
+    std::vector<std::pair<int, double>> retries;
+    const auto retry = [&](int id, double seconds) { retries.emplace_back(id, seconds); };
+    timerShown->Answer = ShowOutcome::NotShown;
+    clock.Advance(600);
+    RecordingPresenter presenter(timerShown);
+    EXPECT_EQ(NoticeDelivery::Deliver(file(), 51, clock, presenter, retry), Outcome::NotShown);
+    EXPECT_EQ(Rows(), 1) << "kept";
+    ASSERT_EQ(retries.size(), 1u);
+    EXPECT_EQ(retries[0], std::make_pair(51, 300.0));
+
+    clock.Advance(300);  // the second timer; the service answers now
+    timerShown->Answer = ShowOutcome::Shown;
+    EXPECT_EQ(NoticeDelivery::Deliver(file(), 51, clock, presenter, retry), Outcome::Shown);
+    EXPECT_EQ(timerShown->Take().size(), 1u);
+    EXPECT_EQ(Rows(), 0);
+
+    Stored(52, 600, "Level 3: It starts with BR***");  // late in its hour: no more timers
+    timerShown->Answer = ShowOutcome::NotShown;
+    clock.Advance(600 + 3400);
+    EXPECT_EQ(NoticeDelivery::Deliver(file(), 52, clock, presenter, retry), Outcome::NotShown);
+    EXPECT_EQ(retries.size(), 1u);
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "Notice 52 stays pending; it is not tried again"));
+}
+
+TEST(DeliveryRetry, AsksSystemdForATimerOfItsOwnWithTheArgumentsAsAList)
+{
+    const auto command =
+        NoticeDelivery::RetryCommand("/opt/my $games/velkaro", "/home/p/.local/share/velkaro", 51, 300);
+    ASSERT_GE(command.size(), 5u);
+    EXPECT_EQ(command[0], "systemd-run");
+    EXPECT_THAT(command, ::testing::Contains("--user"));
+    EXPECT_THAT(command, ::testing::Contains("--on-active=300s"));
+    EXPECT_THAT(command, ::testing::Contains(::testing::StartsWith("--unit=velkaro-notice-51-retry-")))
+        << "not the notice's own unit, which is still loaded while its run asks";
+    const std::vector<std::string> tail(command.end() - 5, command.end());
+    EXPECT_THAT(tail, ::testing::ElementsAre("/opt/my $$games/velkaro", "--deliver-notice", "51", "--data-folder",
+                                             "/home/p/.local/share/velkaro"));
+}
+
+// While one of them shows a notice, the other finds it held; what it does once the hold ends
+// depends on whether the notice was shown.
+TEST_F(Delivery, WhileTheTimerShowsANoticeTheGameWaitsAndShowsItOnlyIfTheTimerCouldNot)
+{
+    for (const bool timerShows : {true, false}) {
+        SCOPED_TRACE(timerShows ? "the timer shows it" : "the timer's show fails");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        clock.SetWall(*LocalDateTime::FromCivil(2026, 3, 5, 10, 0, 0));
+        Stored(8, 600, "Your FREE gift is ready.");
+        auto game = Game();
+        clock.Advance(600);
+
+        // The timer's run, stopped between its claim and its end.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+        const int64_t now = clock.Now().MicrosecondsSinceEpoch();
+        const NoticeTable::Claim claim = NoticeTable::ClaimDue(db, 8, now, now);
+        ASSERT_EQ(claim.Outcome, NoticeTable::Claim::Result::Claimed);
+
+        game->Poll();
+        game->WaitForDeliveries();
+        EXPECT_TRUE(gameShown->Take().empty()) << "held by the timer";
+        EXPECT_EQ(game->PendingCount(), 1u) << "looked at again when the hold ends";
+
+        EXPECT_TRUE(NoticeTable::Finish(db, claim, timerShows));
+        sqlite3_close(db);
+        clock.Advance(NoticeTable::HoldMicroseconds / 1e6);
+        game->Poll();
+        game->WaitForDeliveries();
+        EXPECT_EQ(gameShown->Take().size(), timerShows ? 0u : 1u);
+        EXPECT_EQ(game->PendingCount(), 0u);
+        EXPECT_EQ(Rows(), 0);
+    }
+}
+
+// ---- rows another program wrote --------------------------------------------------------------
+
+TEST_F(Delivery, ARowWithATimeThatIsNotOneIsLeftAsItIsAndNothingOverflows)
+{
+    const struct {
+        const char* what;
+        const char* due;  // SQL
+        int id;
+    } cases[] = {
+        {"text that reads as a huge negative number", "'-9223372036854775800 x'", 7},
+        {"an integer near the bottom of the range", "-9223372036854775800", 8},
+        {"an integer near the top of the range", "9223372036854775807", 9},
+        {"a year past 9999", "253402300800000000", 10},
+        {"a fraction", "1.5", 11},
+        {"text", "'tomorrow'", 12},
+    };
+    Stored(1, 60, "a row of the game's own");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    for (const auto& c : cases) {
+        const std::string sql = "INSERT INTO notifications VALUES(" + std::to_string(c.id) + ", " + c.due +
+                                ", 'Velkaro', 'tampered', 'Ticker', 0, 0, 1, 3, 0, 0.5, 0, 1, 'app_icon')";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+    const std::string before = Bytes(file());
+    clock.Advance(60);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Deliver(c.id), Outcome::Unusable);
+        EXPECT_TRUE(log->Contains(LogLevel::Error, "Notice " + std::to_string(c.id) + " is not shown: its row"));
+    }
+    EXPECT_TRUE(timerShown->Take().empty());
+    EXPECT_EQ(Bytes(file()), before) << "left exactly as it was";
+    EXPECT_EQ(Rows(), 7);
+
+    // The running game skips them too, and shows its own.
+    log->Clear();
+    auto game = Game();
+    EXPECT_EQ(log->Count(LogLevel::Error, "holds no id or time the game writes"), 6);
+    game->Poll();
+    game->WaitForDeliveries();
+    EXPECT_EQ(gameShown->Take().size(), 1u);
+    EXPECT_EQ(Rows(), 6) << "the game's own is shown and gone, the others are left";
 }
 
 TEST(DeliveryCommandLine, TakesTheIdAndAnOptionalDataFolderAndRefusesAnythingElse)

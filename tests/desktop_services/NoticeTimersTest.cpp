@@ -126,6 +126,34 @@ TEST_F(NoticeTimers, SchedulingAnIdAgainReplacesItsTimer)
                 ElementsAre(Run(5, "2026-03-05 10:10:00 UTC"), Stop(5), Run(5, "2026-03-05 10:20:00 UTC")));
 }
 
+// A name taken by a timer left from before is freed and asked for once more; when the second try
+// fails too, timers are off for the run, said once.
+TEST_F(NoticeTimers, ATimerWhoseNameIsTakenIsStoppedAndAskedForOnceMore)
+{
+    {
+        FakeSystemd systemd(folder, FakeSystemd::Run::TakenOnce);
+        auto scheduler = Open();
+        scheduler->Schedule(Notice(5, 600));
+        scheduler->Schedule(Notice(6, 1200));
+        Idle(*scheduler);
+        EXPECT_THAT(systemd.Calls(), ElementsAre(Run(5, "2026-03-05 10:10:00 UTC"), FakeSystemd::UnitStop(5),
+                                                 Run(5, "2026-03-05 10:10:00 UTC"), Run(6, "2026-03-05 10:20:00 UTC")));
+        EXPECT_TRUE(log->Contains(LogLevel::Info, "The timer of notice 5 was there already"));
+        EXPECT_FALSE(log->Contains(LogLevel::Info, "shown only while the game runs"));
+    }
+    fs::remove(folder / "settings.db");
+    fs::remove(folder / "systemd-calls");
+    log->Clear();
+    FakeSystemd systemd(folder, FakeSystemd::Run::AlwaysTaken);
+    auto scheduler = Open();
+    scheduler->Schedule(Notice(7, 600));
+    scheduler->Schedule(Notice(8, 600));
+    Idle(*scheduler);
+    EXPECT_THAT(systemd.Calls(), ElementsAre(Run(7, "2026-03-05 10:10:00 UTC"), FakeSystemd::UnitStop(7),
+                                             Run(7, "2026-03-05 10:10:00 UTC")));
+    EXPECT_EQ(log->Count(LogLevel::Info, "shown only while the game runs"), 1);
+}
+
 TEST_F(NoticeTimers, AStartAsksAgainForTheTimersOfThePendingNoticesOnly)
 {
     {

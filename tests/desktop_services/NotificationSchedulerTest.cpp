@@ -2,8 +2,10 @@
 // the game runs (off the main thread), kept across a restart, dropped when their time passed
 // while the game was closed, cancelled by id, and never a failure without a notification service.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -61,6 +63,23 @@ protected:
                                                              std::make_unique<RecordingPresenter>(shown));
     }
     fs::path file() const { return folder / "settings.db"; }
+    int StoredRows() const  // read as they are (opening a scheduler would drop missed ones)
+    {
+        sqlite3* db = nullptr;
+        int rows = -1;
+        if (sqlite3_open_v2(file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+            sqlite3_exec(
+                db, "SELECT count(*) FROM notifications",
+                [](void* out, int, char** values, char**) { return *static_cast<int*>(out) = std::atoi(values[0]), 0; },
+                &rows, nullptr);
+        sqlite3_close(db);
+        return rows;
+    }
+    int Attempts()
+    {
+        std::lock_guard lock(shown->Mutex);
+        return shown->Attempts;
+    }
     std::vector<Notification> PollAndTake(SqliteNotificationScheduler& s)
     {
         s.Poll();
@@ -241,7 +260,7 @@ TEST_F(Notices, DestructionShowsWhatWasAlreadyHandedToDelivery)
     EXPECT_EQ(shown->Take().size(), 1u);
 }
 
-TEST_F(Notices, WithoutANotificationServiceDeliveryIsLoggedAndNothingFails)
+TEST_F(Notices, WithoutANotificationServiceANoticeIsLoggedAndStaysPending)
 {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (folder / "no-bus").string()).c_str(), 1);
     ::unsetenv("DISPLAY");
@@ -254,7 +273,150 @@ TEST_F(Notices, WithoutANotificationServiceDeliveryIsLoggedAndNothingFails)
     EXPECT_TRUE(log->Contains(LogLevel::Info, "Notification not shown (no desktop notification service"));
     EXPECT_TRUE(log->Contains(LogLevel::Info, "Velkaro: Level 12: It starts with CA***"));
     EXPECT_TRUE(log->Contains(LogLevel::Info, "Velkaro: Your FREE gift is ready."));
+    EXPECT_EQ(scheduler->PendingCount(), 2u) << "not lost: tried again later";
+    EXPECT_EQ(StoredRows(), 2);
+}
+
+// ---- a notice no service showed ---------------------------------------------------------------
+
+TEST_F(Notices, ANoticeNoServiceShowedIsTriedAgainEveryFiveMinutesUntilAnHourAfterItsTime)
+{
+    shown->Answer = ShowOutcome::NotShown;
+    auto scheduler = Open();
+    scheduler->Schedule(Teaser(9, 60, "Your FREE gift is ready."));
+    clock.Advance(60);
+    for (int minute = 0; minute <= 70; ++minute) {
+        PollAndTake(*scheduler);
+        clock.Advance(60);
+    }
+    EXPECT_EQ(shown->Attempts, 13) << "at its time, then every five minutes up to an hour after it";
     EXPECT_EQ(scheduler->PendingCount(), 0u);
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "not tried again, an hour after its time"));
+    EXPECT_EQ(StoredRows(), 1) << "its row stays, to be dropped as missed at the next start";
+}
+
+TEST_F(Notices, ANoticeShownAtASecondTryIsShownOnceAndLeavesTheFile)
+{
+    shown->Answer = ShowOutcome::NotShown;
+    auto scheduler = Open();
+    scheduler->Schedule(Teaser(9, 60, "Your FREE gift is ready."));
+    clock.Advance(60);
+    EXPECT_TRUE(PollAndTake(*scheduler).empty());
+    EXPECT_EQ(StoredRows(), 1);
+    shown->Answer = ShowOutcome::Shown;  // the service is back
+    clock.Advance(4 * 60);
+    EXPECT_TRUE(PollAndTake(*scheduler).empty()) << "not before its next try";
+    clock.Advance(60);
+    EXPECT_EQ(PollAndTake(*scheduler).size(), 1u);
+    EXPECT_EQ(StoredRows(), 0);
+    clock.Advance(3600);
+    EXPECT_TRUE(PollAndTake(*scheduler).empty());
+}
+
+TEST_F(Notices, ANoticeCancelledWhileItsShowFailedDoesNotComeBack)
+{
+    shown->Answer = ShowOutcome::NotShown;
+    auto scheduler = Open();
+    scheduler->Schedule(Teaser(9, 60, "Level 3: It starts with BR***"));
+    clock.Advance(60);
+    scheduler->Poll();  // handed to delivery
+    for (int i = 0; i < 5000 && Attempts() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(Attempts(), 1) << "tried, not yet back on the main thread";
+    scheduler->Cancel(9);
+    scheduler->WaitForDeliveries();
+    EXPECT_EQ(scheduler->PendingCount(), 0u);
+    clock.Advance(600);
+    PollAndTake(*scheduler);
+    EXPECT_EQ(Attempts(), 1);
+    EXPECT_EQ(StoredRows(), 0);
+}
+
+// ---- another program holds the file -----------------------------------------------------------
+
+// A connection of another program in the middle of a write transaction (as the sqlite3 shell
+// after BEGIN IMMEDIATE), until Release().
+class ForeignWriter {
+public:
+    explicit ForeignWriter(const fs::path& file)
+    {
+        sqlite3_open(file.c_str(), &db_);
+        held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO settings VALUES('other', 1)", nullptr,
+                             nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ForeignWriter() { Release(); }
+    bool Held() const { return held_; }
+    void Release()
+    {
+        if (db_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool held_ = false;
+};
+
+TEST_F(Notices, AnotherProgramsWriteTransactionHoldsNothingUpAndTheRowsFollowWhenItEnds)
+{
+    SqliteSettingsStore::Open(file());  // the file as the game makes it, tables and all
+    auto scheduler = Open();
+    scheduler->Schedule(Teaser(1, 3600, "to be cancelled"));
+    ForeignWriter other(file());
+    ASSERT_TRUE(other.Held());
+
+    scheduler->Schedule(Teaser(2, 60, "Level 3: It starts with BR***"));
+    scheduler->Schedule(Teaser(3, 7200, "Your FREE gift is ready."));
+    scheduler->Cancel(1);
+    EXPECT_TRUE(scheduler->HasUnwrittenRows()) << "the file could not take them: kept in memory";
+    EXPECT_EQ(log->Count(LogLevel::Error, "the file cannot be written now"), 1);
+    clock.Advance(60);
+    const auto due = PollAndTake(*scheduler);
+    ASSERT_EQ(due.size(), 1u) << "still shown while the game runs";
+    EXPECT_EQ(due[0].Message, "Level 3: It starts with BR***");
+
+    other.Release();
+    clock.Advance(2);  // the next try
+    scheduler->Poll();
+    EXPECT_FALSE(scheduler->HasUnwrittenRows());
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "the file is written again"));
+    scheduler.reset();
+    auto again = Open();
+    EXPECT_EQ(again->PendingCount(), 1u) << "only the gift notice is left in the file";
+    clock.Advance(7200);
+    const auto later = PollAndTake(*again);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].Message, "Your FREE gift is ready.");
+}
+
+TEST_F(Notices, ATableAnotherProgramsLockKeepsFromBeingMadeIsMadeLater)
+{
+    SqliteSettingsStore::Open(file());  // settings only, as an older game left the file
+    ForeignWriter other(file());
+    ASSERT_TRUE(other.Held());
+    auto scheduler = Open();
+    EXPECT_TRUE(scheduler->IsStored()) << "not given up for the run";
+    scheduler->Schedule(Teaser(6, 3600, "Your FREE gift is ready."));
+    EXPECT_TRUE(scheduler->HasUnwrittenRows());
+    other.Release();
+    clock.Advance(2);
+    scheduler->Poll();
+    EXPECT_FALSE(scheduler->HasUnwrittenRows());
+    EXPECT_EQ(StoredRows(), 1);
+}
+
+TEST_F(Notices, AChangeStillWaitingAtTheEndIsWrittenThen)
+{
+    SqliteSettingsStore::Open(file());
+    {
+        auto scheduler = Open();
+        auto other = std::make_unique<ForeignWriter>(file());
+        ASSERT_TRUE(other->Held());
+        scheduler->Schedule(Teaser(4, 3600, "Your FREE gift is ready."));
+        EXPECT_TRUE(scheduler->HasUnwrittenRows());
+        other.reset();
+    }
+    EXPECT_EQ(StoredRows(), 1);
 }
 
 TEST_F(Notices, WithoutTheNotificationLibraryNoticesAreOnlyLoggedWithOneLineSayingWhy)

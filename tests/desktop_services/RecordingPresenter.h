@@ -1,5 +1,7 @@
 // A presenter that records what it was asked to show, and on which thread, into a Shown that
-// stays readable after the scheduler (the presenter's owner) is gone.
+// stays readable after the scheduler (the presenter's owner) is gone. While `Answer` is
+// NotShown it records the attempt (Attempts) but shows nothing, as without a notification
+// service.
 #pragma once
 
 #include <memory>
@@ -16,6 +18,8 @@ struct Shown {
     std::mutex Mutex;
     std::vector<engine::Notification> Notices;
     std::vector<std::thread::id> Threads;
+    engine::ShowOutcome Answer = engine::ShowOutcome::Shown;
+    int Attempts = 0;
     std::vector<engine::Notification> Take()
     {
         std::lock_guard lock(Mutex);
@@ -26,11 +30,15 @@ struct Shown {
 class RecordingPresenter : public engine::NoticePresenter {
 public:
     explicit RecordingPresenter(std::shared_ptr<Shown> shown) : shown_(std::move(shown)) {}
-    void Show(const engine::Notification& notice) override
+    engine::ShowOutcome Show(const engine::Notification& notice) override
     {
         std::lock_guard lock(shown_->Mutex);
-        shown_->Notices.push_back(notice);
-        shown_->Threads.push_back(std::this_thread::get_id());
+        ++shown_->Attempts;
+        if (shown_->Answer != engine::ShowOutcome::NotShown) {
+            shown_->Notices.push_back(notice);
+            shown_->Threads.push_back(std::this_thread::get_id());
+        }
+        return shown_->Answer;
     }
 
 private:

@@ -3,12 +3,13 @@
 # both themes, Play, the spelling choice, both tutorial pages, level 1 typed with real key
 # presses, the next level, the side menu, the shop from the level's coins and back, every other
 # screen, and a window close; then a second run that starts past the last level and shows the
-# ending, two that type a real word that is not the answer (a toast says so), and one that opens
-# a gift that has waited for days. On the way back to the puzzle the assists: a clue and a skip
-# paid with the house ad's sponsored card, then (two videos in a row use up the offer) a clue
-# bought with coins by Enter in the dark theme (letters typed under the offer go nowhere), a
-# letter revealed and the solve confirmation. The keyboard's focus ring is taken in both
-# themes. Screenshots of every screen go to --out as PNG files.
+# ending, two that type a real word that is not the answer (a toast says so), one that opens a
+# gift that has waited for days, and starts on a full disk, a read-only folder and a damaged
+# settings file. On the way back to the puzzle the assists: a clue and a skip paid with the
+# house ad's sponsored card, then (two videos in a row use up the offer) a clue bought with
+# coins by Enter in the dark theme (letters typed under the offer go nowhere), a letter revealed
+# and the solve confirmation. The keyboard's focus ring is taken in both themes. Screenshots of
+# every screen go to --out as PNG files.
 #
 #   run_game_e2e.sh --game BIN --close X11_CLOSE_BIN --ping X11_PING_BIN --promo PROMO_SERVER_BIN --out DIR
 set -uo pipefail
@@ -175,18 +176,22 @@ check "analytics were written" test -s "$XDG_DATA_HOME/velkaro/analytics/events.
 
 # ---- the teaser's timer, run with the game closed ----------------------------------------------
 # The stand-in systemd-run (lib.sh) got the last teaser's timer; its delivery run, started as the
-# timer would start it (no display, no notification service), takes the teaser out of the table.
+# timer would start it (no display, no notification service), tries to show the teaser, keeps it
+# pending since nothing showed it, and asks for a second timer.
 teaser=$(setting levelNotificationId)
 data="$XDG_DATA_HOME/velkaro"
 check "the last teaser got its timer" grep -qx -- "--unit=velkaro-notice-$teaser" "$work/systemd/calls"
 check "its service runs this game to deliver it" grep -qx -- "$(realpath "$game")" "$work/systemd/calls"
-sqlite3 "$data/settings.db" "UPDATE notifications SET due = 0 WHERE id = $teaser"
+sqlite3 "$data/settings.db" \
+  "UPDATE notifications SET due = CAST(strftime('%s', 'now', 'localtime') AS INTEGER) * 1000000 WHERE id = $teaser"
 env -u DISPLAY -u WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" \
   "$game" --deliver-notice "$teaser" --data-folder "$data" >"$work/deliver.out" 2>"$work/deliver.err"
 check "the delivery run ends with 0, with no display to open a window on" equals "$?" "0"
-check "it took the teaser out of the table" \
-  equals "$(sqlite3 "$data/settings.db" "SELECT count(*) FROM notifications WHERE id = $teaser")" "0"
 check "it tried to show the teaser" grep -q "Notification.*Level 3: It starts with" "$data/velkaro.log"
+check "nothing showed it, so it stays pending" \
+  equals "$(sqlite3 "$data/settings.db" "SELECT count(*) FROM notifications WHERE id = $teaser")" "1"
+check "and a second timer is asked for, five minutes on" grep -qx -- "--on-active=300s" "$work/systemd/calls"
+check "a unit of its own" grep -q -- "^--unit=velkaro-notice-$teaser-retry-" "$work/systemd/calls"
 
 # ---- a player past the last level ------------------------------------------------------------
 mkdir -p "$work/done-data/velkaro"
@@ -255,15 +260,17 @@ wait_exit 10
 check "and quits with exit code 0" equals "$?" "0"
 
 # ---- a player whose disk is full -------------------------------------------------------------
-# A file size limit makes the kernel refuse the game's writes as a full disk does (ignoring the
-# signal it would send, as a full disk sends none): the game plays on from what the file holds,
-# says so once on screen, and leaves the file exactly as it was.
+# A file size limit of nothing makes the kernel refuse every write of the game, from its start,
+# as a full disk does (ignoring the signal it would send, as a full disk sends none): the game
+# starts all the same, plays on from what the file holds, says so once on screen at once, and
+# leaves the file exactly as it was.
 mkdir -p "$work/full-data/velkaro"
 sqlite3 "$work/full-data/velkaro/settings.db" \
   "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);
    INSERT INTO settings VALUES('coins', 42), ('selectedLanguage', 1), ('lastGiftTime', '01-01-2030 08:00:00');"
 cp "$work/full-data/velkaro/settings.db" "$work/full-before.db"
-printf '#!/usr/bin/env bash\ntrap "" XFSZ\nulimit -f 1\nexec "%s"\n' "$game" >"$work/full-disk.sh"
+# Its standard error goes through a pipe to a cat started before the limit, which writes it out.
+printf '#!/usr/bin/env bash\nexec 2> >(exec cat >&2)\ntrap "" XFSZ\nulimit -f 0\nexec "%s"\n' "$game" >"$work/full-disk.sh"
 chmod +x "$work/full-disk.sh"
 check "the game starts on a full disk" start_app "$work/full-disk.sh" full
 check "screenshot: progress cannot be saved right now" shot save-problem-notice
@@ -274,6 +281,68 @@ wait_exit 10
 check "and quits with exit code 0" equals "$?" "0"
 check "the settings file is left as it was" cmp -s "$work/full-data/velkaro/settings.db" "$work/full-before.db"
 check "nothing is moved aside" bash -c "! ls '$work/full-data/velkaro' | grep -q damaged"
-check "the failed save is logged once" equals "$(grep -c 'The settings could not be saved' "$work/full.err")" "1"
+check "that saving does not work is logged once" \
+  equals "$(grep -Ec 'The settings (could not|cannot) be saved' "$work/full.err")" "1"
+
+# ---- a player whose data folder is read-only ---------------------------------------------------
+# The progress in a folder the game may not write: it starts, plays from it and says at once that
+# it cannot be saved. Root may write anything, so as root the game runs as "nobody" (the display
+# takes anyone's connections: Xvfb here has no authorization).
+mkdir -p "$work/readonly-data/velkaro" "$work/readonly-cache"
+sqlite3 "$work/readonly-data/velkaro/settings.db" \
+  "PRAGMA journal_mode=WAL; CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);
+   INSERT INTO settings VALUES('coins', 64), ('currentLevel', 5), ('selectedLanguage', 1),
+     ('lastGiftTime', '01-01-2030 08:00:00');" >/dev/null
+cp "$work/readonly-data/velkaro/settings.db" "$work/readonly-before.db"
+as_player=()
+if [ "$(id -u)" = 0 ]; then
+  chown -R nobody: "$work/readonly-data" "$work/readonly-cache"
+  chmod o+x "$work"
+  as_player=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+fi
+chmod 555 "$work/readonly-data/velkaro"
+printf '#!/usr/bin/env bash\nXDG_CACHE_HOME="%s" exec %s "%s"\n' "$work/readonly-cache" "${as_player[*]}" "$game" \
+  >"$work/readonly.sh"
+chmod +x "$work/readonly.sh"
+check "the game starts in a read-only data folder" start_app "$work/readonly.sh" readonly
+check "screenshot: a read-only folder, progress cannot be saved" shot save-problem-read-only
+tap $MENU_PLAY
+check "screenshot: level 5 played from the read-only file" shot save-problem-read-only-gameplay
+"$closer" "$wid"
+wait_exit 10
+check "and quits with exit code 0" equals "$?" "0"
+chmod 755 "$work/readonly-data/velkaro"
+check "the read-only file is left as it was" cmp -s "$work/readonly-data/velkaro/settings.db" "$work/readonly-before.db"
+check "it said so once" equals "$(grep -Ec 'The settings (could not|cannot) be saved' "$work/readonly.err")" "1"
+
+# ---- a player whose settings file was damaged ------------------------------------------------
+# Its first page destroyed as a failing disk might: what can still be read is recovered before the
+# file is moved aside, played, and told over the first screen; then, for a file of garbage, that
+# nothing could be.
+mkdir -p "$work/damaged-data/velkaro"
+sqlite3 "$work/damaged-data/velkaro/settings.db" \
+  "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL);
+   INSERT INTO settings VALUES('coins', 120), ('currentLevel', 37), ('selectedLanguage', 1), ('themeMode', 1),
+     ('lastGiftTime', '01-01-2030 08:00:00');"
+dd if=/dev/zero of="$work/damaged-data/velkaro/settings.db" bs=1 seek=100 count=3996 conv=notrunc 2>/dev/null
+check "the game starts on a damaged settings file" start_app "$game" damaged
+check "screenshot: what was recovered, dark" shot recovered-progress-dark
+keys Return  # the notice's Continue
+tap $MENU_PLAY
+check "screenshot: level 37 played, dark" shot recovered-gameplay-dark
+check "the recovered level and coins are in the new file" equals "$(stored currentLevel coins)" "37/120"
+"$closer" "$wid"
+wait_exit 10
+check "and quits with exit code 0" equals "$?" "0"
+check "the damaged file is kept beside the new one" bash -c "ls '$work/damaged-data/velkaro' | grep -q '^settings.db.damaged-'"
+check "the log says what was recovered" logged damaged 'Recovered from the damaged settings file: "coins", "currentLevel"'
+
+mkdir -p "$work/garbage-data/velkaro"
+head -c 20000 /dev/urandom >"$work/garbage-data/velkaro/settings.db"
+check "the game starts on a settings file of garbage" start_app "$game" garbage
+check "screenshot: nothing could be recovered" shot recovered-nothing
+"$closer" "$wid"
+wait_exit 10
+check "and quits with exit code 0" equals "$?" "0"
 
 finish

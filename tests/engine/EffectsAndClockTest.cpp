@@ -1,4 +1,7 @@
 // Animators, dissolve effects, the local date-time patterns and the engine generator.
+#include <climits>
+#include <cmath>
+
 #include "engine/EngineFixture.h"
 
 namespace enginetest {
@@ -118,6 +121,39 @@ TEST(LocalDateTime, CountsSecondsFromYearOneAndAddsAcrossMonthEnds)
     EXPECT_EQ(early.Day(), 31);
 }
 
+// Stored times come from a file another program may have written: whatever they hold, a time
+// stays within years 1 to 9999 and nothing computed from it overflows (UBSan would stop here).
+TEST(LocalDateTime, StaysWithinYearsOneTo9999WhateverItIsGiven)
+{
+    const struct {
+        const char* what;
+        LocalDateTime t;
+        const char* shown;
+    } cases[] = {
+        {"the bottom of int64", LocalDateTime::FromMicroseconds(INT64_MIN), "01-01-0001 00:00:00"},
+        {"a tampered notice time", LocalDateTime::FromMicroseconds(-9223372036854775800), "01-01-0001 00:00:00"},
+        {"the top of int64", LocalDateTime::FromMicroseconds(INT64_MAX), "31-12-9999 23:59:59"},
+        {"a huge step forward", LocalDateTime().AddSeconds(1e300), "31-12-9999 23:59:59"},
+        {"an endless step back", LocalDateTime().AddSeconds(-INFINITY), "01-01-0001 00:00:00"},
+        {"not a number of seconds", LocalDateTime().AddSeconds(NAN), "01-01-1970 00:00:00"},
+        {"the last microsecond", LocalDateTime::FromMicroseconds(LocalDateTime::MaxMicroseconds),
+         "31-12-9999 23:59:59"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.t.Format(StoredDateTimePattern), c.shown) << c.what;
+        EXPECT_GE(c.t.Hour(), 0) << c.what;
+        EXPECT_GE(c.t.Microsecond(), 0) << c.what;
+        EXPECT_GE(c.t.SecondsSinceYearOne(), 0) << c.what;
+    }
+    EXPECT_EQ(LocalDateTime::FromMicroseconds(INT64_MAX) - LocalDateTime::FromMicroseconds(INT64_MIN),
+              (LocalDateTime::MaxMicroseconds - LocalDateTime::MinMicroseconds) / 1e6);
+    EXPECT_FALSE(LocalDateTime::InRange(-9223372036854775800));
+    EXPECT_TRUE(LocalDateTime::InRange(0));
+    EXPECT_FALSE(LocalDateTime::FromCivil(0, 12, 31));
+    EXPECT_FALSE(LocalDateTime::FromCivil(10000, 1, 1));
+    EXPECT_FALSE(LocalDateTime::Parse("01-01-0000 00:00:00", StoredDateTimePattern));
+}
+
 TEST(RandomGenerator, StaysInItsHalfOpenRangeAndRepeatsForASeed)
 {
     Random a(42), b(42);
@@ -131,6 +167,34 @@ TEST(RandomGenerator, StaysInItsHalfOpenRangeAndRepeatsForASeed)
     }
     for (int count : seen) EXPECT_GT(count, 0);
     EXPECT_EQ(a.Range(3, 3), 3);
+}
+
+// A front end seeds once a run from the system: two runs (two seeds of 64 bits, equal by chance
+// practically never) draw different numbers, and each half of the seed counts.
+TEST(RandomGenerator, SeedsFromTheSystemDifferentlyEveryRunWithAllSixtyFourBits)
+{
+    EXPECT_NE(Random::EntropySeed(), Random::EntropySeed());
+    Random first, second;
+    first.SeedFromEntropy();
+    second.SeedFromEntropy();
+    const auto draws = [](Random& r) {
+        std::vector<int> out;
+        for (int i = 0; i < 4; ++i) out.push_back(r.Range(0, 2147483647));
+        return out;
+    };
+    EXPECT_NE(draws(first), draws(second));
+
+    const uint64_t seed = 0x0123456789ABCDEFull;
+    Random same(1), low(1), high(1);
+    Random again(1);
+    same.Seed64(seed);
+    again.Seed64(seed);
+    low.Seed64(seed ^ 1u);             // the low half differs
+    high.Seed64(seed ^ (1ull << 63));  // the high half differs
+    const std::vector<int> drawn = draws(same);
+    EXPECT_EQ(drawn, draws(again));
+    EXPECT_NE(drawn, draws(low));
+    EXPECT_NE(drawn, draws(high));
 }
 
 }  // namespace

@@ -38,6 +38,43 @@ TEST(JsonObject, ParsesOnlyValidTextWhoseTopLevelIsAnObject)
     EXPECT_FALSE(JsonObject::Parse("nope").has_value()) << "the reason is optional";
 }
 
+// Text from outside is measured before it is parsed: its length, and how deep arrays and objects
+// sit inside one another (brackets inside strings, escaped quotes included, are not nesting).
+TEST(JsonObject, RefusesTextLongerOrDeeperThanItsLimitsBeforeParsing)
+{
+    const auto nested = [](int depth) {  // `depth` levels, the top object counted
+        return "{\"a\": " + std::string(static_cast<size_t>(depth - 1), '[') +
+               std::string(static_cast<size_t>(depth - 1), ']') + "}";
+    };
+    const JsonLimits limits{64, 4};
+    const struct {
+        const char* what;
+        std::string text;
+        const char* error;  // "" when it parses
+    } cases[] = {
+        {"as deep as it may be", nested(4), ""},
+        {"a level deeper", nested(5), "nested deeper than 4 arrays and objects"},
+        {"objects count as arrays do", R"({"a": {"b": {"c": {"d": {"e": 1}}}}})", "nested deeper than 4"},
+        {"brackets in a string", R"({"a": "[[[[[[{{{{{{"})", ""},
+        {"an escaped quote does not end the string", R"({"a": "\"[[[[[[\\"})", ""},
+        {"closers in a string do not undo the depth", R"({"a": [[[["]]]]]"]]]]})", "nested deeper than 4"},
+        {"unbalanced closers are not negative depth", R"(]]]]{"a": [[[1]]]})", "not valid JSON"},
+        {"exactly as long as it may be", "{\"a\": \"" + std::string(64 - 9, 'x') + "\"}", ""},
+        {"a byte longer", "{\"a\": \"" + std::string(64 - 8, 'x') + "\"}", "longer than 64 bytes (65)"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const bool parsed = JsonObject::Parse(c.text, &error, limits).has_value();
+        EXPECT_EQ(parsed, std::string_view(c.error).empty()) << c.what << ": " << error;
+        if (!parsed) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        }
+    }
+    EXPECT_TRUE(JsonObject::Parse(nested(32)).has_value()) << "the default depth is 32";
+    EXPECT_FALSE(JsonObject::Parse(nested(33)).has_value());
+    EXPECT_FALSE(JsonObject::Parse(std::string(8 << 20, '[')).has_value()) << "and the default length 1 MiB";
+}
+
 TEST(JsonObject, StringsAreReadOnlyFromStringMembersMatchedExactly)
 {
     const auto object = JsonObject::Parse(R"({"name": "Ada", "empty": "", "n": 3, "b": true, "x": null,

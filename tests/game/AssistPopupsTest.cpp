@@ -243,5 +243,67 @@ TEST_F(AssistPopupsTest, ClosingTheRatePopupStoresNothingAndItReturnsAtTheNextMi
     EXPECT_TRUE(game.Active("SceneGamePlay/PopupRateUs"));
 }
 
+// The rating is stored only once the store's page has opened, from the popup as from the menu's
+// button: the opener may answer at once or a moment later (a desktop's opener exiting), and a
+// page that did not open (refused, a failed opener) stores nothing, so the popup asks again.
+using UrlOutcome = engine::RecordingUrlOpener::Outcome;
+struct RateCase {
+    const char* Name;
+    UrlOutcome Outcome;
+    bool LaterOpened;  // what a later answer says
+    bool Stored;
+};
+void PrintTo(const RateCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class RatingOutcome : public AssistPopupsTest, public ::testing::WithParamInterface<std::tuple<RateCase, bool>> {};
+
+TEST_P(RatingOutcome, StoresTheRatingOnlyOnceTheStorePageOpened)
+{
+    const auto [c, fromMenu] = GetParam();
+    game.Platform().RecordedUrls().Next = c.Outcome;
+    if (fromMenu) {
+        game.Launch();
+        game.Step();
+        game.Tap("SceneMenu/BtnRate");
+    } else {
+        LaunchAt(25);
+        Type(Answer());
+        game.Tap("SceneGamePlay/PopupRateUs/Card/BtnRate");
+        EXPECT_FALSE(game.Active("SceneGamePlay/PopupRateUs")) << "closed, whatever the answer";
+    }
+    EXPECT_THAT(game.Platform().RecordedUrls().Opened(),
+                ::testing::ElementsAre("market://details?id=com.ostrandel.anagram"));
+    if (c.Outcome == UrlOutcome::Later) {
+        EXPECT_EQ(game.Settings().GetInt("hasRated", -7), -7) << "not before the answer";
+        game.StepFrames(2);
+        game.Platform().RecordedUrls().Answer(c.LaterOpened);
+    }
+    EXPECT_EQ(Globals::HasRated(), c.Stored);
+    EXPECT_EQ(game.Settings().GetInt("hasRated", -7), c.Stored ? 1 : -7);
+    if (fromMenu) return;
+
+    game.Tap("SceneGamePlay/PopupReward/Card/BtnCollect");
+    Globals::SetCurrentLevel(50);
+    Controller().ShowNextQuestion();
+    Type(Answer());
+    EXPECT_EQ(game.Active("SceneGamePlay/PopupRateUs"), !c.Stored) << "asked again only when not rated";
+}
+
+const RateCase kRateCases[] = {
+    {"OpenedAtOnce", UrlOutcome::Opens, false, true},
+    {"RefusedOrFailedAtOnce", UrlOutcome::Fails, false, false},
+    {"OpenedAMomentLater", UrlOutcome::Later, true, true},
+    {"FailedAMomentLater", UrlOutcome::Later, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Popups, RatingOutcome, ::testing::Combine(::testing::ValuesIn(kRateCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).Name) +
+                                    (std::get<1>(info.param) ? "_FromTheMenu" : "_FromThePopup");
+                         });
+
 }  // namespace
 }  // namespace velkaro::testing

@@ -290,10 +290,12 @@ TEST_F(GameplayTest, ANewerVerdictTakesTheNearlyRightToastAway)
 {
     for (const char* last : {"L", "Q"}) {  // right, then (on a fresh level) wrong
         Globals::ToastMessage = "";
-        if (std::string(last) == "L")
+        if (std::string(last) == "L") {
             LaunchAt(1);
-        else
+        } else {
+            Globals::SetLevelFinished("");  // level 1 laid out again, unanswered
             Controller().ShowNextQuestion();
+        }
         Type("ZAMEL");  // one letter off
         ASSERT_TRUE(game.Active("SceneGamePlay/TopToast"));
         Controller().ResetAnswer();

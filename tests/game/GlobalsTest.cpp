@@ -72,6 +72,9 @@ const std::vector<StoredProperty>& Properties()
          [](const Value& v) { Globals::SetHintTakenForLevel(std::get<int>(v)); }},
         {"BonusGivenOnLevel", "bonusGivenOnLevel", 0, 50, [] { return Value(Globals::BonusGivenOnLevel()); },
          [](const Value& v) { Globals::SetBonusGivenOnLevel(std::get<int>(v)); }},
+        {"LevelFinished", "levelFinished", std::string(""), std::string("15 answered"),
+         [] { return Value(Globals::LevelFinished()); },
+         [](const Value& v) { Globals::SetLevelFinished(std::get<std::string>(v)); }},
     };
     return table;
 }

@@ -58,6 +58,7 @@ std::string Reads(GameHarness& game, std::string_view key)
     if (key == "ticks" || key == "failedCount")
         return "failed " + std::to_string(game.Settings().GetInt("failedCount", 0));
     if (key == "isSelfReady") return "available " + flag(SelfAds::IsAvailable());
+    if (key == "levelFinished") return Globals::LevelFinished();  // level 1, answered in the run
     return "?";
 }
 
@@ -121,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"bonusGivenOnLevel", INT_MAX, "2147483647, reward false", ""},
         Hostile{"claimedDailyGifts", INT_MAX, "2147483647", ""},
         Hostile{"levelNotificationId", INT_MIN, "replaced", ""},
+        // A finished level: only a readable finish of the level in play finishes it; anything else
+        // plays the level, which the run then answers.
+        Hostile{"levelFinished", "2 solved", "1 answered", ""}, Hostile{"levelFinished", 1, "1 answered", ""},
+        Hostile{"levelFinished", Megabyte, "1 answered", "The stored levelFinished \"7777"},
+        Hostile{"levelFinished", "1 answered\n[error] forged", "1 answered",
+                "The stored levelFinished \"1 answered\\n[error] forged\" is not understood"},
         // The gift time: later than now, or unreadable, starts a new period now.
         Hostile{"lastGiftTime", "31-12-9999 23:59:59", "05-03-2026 14:07:09", "is later than now"},
         Hostile{"lastGiftTime", Megabyte, "05-03-2026 14:07:09", "Unreadable gift time \"7777"},

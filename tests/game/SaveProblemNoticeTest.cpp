@@ -71,6 +71,20 @@ TEST_F(SaveNoticeTest, AFailedSaveIsToldOnceOverTheScreenAndPlayGoesOnFromMemory
     EXPECT_FALSE(Shown()) << "once a run, even after saves work again";
 }
 
+// A start that finds it cannot save (a full disk, a read-only folder) says so at once, before
+// the player has changed anything.
+TEST(SaveNoticeAtStart, AStartThatCannotSaveIsToldAtOnce)
+{
+    GameHarness game;
+    auto store = std::make_unique<FlakyStore>();
+    store->Failing = true;
+    store->SavingUnavailable("No space left on device");
+    game.Platform().ReplaceSettings(std::move(store));
+    game.Launch();
+    game.Step();
+    EXPECT_TRUE(game.Active("SaveNotice/Card"));
+}
+
 TEST_F(SaveNoticeTest, ItShowsOverTheGameplayScreenToo)
 {
     game.Tap("SceneMenu/BtnPlay");

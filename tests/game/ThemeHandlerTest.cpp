@@ -1,5 +1,6 @@
 // The theme: the stored choice applied at start and written back, the controls that switch to
-// the other theme, the background's tint, and toggling there and back.
+// the other theme, the background's tint, and toggling there and back; until the player picks a
+// theme, a start takes the system's.
 #include <memory>
 #include <optional>
 
@@ -59,11 +60,13 @@ TEST_F(ThemeHandlerTest, StartAppliesTheStoredThemeAndWritesItBack)
         std::optional<int> stored;
         bool dark;
     };
-    // Only 1 is dark; an absent or stray value is light and is stored as 0 at start.
+    // Only 1 is dark; an absent or stray value is light and is stored as 0 at start. (Stores from
+    // before the player's pick was kept: a light system leaves each as it was.)
     const Case cases[] = {{std::nullopt, false}, {0, false}, {1, true}, {2, false}, {-1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
         Settings().DeleteKey("themeMode");
+        Settings().DeleteKey("themeChosen");
         Build(c.stored);
         ExpectTheme(c.dark);
         engine.SceneRoot().Child(0).Destroy();
@@ -98,6 +101,43 @@ TEST_F(ThemeHandlerTest, AMissingBackgroundIsLoggedWhileTheChoiceStillApplies)
     EXPECT_EQ(Settings().GetInt("themeMode", -1), 1);
     EXPECT_TRUE(toLight->ActiveSelf());
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "no background image"));
+}
+
+// Starts on one store, the system's theme changing between them: it is followed until the player
+// picks one with a control; from then on the pick stays. A store from before the pick was kept
+// counts a stored dark theme as picked (light was the default then; dark was always chosen).
+TEST_F(ThemeHandlerTest, UntilThePlayerPicksAThemeEachStartFollowsTheSystems)
+{
+    struct Start {
+        const char* What;
+        std::optional<int> StoredMode, StoredChosen;  // arranged before the start; nullopt keeps the store
+        bool SystemDark;
+        bool Pick;  // the player presses the other theme's control after the start
+        bool Dark;  // the theme shown at start
+    };
+    const Start starts[] = {
+        {"first start, dark system", std::nullopt, std::nullopt, true, false, true},
+        {"the system turns light", std::nullopt, std::nullopt, false, false, false},
+        {"dark again, then the player picks light", std::nullopt, std::nullopt, true, true, true},
+        {"the pick stays on a dark system", std::nullopt, std::nullopt, true, false, false},
+        {"an old store's dark is a pick", 1, -1, false, false, true},
+        {"an old store's light follows the system", 0, -1, true, false, true},
+    };
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.What);
+        if (s.StoredMode) Settings().SetInt("themeMode", *s.StoredMode);
+        if (s.StoredChosen) Settings().DeleteKey("themeChosen");
+        engine.SetPreferences({.PrefersDark = s.SystemDark});
+        Build(std::nullopt);
+        ExpectTheme(s.Dark);
+        if (s.Pick) {
+            ASSERT_TRUE(run.Tap(s.Dark ? *toLight : *toDark));
+            ExpectTheme(!s.Dark);
+            EXPECT_EQ(Settings().GetInt("themeChosen", -1), 1);
+        }
+        engine.SceneRoot().Child(0).Destroy();
+        run.Step();
+    }
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ while read -r soname; do
 done < <(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 check "Depends names a font the game draws with" has_item "$depends" fonts-noto-core
 check "Depends offers DejaVu in place of Noto" has_item "$depends" fonts-dejavu-core
-for pkg in libcurl4 libnotify4 xdg-utils; do
+for pkg in libcurl4 libnotify4 xdg-utils libspeechd2; do
   check "Recommends $pkg" has_item "$recommends" "$pkg"
 done
 

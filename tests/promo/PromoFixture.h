@@ -19,6 +19,7 @@
 #include "levels/Level.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/desktop/services/HelperImageDecoder.h"
 #include "services/SelfAds.h"
 #include "services/ShowSelfAds.h"
 #include "state/Globals.h"
@@ -40,9 +41,11 @@ inline std::string PngHeader(int width, int height)  // enough for the headless 
     return s;
 }
 
-inline std::string JpegHeader(int width, int height)  // start of image, then a baseline frame
+// Start of image, then a frame: baseline (C0) unless `marker` names another (C2: progressive).
+inline std::string JpegHeader(int width, int height, char marker = '\xC0')
 {
-    std::string s = "\xFF\xD8\xFF\xC0";
+    std::string s = "\xFF\xD8\xFF";
+    s += marker;
     s += std::string("\0\x11\x08", 3);
     for (int v : {height, width}) s += {static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)};
     s += std::string(12, '\0');  // the components, not read
@@ -139,6 +142,11 @@ protected:
     {
         Globals::SelfAdBannerUrl = baseUrl;
         game.Platform().OfflineHttp().Use(http);
+        if (helperDecodeSeconds > 0) {  // as on the desktop, each decode in a helper process
+            auto decoder = std::make_unique<engine::HelperImageDecoder>("/proc/self/exe", helperDecodeSeconds);
+            helperDecoder = decoder.get();
+            game.Platform().UseImageDecoder(std::move(decoder));
+        }
         callsBefore = http->Finished();
         requestsBefore = server.Requests().size();
     }
@@ -147,18 +155,25 @@ protected:
     void FinishFetch(int calls)
     {
         ASSERT_TRUE(http->WaitForCalls(calls)) << "the worker made " << http->Finished() << " GETs";
+        WaitForTheWorkersEnd();
+        game.StepSeconds(1.0);
+    }
+    // Waits (in real time, no frames) until the worker has raised one of its flags: its pass is
+    // over, files and all.
+    void WaitForTheWorkersEnd()
+    {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!SelfAds::FetchEnded() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(SelfAds::FetchEnded()) << "the worker's pass never ended";
-        game.StepSeconds(1.0);
     }
-    // True when this run made no GET: gives a wrongly started worker time to show itself first.
+    // True when this run decided at its start against a fetch and made no GET. The decision is
+    // taken in the start hooks of the first frame, so no worker can be on its way afterwards.
     bool NothingFetched()
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         game.StepSeconds(1.5);
-        return http->Finished() == callsBefore && server.Requests().size() == requestsBefore;
+        return !SelfAds::FetchStarted() && http->Finished() == callsBefore &&
+               server.Requests().size() == requestsBefore;
     }
 
     // ---- the banner ----------------------------------------------------------------------
@@ -179,7 +194,7 @@ protected:
     // Runs frames until the banner's decode (on a worker) has come back to the main thread.
     void SettleBanner()
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (BannerBehaviour().DecodePending() && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             game.Step();
@@ -197,7 +212,11 @@ protected:
     PromoServer server;
     std::string baseUrl = server.BaseUrl();
     std::shared_ptr<CountingHttp> http = std::make_shared<CountingHttp>();
-    int callsBefore = 0;  // GETs made before this run
+    // Above 0: banners are decoded by promotion helper processes (this program run again, with the
+    // decoder of HelperMain.cpp), stopped past this many seconds; else by the headless decoder.
+    double helperDecodeSeconds = 0;
+    engine::HelperImageDecoder* helperDecoder = nullptr;  // the platform's, while it decodes in helpers
+    int callsBefore = 0;                                  // GETs made before this run
     size_t requestsBefore = 0;
     GameHarness game;  // last: the engine (and its worker) ends before the server
 };

@@ -1,6 +1,7 @@
 // PromoServer: a static file server on 127.0.0.1 in the test process, standing in for the
 // cross-promotion folder. Tests put files (or error statuses) at paths and read back which paths
-// were asked for, in order. CountingHttp wraps the desktop's real HTTP client and lets a test
+// were asked for, in order. CountingHttp wraps the desktop's real HTTP client (each GET in a
+// promotion helper process: this test program started again, see HelperMain.cpp) and lets a test
 // wait until the download worker has made a given number of GETs.
 #pragma once
 
@@ -18,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop/services/CurlHttpClient.h"
+#include "platform/desktop/services/HelperHttpClient.h"
 
 namespace velkaro::testing {
 
@@ -104,7 +105,7 @@ private:
 
 class CountingHttp : public engine::HttpClient {
 public:
-    void GetToFile(const std::string& url, const std::filesystem::path& destination) override
+    void GetToFile(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes) override
     {
         struct Count {
             CountingHttp& self;
@@ -115,7 +116,7 @@ public:
                 self.changed_.notify_all();
             }
         } count{*this};
-        real_.GetToFile(url, destination);
+        real_.GetToFile(url, destination, maxBytes);
     }
     // True once `calls` GETs have returned or thrown (waits at most `limit`).
     bool WaitForCalls(int calls, std::chrono::seconds limit = std::chrono::seconds(30))
@@ -137,7 +138,7 @@ private:
         l.TotalTimeoutSeconds = 20;
         return l;
     }
-    engine::CurlHttpClient real_{Limits()};
+    engine::HelperHttpClient real_{Limits()};
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     int finished_ = 0;

@@ -42,7 +42,7 @@ TEST_F(PromoTest, TheResultWaitsForTheMainThreadAndIsWrittenWithoutASave)
     Publish({{"garden.png", Garden}});
     Launch();
     ASSERT_TRUE(http->WaitForCalls(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    WaitForTheWorkersEnd();  // its files are in place and its flag is up: only the main thread is left
     EXPECT_FALSE(game.Settings().HasKey("isSelfReady")) << "the worker never touches stored settings";
     EXPECT_FALSE(SelfAds::IsAvailable()) << "a new install shows nothing until the main thread takes over";
 
@@ -175,8 +175,16 @@ struct BadIndex {
     const char* what;
     std::string body;
     int status;
+    const char* logged;  // in the line that says why the fetch failed
     friend void PrintTo(const BadIndex& b, std::ostream* os) { *os << b.what; }
 };
+
+// {"Items": [], "x": [[[...]]]} with `depth` arrays and objects in all, the top one counted.
+std::string Nested(int depth)
+{
+    return "{\"Items\": [], \"x\": " + std::string(static_cast<size_t>(depth - 1), '[') +
+           std::string(static_cast<size_t>(depth - 1), ']') + "}";
+}
 
 class BadIndexAnswer : public PromoTest, public ::testing::WithParamInterface<BadIndex> {};
 
@@ -185,6 +193,8 @@ TEST_P(BadIndexAnswer, CountsAFailureAndLeavesTheLastFetchTimeAlone)
     server.Put("ads.json", GetParam().body, GetParam().status);
     Launch();
     FinishFetch(1);
+    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Info, "Cross-promotion: the fetch failed"));
+    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Info, GetParam().logged));
     EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 1);
     EXPECT_EQ(game.Settings().GetString("ticks", "0"), "0");
     EXPECT_FALSE(game.Settings().HasKey("isSelfReady"));
@@ -193,14 +203,37 @@ TEST_P(BadIndexAnswer, CountsAFailureAndLeavesTheLastFetchTimeAlone)
         << "nothing of a refused index is kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(SelfAds, BadIndexAnswer,
-                         ::testing::Values(BadIndex{"404", "", 404}, BadIndex{"500", "{\"Items\": []}", 500},
-                                           BadIndex{"not JSON", "<html>gateway</html>", 200},
-                                           BadIndex{"cut short", "{\"Items\": [{\"fileName\": \"gar", 200},
-                                           BadIndex{"no Items", "{\"items\": []}", 200},
-                                           BadIndex{"Items not an array", "{\"Items\": {}}", 200},
-                                           BadIndex{"an item not an object", "{\"Items\": [\"garden.png\"]}", 200},
-                                           BadIndex{"an array at the top", "[]", 200}));
+// An index needs a few KiB: one over 256 KiB is refused as it arrives (8 MiB of "[" cost the game
+// 638 MB when it was parsed), and one nested deeper than 16 is refused before it is parsed.
+INSTANTIATE_TEST_SUITE_P(
+    SelfAds, BadIndexAnswer,
+    ::testing::Values(
+        BadIndex{"404", "", 404, "404"}, BadIndex{"500", "{\"Items\": []}", 500, "500"},
+        BadIndex{"not JSON", "<html>gateway</html>", 200, "not valid JSON"},
+        BadIndex{"cut short", "{\"Items\": [{\"fileName\": \"gar", 200, "not valid JSON"},
+        BadIndex{"no Items", "{\"items\": []}", 200, "no member \\\"Items\\\""},
+        BadIndex{"Items not an array", "{\"Items\": {}}", 200, "not an array"},
+        BadIndex{"an item not an object", "{\"Items\": [\"garden.png\"]}", 200, "not an object"},
+        BadIndex{"an array at the top", "[]", 200, "not an object"},
+        BadIndex{"8 MiB of unclosed brackets", std::string(8 << 20, '['), 200, "larger than 262144 bytes"},
+        BadIndex{"a byte over 256 KiB", "{\"Items\": [], \"x\": \"" + std::string((256 << 10) - 21, 'x') + "\"}", 200,
+                 "larger than 262144 bytes"},
+        BadIndex{"nested 17 deep", Nested(17), 200, "nested deeper than 16"},
+        BadIndex{"100000 deep, balanced, within the size", Nested(100000), 200, "nested deeper than 16"}),
+    NamedByWhat());
+
+TEST_F(PromoTest, AnIndexOfExactly256KiBNestedSixteenDeepIsTaken)
+{
+    std::string index = Nested(16);
+    index.insert(index.size() - 1, ", \"pad\": \"" + std::string((256 << 10) - index.size() - 11, ' ') + "\"");
+    ASSERT_EQ(index.size(), 256u << 10);
+    server.Put("ads.json", index);
+    Launch();
+    FinishFetch(1);
+    EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 0);
+    EXPECT_EQ(game.Settings().GetInt("isSelfReady", 0), 1);
+    EXPECT_EQ(ReadFile(game.DataFolder() / "ads.json"), index);
+}
 
 TEST_F(PromoTest, ABannerThatFailsLeavesTheNewIndexSavedAndTheNextStartFetchesAgain)
 {
@@ -298,6 +331,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadDownload{"a 74-byte PNG claiming 60000 x 60000", PngHeader(60000, 60000), "claims 60000 x 60000 pixels"},
         BadDownload{"one side over the limit", PngHeader(8193, 200), "claims 8193 x 200 pixels"},
         BadDownload{"a JPEG claiming 30000 x 30000", JpegHeader(30000, 30000), "claims 30000 x 30000 pixels"},
+        // Banners as large as a header may claim took 561 MB (a 216 KB PNG) and 630 MB (a
+        // progressive JPEG) to decode; a banner may have twice its card a side, 1600 x 400.
+        BadDownload{"a PNG of 8192 x 8192", PngHeader(8192, 8192), "claims 8192 x 8192 pixels, over 1600 x 400"},
+        BadDownload{"a progressive JPEG of 8192 x 8192", JpegHeader(8192, 8192, '\xC2'), "claims 8192 x 8192 pixels"},
+        BadDownload{"a pixel wider than it may be", PngHeader(1601, 400), "claims 1601 x 400 pixels"},
+        BadDownload{"a pixel taller than it may be", JpegHeader(1600, 401), "claims 1600 x 401 pixels"},
         BadDownload{"a captive portal's login page", "<html><body>Log in to the hotel Wi-Fi</body></html>",
                     "not a PNG or JPEG picture"},
         BadDownload{"an empty answer", "", "not a PNG or JPEG picture"},
@@ -322,14 +361,17 @@ TEST_F(PromoTest, OnlyTheFirstTwentyEntriesOfAnIndexAreUsed)
 
 TEST_F(PromoTest, AFetchWritesAtMostSixteenMebibytesAndTheRestWaitsForALaterFetch)
 {
-    const std::string big = PngHeader(800, 200) + std::string(6 << 20, '\0');  // 6 MiB each
-    server.Put("ads.json", Index({{"one.png", Garden}, {"two.png", Tiles}, {"three.png", "com.example.stars"}}));
-    for (const char* name : {"one.png", "two.png", "three.png"}) server.Put(name, big);
+    const std::string big = PngHeader(800, 200) + std::string((7 << 20) / 2, '\0');  // 3.5 MiB each
+    const std::vector<std::string> names = {"one.png", "two.png", "three.png", "four.png", "five.png"};
+    std::vector<App> apps;
+    for (const std::string& name : names) apps.push_back({name, "com.example." + name.substr(0, name.size() - 4)});
+    server.Put("ads.json", Index(apps));
+    for (const std::string& name : names) server.Put(name, big);
     Launch();
-    FinishFetch(4);
-    EXPECT_TRUE(std::filesystem::exists(game.DataFolder() / "one.png"));
-    EXPECT_TRUE(std::filesystem::exists(game.DataFolder() / "two.png"));
-    EXPECT_THAT(FilesIn(game.DataFolder()), ::testing::Not(::testing::Contains(::testing::HasSubstr("three.png"))))
+    FinishFetch(6);
+    for (const char* name : {"one.png", "two.png", "three.png", "four.png"})
+        EXPECT_TRUE(std::filesystem::exists(game.DataFolder() / name)) << name;
+    EXPECT_THAT(FilesIn(game.DataFolder()), ::testing::Not(::testing::Contains(::testing::HasSubstr("five.png"))))
         << "past the limit: not kept";
     EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Info, "this fetch has written what it may (16 MiB)"));
     EXPECT_EQ(game.Settings().GetInt("failedCount", 0), 0) << "the fetch itself completed";
@@ -388,7 +430,7 @@ TEST(SelfAdsNames, LeftoverDownloadsAreOnlyTheHiddenStagingAndPartFiles)
 TEST_F(PromoTest, RejectedNamesAreLoggedEscapedCutShortAndOncePerFetch)
 {
     const std::string forged = "x.png\\n2026-03-05 14:07:09 [error] the settings file was deleted";  // JSON escape
-    const std::string huge(300000, 'a');
+    const std::string huge(200000, 'a');  // the index stays within its 256 KiB
     server.Put("ads.json", "{\"Items\": [{\"fileName\": \"" + forged +
                                "\", \"androidPackageName\": \"com.example.a\"}, "
                                "{\"fileName\": \"" +
@@ -407,7 +449,7 @@ TEST_F(PromoTest, RejectedNamesAreLoggedEscapedCutShortAndOncePerFetch)
         if (line.Message.find("aaaaaaaaaa") != std::string::npos) {
             ++hugeLines;
             EXPECT_LT(line.Message.size(), 400u);
-            EXPECT_NE(line.Message.find("(300000 bytes in all)"), std::string::npos);
+            EXPECT_NE(line.Message.find("(200000 bytes in all)"), std::string::npos);
         }
     }
     EXPECT_EQ(forgedLines, 1);
@@ -470,18 +512,38 @@ TEST(SelfAdsNames, OnlyPlainPngAndJpegNamesAreSafe)
 
 // ---- damaged saved state ---------------------------------------------------------------------
 
-TEST_F(PromoTest, ADamagedSavedIndexIsIgnoredAndFetchedAgainEvenWhenRecent)
+struct SavedIndex {
+    const char* what;
+    std::string text;
+    const char* logged;
+    friend void PrintTo(const SavedIndex& s, std::ostream* os) { *os << s.what; }
+};
+
+class DamagedSavedIndex : public PromoTest, public ::testing::WithParamInterface<SavedIndex> {};
+
+// One saved by an older version may be as large as any download was then (8 MiB): it is not read.
+TEST_P(DamagedSavedIndex, IsIgnoredAndFetchedAgainEvenWhenRecent)
 {
     SavedFetch({{"garden.png", Garden}});
-    Save("ads.json", "{\"Items\": [{\"fileName\": \"gard");
+    Save("ads.json", GetParam().text);
     Publish({{"garden.png", Garden}});
     Launch();
     EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Error, "the saved index is ignored"));
+    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Error, GetParam().logged));
     EXPECT_FALSE(SelfAds::IsAvailable());
     FinishFetch(1);
     EXPECT_TRUE(SelfAds::IsAvailable()) << "the fresh copy serves from now on";
     EXPECT_EQ(SelfAds::CurrentItems(), (std::vector<SelfAdItem>{{"garden.png", Garden, ""}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(SelfAds, DamagedSavedIndex,
+                         ::testing::Values(SavedIndex{"cut short", "{\"Items\": [{\"fileName\": \"gard",
+                                                      "not valid JSON"},
+                                           SavedIndex{"8 MiB saved by an older version",
+                                                      Index({{"garden.png", Garden}}) + std::string(8 << 20, ' '),
+                                                      "it is larger than 256 KiB"},
+                                           SavedIndex{"nested 17 deep", Nested(17), "nested deeper than 16"}),
+                         NamedByWhat());
 
 TEST_F(PromoTest, TheSavedIndexIsReadOnlyOnceAFetchHasCompleted)
 {

@@ -24,15 +24,15 @@ public:
         : real_(std::move(real)), queue_(queue)
     {
     }
-    void GetToFile(const std::string& url, const std::filesystem::path&) override
+    void GetToFile(const std::string& url, const std::filesystem::path&, int64_t) override
     {
         throw engine::HttpError(engine::Concat("GET ", url, ": this client answers only later"));
     }
-    void Get(const std::string& url, const std::filesystem::path& destination, Done done) override
+    void Get(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes, Done done) override
     {
         std::exception_ptr failure;
         try {
-            real_->GetToFile(url, destination);
+            real_->GetToFile(url, destination, maxBytes);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -221,12 +221,13 @@ struct BadPicture {
     const char* what;
     std::optional<std::string> bytes;  // nullopt: the file is missing
     const char* logged;
+    bool removed;  // the file is at fault: it goes, and the next due fetch fetches it again
     friend void PrintTo(const BadPicture& b, std::ostream* os) { *os << b.what; }
 };
 
 class BadBanner : public BannerTest, public ::testing::WithParamInterface<BadPicture> {};
 
-TEST_P(BadBanner, IsLoggedAndLeavesThePreviousPictureWithTheNodeActive)
+TEST_P(BadBanner, IsLoggedRemovedIfAtFaultAndLeavesThePreviousPictureWithTheNodeActive)
 {
     PlayWith({{"garden.png", Garden}});
     ActivateBanner();
@@ -247,24 +248,44 @@ TEST_P(BadBanner, IsLoggedAndLeavesThePreviousPictureWithTheNodeActive)
     EXPECT_FALSE(Revealed());
     EXPECT_TRUE(BannerImage().Sprite == before);
     EXPECT_FALSE(Banner().Get<engine::Button>()->Interactable);
+    EXPECT_EQ(std::filesystem::exists(game.DataFolder() / "garden.png"), GetParam().bytes && !GetParam().removed);
+    EXPECT_EQ(game.Log().Contains(engine::LogLevel::Info, "the banner garden.png is removed"), GetParam().removed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ShowSelfAds, BadBanner,
-    ::testing::Values(BadPicture{"garbage", std::string("<html>not a picture</html>"), "is not a PNG or JPEG picture"},
-                      BadPicture{"empty", std::string(), "is not a PNG or JPEG picture"},
-                      BadPicture{"a PNG of no size", PngHeader(0, 200), "is not a PNG or JPEG picture"},
-                      BadPicture{"a bomb saved by an older version", PngHeader(60000, 60000),
-                                 "claims 60000 x 60000 pixels; it is not decoded"},
-                      BadPicture{"missing", std::nullopt, "cannot be read"}),
-    NamedByWhat());
+INSTANTIATE_TEST_SUITE_P(ShowSelfAds, BadBanner,
+                         ::testing::Values(BadPicture{"garbage", std::string("<html>not a picture</html>"),
+                                                      "is not a PNG or JPEG picture", true},
+                                           BadPicture{"empty", std::string(), "is not a PNG or JPEG picture", true},
+                                           BadPicture{"a PNG of no size", PngHeader(0, 200),
+                                                      "is not a PNG or JPEG picture (its header names no size)", true},
+                                           BadPicture{"a bomb saved by an older version", PngHeader(60000, 60000),
+                                                      "claims 60000 x 60000 pixels; it is not decoded", true},
+                                           BadPicture{"a file over 4 MiB",
+                                                      PngHeader(800, 200) + std::string(4 << 20, '\0'),
+                                                      "is larger than 4 MiB; it is not decoded", true},
+                                           BadPicture{"missing", std::nullopt, "cannot be read", false}),
+                         NamedByWhat());
+
+// What the game cannot read (here a folder of that name, with the player's notes in it) says
+// nothing about a picture: nothing is removed.
+TEST_F(BannerTest, ABannerThatCannotBeReadIsNotRemoved)
+{
+    PlayWith({{"garden.png", Garden}});
+    std::filesystem::remove(game.DataFolder() / "garden.png");
+    std::filesystem::create_directory(game.DataFolder() / "garden.png");
+    Save("garden.png/notes.txt", "keep me");
+    ActivateBanner();
+    SettleBanner();
+    EXPECT_TRUE(game.Log().Contains(engine::LogLevel::Error, "the banner garden.png cannot be read"));
+    EXPECT_EQ(ReadFile(game.DataFolder() / "garden.png" / "notes.txt"), "keep me");
+}
 
 // ---- off the main thread ---------------------------------------------------------------------
 
 // A decoder that holds every decode until the test lets it go, and notes the thread it ran on.
 class GatedDecoder : public engine::ImageDecoder {
 public:
-    std::shared_ptr<const engine::Bitmap> Decode(std::span<const uint8_t> bytes) override
+    engine::DecodedPicture Decode(std::span<const uint8_t> bytes, const engine::PictureLimits& limits) override
     {
         {
             std::unique_lock lock(mutex_);
@@ -273,7 +294,7 @@ public:
             changed_.notify_all();
             changed_.wait_for(lock, std::chrono::seconds(20), [&] { return open_; });
         }
-        return inner_.Decode(bytes);
+        return inner_.Decode(bytes, limits);
     }
     bool WaitForCall()
     {

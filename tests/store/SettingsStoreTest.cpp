@@ -50,7 +50,8 @@ protected:
     {
         std::vector<fs::path> out;
         for (auto& e : fs::directory_iterator(folder))
-            if (e.path().filename().string().starts_with("settings.db.damaged-") && e.path().extension() != ".db-wal")
+            if (const std::string name = e.path().filename().string();
+                name.starts_with("settings.db.damaged-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
                 out.push_back(e.path());
         return out;
     }
@@ -171,9 +172,10 @@ TEST_F(SettingsFile, ADatabaseDamagedInsideIsFoundAtOpenAndMovedAside)
     }
     auto store = SqliteSettingsStore::Open(file);
     EXPECT_EQ(DamagedCopies().size(), 1u);
-    EXPECT_FALSE(store->HasKey("key10"));
+    EXPECT_TRUE(store->Recovered()) << "what could be read was (SettingsSalvageTest.cpp)";
     store->SetInt("coins", 9);
     store->Save();
+    EXPECT_FALSE(store->SaveFailing());
 }
 
 // ---- rows another tool left -----------------------------------------------------------------
@@ -273,11 +275,13 @@ TEST_F(SettingsFile, ATableTheGameCannotReadIsKeptAsItIsAndNotWrittenOver)
 
 // ---- another program holds the file ------------------------------------------------------------
 
-// A child process that holds an exclusive lock on the file (as the sqlite3 shell does after
-// BEGIN EXCLUSIVE) until Release(), or for `holdFor` when that is shorter.
+// A child process that holds the file until Release(), or for `holdFor` when that is shorter:
+// Exclusive, as the sqlite3 shell does after BEGIN EXCLUSIVE in exclusive locking mode (nobody
+// may even read); Writing, as after a plain BEGIN IMMEDIATE (others read, nobody else writes).
 class LockHolder {
 public:
-    LockHolder(const fs::path& file, std::chrono::milliseconds holdFor)
+    enum Kind { Exclusive, Writing };
+    LockHolder(const fs::path& file, std::chrono::milliseconds holdFor, Kind kind = Exclusive)
     {
         int ready[2];
         EXPECT_EQ(::pipe(ready), 0);
@@ -288,10 +292,12 @@ public:
             ::close(release_[1]);
             sqlite3* db = nullptr;
             sqlite3_open(file.c_str(), &db);
-            const int rc = sqlite3_exec(db,
-                                        "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
-                                        "INSERT OR REPLACE INTO settings VALUES('lockedBy', 'another program')",
-                                        nullptr, nullptr, nullptr);
+            const char* begin =
+                kind == Exclusive ? "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;" : "BEGIN IMMEDIATE;";
+            const int rc = sqlite3_exec(
+                db,
+                (std::string(begin) + "INSERT OR REPLACE INTO settings VALUES('lockedBy', 'another program')").c_str(),
+                nullptr, nullptr, nullptr);
             const char byte = rc == SQLITE_OK ? 1 : 0;
             [[maybe_unused]] ssize_t n = ::write(ready[1], &byte, 1);
             fd_set set;
@@ -361,6 +367,88 @@ TEST_F(SettingsFile, ALockHeldForAMomentIsWaitedFor)
     std::unique_ptr<SettingsStore> store;
     ASSERT_NO_THROW(store = SqliteSettingsStore::Open(file));
     EXPECT_EQ(store->GetInt("coins", 30), 778);
+    EXPECT_TRUE(DamagedCopies().empty());
+}
+
+// Another program in the middle of a write transaction: the file reads as usual, and a save
+// waits only a few milliseconds for it (a save on the main thread must never hold up a frame),
+// then the changes wait in memory and go in once the other program is done. A save that waited
+// out the lock would find it gone after these 3 seconds and succeed: this one does not.
+TEST_F(SettingsFile, AnotherProgramsWriteTransactionNeitherStopsTheStartNorHoldsUpASave)
+{
+    {
+        auto store = SqliteSettingsStore::Open(file);
+        store->SetInt("coins", 120);
+        store->SetInt("currentLevel", 37);
+        store->Save();
+    }
+    LockHolder other(file, std::chrono::seconds(3), LockHolder::Writing);
+    ASSERT_TRUE(other.Locked());
+    std::unique_ptr<SettingsStore> store;
+    ASSERT_NO_THROW(store = SqliteSettingsStore::Open(file)) << "a file another program writes still reads";
+    EXPECT_EQ(store->GetInt("coins", 30), 120);
+    EXPECT_EQ(store->GetInt("currentLevel", 1), 37);
+
+    store->SetInt("coins", 115);
+    store->Save();
+    EXPECT_TRUE(store->HasUnsavedChanges()) << "not waited out";
+    EXPECT_TRUE(store->RetryWanted());
+    EXPECT_FALSE(store->SaveFailing()) << "a moment's wait is not yet a failure to tell";
+    EXPECT_EQ(store->GetInt("coins", 0), 115) << "play goes on from memory";
+    EXPECT_EQ(log->Count(LogLevel::Error, ""), 0);
+
+    other.Release();
+    store->Save();  // the platform's next try
+    EXPECT_FALSE(store->HasUnsavedChanges());
+    EXPECT_FALSE(store->RetryWanted());
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "saved again"));
+    store.reset();
+    EXPECT_EQ(SqliteSettingsStore::Open(file)->GetInt("coins", 0), 115);
+    EXPECT_TRUE(DamagedCopies().empty());
+}
+
+TEST_F(SettingsFile, AFileHeldForLongerIsAFailureToTellAndTheChangesGoInWhenItIsFree)
+{
+    {
+        auto store = SqliteSettingsStore::Open(file);
+        store->SetInt("coins", 50);
+        store->Save();
+    }
+    LockHolder other(file, std::chrono::seconds(30), LockHolder::Writing);
+    ASSERT_TRUE(other.Locked());
+    auto store = SqliteSettingsStore::Open(file, {.BusyGraceMs = 0});  // held "for a while" at once
+    store->SetInt("coins", 45);
+    store->Save();
+    EXPECT_TRUE(store->SaveFailing());
+    EXPECT_TRUE(store->RetryWanted());
+    store->SetInt("coins", 40);
+    store->Save();
+    EXPECT_EQ(log->Count(LogLevel::Error, "could not be saved"), 1);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "another program has been writing the file"));
+
+    other.Release();
+    store->Save();
+    EXPECT_FALSE(store->SaveFailing());
+    store.reset();
+    EXPECT_EQ(SqliteSettingsStore::Open(file)->GetInt("coins", 0), 40);
+}
+
+TEST_F(SettingsFile, ClosingWhileAnotherProgramWritesLosesOnlyTheLastChangesAndSaysSo)
+{
+    {
+        auto store = SqliteSettingsStore::Open(file);
+        store->SetInt("coins", 50);
+        store->Save();
+    }
+    LockHolder other(file, std::chrono::seconds(30), LockHolder::Writing);
+    ASSERT_TRUE(other.Locked());
+    {
+        auto store = SqliteSettingsStore::Open(file);
+        store->SetInt("coins", 49);
+    }  // the orderly quit's save waits a little, then gives up
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "could not take the last changes before the game closed"));
+    other.Release();
+    EXPECT_EQ(SqliteSettingsStore::Open(file)->GetInt("coins", 0), 50) << "the file is as it was, not damaged";
     EXPECT_TRUE(DamagedCopies().empty());
 }
 
@@ -484,12 +572,15 @@ TEST_F(SettingsFile, AReadOnlyFileIsReadAndPlayedFromAndKeptAsItIs)
         fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         auto store = SqliteSettingsStore::Open(file);
         if (store->GetInt("coins", 0) != 60) return 1;  // read, and played from
+        if (!store->SaveFailing()) return 4;            // known from the start: the player is told at once
         store->SetInt("coins", 58);
         store->Save();
         if (!store->SaveFailing() || store->GetInt("coins", 0) != 58) return 2;
         store->SetInt("coins", 56);
         store->Save();
-        if (log->Count(LogLevel::Error, "could not be saved") != 1) return 3;
+        // Logged once in all.
+        if (log->Count(LogLevel::Error, "cannot be saved now") + log->Count(LogLevel::Error, "could not be saved") != 1)
+            return 3;
         return 0;
     });
     EXPECT_EQ(failed, 0) << "check " << failed << " in the child failed";
@@ -537,21 +628,42 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsNeverWrittenWithDefaults)
     EXPECT_EQ(store->GetInt("currentLevel", 0), 88);
 }
 
-TEST_F(SettingsFile, AFolderThatCannotBeWrittenIsSaidToBeSo)
+// A folder the game cannot write in is said to be just that, and it still keeps a second copy
+// out: the lock file is locked as it is, or the folder itself where there is none.
+TEST_F(SettingsFile, AFolderThatCannotBeWrittenIsSaidToBeSoAndStillTakesTheLock)
 {
     EXPECT_EQ(WriteProblem(folder), std::nullopt);
-    const int failed = AsNobody(folder, [&]() -> int {
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-        const std::optional<std::string> problem = WriteProblem(folder);
-        if (!problem || problem->find("Permission denied") == std::string::npos) return 1;
-        std::string detail;
-        DataFolderLock::Refusal refusal{};
-        if (DataFolderLock::Acquire(folder, detail, &refusal)) return 2;
-        if (refusal != DataFolderLock::Refusal::CannotOpen) return 3;  // not "another copy holds it"
+    for (const bool lockFile : {true, false}) {
+        SCOPED_TRACE(lockFile ? "with its lock file" : "with none");
+        if (lockFile)
+            std::ofstream(folder / "velkaro.lock") << "1\n";
+        else
+            fs::remove(folder / "velkaro.lock");
+        const int failed = AsNobody(folder, [&]() -> int {
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+            const std::optional<std::string> problem = WriteProblem(folder);
+            if (!problem || problem->find("Permission denied") == std::string::npos) return 1;
+            std::string detail;
+            DataFolderLock::Refusal refusal{};
+            auto lock = DataFolderLock::Acquire(folder, detail, &refusal);
+            if (!lock) return 2;
+            if (DataFolderLock::Acquire(folder, detail, &refusal)) return 3;  // a second copy
+            if (refusal != DataFolderLock::Refusal::HeldByAnother) return 4;
+            return 0;
+        });
+        EXPECT_EQ(failed, 0) << "check " << failed << " in the child failed";
         fs::permissions(folder, fs::perms::owner_all);
-        return 0;
-    });
-    EXPECT_EQ(failed, 0) << "check " << failed << " in the child failed";
+    }
+}
+
+TEST_F(SettingsFile, ALockFolderThatIsAFileCannotBeUsed)
+{
+    const fs::path notAFolder = folder / "file";
+    std::ofstream(notAFolder) << "x";
+    std::string detail;
+    DataFolderLock::Refusal refusal{};
+    EXPECT_FALSE(DataFolderLock::Acquire(notAFolder, detail, &refusal));
+    EXPECT_EQ(refusal, DataFolderLock::Refusal::CannotOpen) << "not \"another copy holds it\"";
 }
 
 TEST_F(SettingsFile, TheDataFolderLockRefusesASecondProcess)

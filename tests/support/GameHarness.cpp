@@ -7,6 +7,7 @@
 #include "platform/desktop/store/SqliteSettingsStore.h"
 #include "scene/LaunchState.h"
 #include "scene/Scene.h"
+#include "support/KillNine.h"
 
 namespace velkaro::testing {
 
@@ -72,6 +73,20 @@ void GameHarness::Restart()
     Start();
     platform_->Clock().SetWall(wall);
     Launch();
+}
+
+int GameHarness::PlayInChildThenKillNine(const std::function<void()>& play)
+{
+    const engine::LocalDateTime wall = platform_->Clock().Now();
+    Stop();  // nothing of this run (an open settings file) is shared with the child
+    const int signal = RunInChildThenKillNine([&] {
+        Start();
+        platform_->Clock().SetWall(wall);
+        play();
+    });
+    Start();
+    platform_->Clock().SetWall(wall);
+    return signal;
 }
 
 engine::Node* GameHarness::Find(std::string_view path)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ public:
     void SetWallClock(int year, int month, int day, int hour, int minute, int second);
     void Launch();   // builds and loads the real scene; creation and activation hooks run
     void Restart();  // ends this run (an orderly quit) and launches again on the same data folder
+    // Ends this run, plays `play` in a child process on the same data folder from launch state
+    // (`play` launches it), and kills the child with SIGKILL as soon as `play` returns: only what
+    // the game made durable itself is left. A new run is then ready here, to Launch(). Returns
+    // the signal that ended the child (SIGKILL), or -1.
+    int PlayInChildThenKillNine(const std::function<void()>& play);
 
     // ---- act ---------------------------------------------------------------------------
     void Step(double frameSeconds = engine::HeadlessRunner::DefaultFrame) { runner_->Step(frameSeconds); }

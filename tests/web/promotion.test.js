@@ -131,10 +131,11 @@ test('the folder beside the page is fetched once, kept across a reload, and its 
     await fetchEnded(game, 'velkaro.isSelfReady');
     assert.deepEqual(promoRequests(since), ['/promo/ads.json', '/promo/garden.png']);
     assert.equal(await h.stored(game, 'velkaro.failedCount'), null);
-    // The desktop's limits: 8 MiB of body, 10 s to the answer's headers, 60 s in all.
+    // The desktop's limits: 256 KiB of index and 4 MiB of banner, 10 s to the answer's
+    // headers, 60 s in all.
     assert.deepEqual(await game.page.evaluate(() => window.fetchLimits), [
-      [8 << 20, 10, 60],
-      [8 << 20, 10, 60],
+      [256 << 10, 10, 60],
+      [4 << 20, 10, 60],
     ]);
 
     // Nothing fetched again: the saved copy comes back from the browser's storage before the
@@ -175,11 +176,47 @@ test('the folder beside the page is fetched once, kept across a reload, and its 
   }
 });
 
-test('a banner that is not a picture, claims too many pixels or is too large is refused as a failed fetch', async () => {
+// The PNG on which the desktop's libpng looped for ever (a 16 x 16 picture with a damaged chunk).
+const LoopingPng = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAABAAAAAQAQMAAAAlPW0iAAAABGdBTUEAALGPC/wAAAVhACBjSFJNAAB6JgAAgIQAAPoAAACA6AAAdTAAAOpgAAA6' +
+    'mAAAF3CculE8AAAABlBMVEX/AAD///9BHTQRAAAAAWJLR0QB/wIt3gAAAAd0SU1FB+sBAgU0McsBkfwAAAAMSURBVAjXY2AgDQAAADAAAceqhY4A' +
+    'AAAldEVYOjUyOjQ5KzAwOjAwMQXBcAAAAABJRU5ErkJggg==',
+  'base64'
+);
+
+// An 800 x 200 JPEG drawn by the browser, whose baseline frame then loses its components.
+async function jpegWithoutComponents() {
+  const page = await shared.browser.newPage();
+  try {
+    const data = await page.evaluate(() => {
+      const c = document.createElement('canvas');
+      c.width = 800;
+      c.height = 200;
+      c.getContext('2d').fillRect(0, 0, 800, 100);
+      return c.toDataURL('image/jpeg', 0.9);
+    });
+    const jpeg = Buffer.from(data.split(',')[1], 'base64');
+    let i = 2;
+    while (jpeg[i + 1] !== 0xc0) i += 2 + jpeg.readUInt16BE(i + 2);
+    const length = jpeg.readUInt16BE(i + 2);
+    const frame = Buffer.concat([Buffer.from([0xff, 0xc0, 0x00, 0x08]), jpeg.subarray(i + 4, i + 9), Buffer.from([0])]);
+    return Buffer.concat([jpeg.subarray(0, i), frame, jpeg.subarray(i + 2 + length)]);
+  } finally {
+    await page.close();
+  }
+}
+
+test('a banner that is not a picture, claims too many pixels, is too large or does not decode is refused as a failed fetch', async () => {
+  const good = await bannerPng(BannerColour);
   const cases = [
     { what: 'a login page', body: '<html><body>Log in to the hotel Wi-Fi</body></html>', logged: 'not a PNG or JPEG picture' },
     { what: 'a header of 60000 x 60000', body: pngHeader(60000, 60000), logged: 'claims 60000 x 60000 pixels' },
-    { what: 'over 8 MiB', body: Buffer.concat([pngHeader(800, 200), Buffer.alloc(9 << 20)]), logged: 'the body is larger than 8388608 bytes' },
+    { what: 'a header of 8192 x 8192', body: pngHeader(8192, 8192), logged: 'claims 8192 x 8192 pixels, over 1600 x 400' },
+    { what: 'over 4 MiB', body: Buffer.concat([pngHeader(800, 200), Buffer.alloc(5 << 20)]), logged: 'the body is larger than 4194304 bytes' },
+    // Kept only once decoded in full: these pass the header's check.
+    { what: 'a PNG cut short', body: good.subarray(0, (good.length * 2) / 3), logged: 'cannot be decoded by the browser' },
+    { what: 'a JPEG whose frame has no components', body: await jpegWithoutComponents(), logged: 'cannot be decoded by the browser' },
+    { what: 'the PNG that looped the desktop\'s decoder', body: LoopingPng, logged: 'cannot be decoded by the browser' },
   ];
   for (const c of cases) {
     publish({ 'ads.json': index([['garden.png', Garden]]), 'garden.png': c.body });
@@ -197,6 +234,73 @@ test('a banner that is not a picture, claims too many pixels or is too large is 
       unpublish();
       await game.context.close();
     }
+  }
+});
+
+// An index needs a few KiB: one over 256 KiB is refused as it arrives, one nested deeper than 16
+// before it is parsed, so that no index can grow the module's memory (8 MiB of "[" once took it
+// to 412 MB, kept until a reload).
+test('an index too large or nested too deep is refused as a failed fetch, and the memory stays as it was', async () => {
+  const cases = [
+    { what: '8 MiB of unclosed brackets', body: '['.repeat(8 << 20), logged: 'the body is larger than 262144 bytes' },
+    { what: 'a byte over 256 KiB', body: JSON.stringify({ Items: [], x: 'x'.repeat((256 << 10) - 18) }), logged: 'the body is larger than 262144 bytes' },
+    { what: 'nested 17 deep', body: '{"Items": [], "x": ' + '['.repeat(16) + ']'.repeat(16) + '}', logged: 'nested deeper than 16' },
+    { what: '100000 deep, within the size', body: '{"Items": [], "x": ' + '['.repeat(100000) + ']'.repeat(100000) + '}', logged: 'nested deeper than 16' },
+  ];
+  for (const c of cases) {
+    publish({ 'ads.json': c.body });
+    const game = await h.open(shared.browser, shared.site, { storage: returning });
+    try {
+      await h.started(game);
+      const before = await game.page.evaluate(() => Module.HEAPU8.buffer.byteLength);
+      await fetchEnded(game, 'velkaro.failedCount');
+      assert.equal(await h.stored(game, 'velkaro.failedCount'), '1', c.what);
+      assert.equal(lines(game, 'info:', c.logged).length, 1, c.what + ': ' + game.console.join(' | '));
+      assert.deepEqual(await dataFiles(game), [], c.what + ': nothing kept');
+      const after = await game.page.evaluate(() => Module.HEAPU8.buffer.byteLength);
+      assert.ok(after <= before * 2, c.what + ': the module\'s memory went from ' + before + ' to ' + after + ' bytes');
+      assert.deepEqual(lines(game, 'error:', 'velkaro'), [], c.what);
+    } finally {
+      unpublish();
+      await game.context.close();
+    }
+  }
+});
+
+// Saved by a fetch before banners were decoded on trial (or changed since): the banner finds out
+// at its first pick, removes it, and the next due fetch brings the server's copy back.
+test('a kept banner that no longer decodes is removed, and the next due fetch fetches it again', async () => {
+  const good = await bannerPng(BannerColour);
+  publish({ 'ads.json': index([['garden.png', Garden]]), 'garden.png': good });
+  const game = await h.open(shared.browser, shared.site, { storage: returning });
+  try {
+    await h.started(game);
+    await fetchEnded(game, 'velkaro.isSelfReady');
+    await game.page.evaluate((bytes) => Module.FS.writeFile('/velkaro/garden.png', new Uint8Array(bytes)), [...good.subarray(0, 300)]);
+    await h.tap(game, 'SceneMenu/BtnPlay');
+    await h.waitFor(game, 'SceneGamePlay/KeyboardArea/Row1', (a) => a.found && a.active && a.children > 0);
+    await h.typeText(game, h.answerOf(1));
+    await h.waitFor(game, 'SceneGamePlay/BtnNextQuestion');
+    await game.page.waitForFunction(() => !Module.FS.readdir('/velkaro').includes('garden.png'), { timeout: 10000 });
+    assert.equal(lines(game, 'error:', 'the banner garden.png cannot be decoded by the browser').length, 1, game.console.join(' | '));
+    assert.equal(lines(game, 'info:', 'the banner garden.png is removed').length, 1, game.console.join(' | '));
+
+    // Gone from the browser's storage too: a reload does not bring it back. A fetch due again
+    // (the last one 4 days and a second ago) asks the server for it.
+    // (Put back before the page's scripts run: the page itself saves the old one as it unloads.)
+    await game.page.evaluateOnNewDocument(() => {
+      const ticks = localStorage.getItem('velkaro.ticks');
+      if (ticks) localStorage.setItem('velkaro.ticks', JSON.stringify(String(BigInt(JSON.parse(ticks)) - 345601n)));
+    });
+    const since = shared.site.requests.length;
+    await game.page.reload({ waitUntil: 'load' });
+    await h.started(game);
+    await game.page.waitForFunction(() => Module.FS.readdir('/velkaro').includes('garden.png'), { timeout: 15000 });
+    assert.deepEqual(promoRequests(since), ['/promo/ads.json', '/promo/garden.png']);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    unpublish();
+    await game.context.close();
   }
 });
 
@@ -236,13 +340,13 @@ test('a server that does not answer, stops halfway or announces too large a body
     },
     {
       // Refused on the announced length alone: the rest of the body never comes.
-      what: 'an announced body over 8 MiB',
+      what: 'an announced body over 256 KiB',
       answer: (req, res) => {
         res.writeHead(200, { 'Content-Type': 'application/json', 'Content-Length': String(9 << 20) });
         res.write('{"Items":[');
         hang(res);
       },
-      logged: 'the body is larger than 8388608 bytes',
+      logged: 'the body is larger than 262144 bytes',
     },
   ];
   for (const c of cases) {

@@ -85,28 +85,51 @@ std::vector<RecordingNotifications::Scheduled> RecordingNotifications::Pending()
     return out;
 }
 
+// ---- URLs ------------------------------------------------------------------------------------
+
+void RecordingUrlOpener::Open(std::string_view url, Done done)
+{
+    urls_.emplace_back(url);
+    if (Next == Outcome::Later) {
+        waiting_.push_back(std::move(done));
+        return;
+    }
+    if (done) done(Next == Outcome::Opens);
+}
+
+void RecordingUrlOpener::Answer(bool opened)
+{
+    std::vector<Done> answering;
+    answering.swap(waiting_);  // an answer may open another address
+    for (Done& done : answering)
+        if (done) done(opened);
+}
+
 // ---- images and HTTP -----------------------------------------------------------------------
 
-std::shared_ptr<const Bitmap> HeaderImageDecoder::Decode(std::span<const uint8_t> bytes)
+DecodedPicture HeaderImageDecoder::Decode(std::span<const uint8_t> bytes, const PictureLimits& limits)
 {
-    const std::optional<PictureHeader> header = PictureHeader::Read(bytes);
-    if (!header || !header->WithinLimit()) return nullptr;
+    std::string why;
+    const std::optional<PictureHeader> header = PictureHeader::Read(bytes, &why);
+    if (!header) return DecodedPicture::Refusal(NotAPicture(why));
+    if (!header->Fits(limits)) return DecodedPicture::Refusal("claims more pixels than its limits");
     auto bitmap = std::make_shared<Bitmap>();
     bitmap->Width = header->Width;
     bitmap->Height = header->Height;
-    return bitmap;
+    return DecodedPicture::Of(std::move(bitmap));
 }
 
-void OfflineHttpClient::GetToFile(const std::string& url, const std::filesystem::path& destination)
+void OfflineHttpClient::GetToFile(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes)
 {
-    if (real_) return real_->GetToFile(url, destination);
+    if (real_) return real_->GetToFile(url, destination, maxBytes);
     throw HttpError("no network: " + url);
 }
 
-void OfflineHttpClient::Get(const std::string& url, const std::filesystem::path& destination, Done done)
+void OfflineHttpClient::Get(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes,
+                            Done done)
 {
-    if (real_) return real_->Get(url, destination, std::move(done));
-    HttpClient::Get(url, destination, std::move(done));
+    if (real_) return real_->Get(url, destination, maxBytes, std::move(done));
+    HttpClient::Get(url, destination, maxBytes, std::move(done));
 }
 
 // ---- rewarded video ------------------------------------------------------------------------
@@ -232,6 +255,13 @@ void ScriptedRewardedAdClient::CloseShowing()
 int ScriptedRewardedAdClient::LiveAds() const
 {
     return static_cast<int>(ads_.size());
+}
+
+std::vector<std::string> RecordingSpeech::Texts() const
+{
+    std::vector<std::string> texts;
+    for (const Said& s : said_) texts.push_back(s.Text);
+    return texts;
 }
 
 }  // namespace engine

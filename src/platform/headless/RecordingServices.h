@@ -18,6 +18,7 @@
 #include "platform/services/NotificationScheduler.h"
 #include "platform/services/RewardedAdClient.h"
 #include "platform/services/ShareSheet.h"
+#include "platform/services/Speech.h"
 #include "platform/services/UrlOpener.h"
 
 namespace engine {
@@ -114,29 +115,56 @@ private:
     std::vector<Request> requests_;
 };
 
+// ---- speech --------------------------------------------------------------------------------
+
+class RecordingSpeech : public SpeechService {
+public:
+    struct Said {
+        std::string Text;
+        Utterance Kind;
+        friend bool operator==(const Said&, const Said&) = default;
+    };
+    void Say(const std::string& text, Utterance kind) override { said_.push_back({text, kind}); }
+    const std::vector<Said>& Spoken() const { return said_; }
+    std::vector<std::string> Texts() const;  // what was said, in order, whatever its kind
+    void Clear() { said_.clear(); }
+
+private:
+    std::vector<Said> said_;
+};
+
+// Records every address asked for, and answers as the test says: opened (the default) or not, at
+// once as a browser does, or only when the test calls Answer, as a desktop's opener ends later.
 class RecordingUrlOpener : public UrlOpener {
 public:
-    void Open(std::string_view url) override { urls_.emplace_back(url); }
-    const std::vector<std::string>& Opened() const { return urls_; }
+    enum class Outcome { Opens, Fails, Later };
+    Outcome Next = Outcome::Opens;  // how every later Open answers
+
+    using UrlOpener::Open;
+    void Open(std::string_view url, Done done) override;
+    void Answer(bool opened);  // answers every Open left waiting (Outcome::Later), oldest first
+    const std::vector<std::string>& Opened() const { return urls_; }  // every address asked for
+    size_t Waiting() const { return waiting_.size(); }
 
 private:
     std::vector<std::string> urls_;
+    std::vector<Done> waiting_;
 };
 
 // ---- images and HTTP -----------------------------------------------------------------------
 
-// Reads the size from a PNG or JPEG header and decodes no pixels; anything else fails, and so
-// does a picture over PictureHeader::MaxSide, as on the desktop. Thread-safe: it keeps no state.
+// Reads the size from a PNG or JPEG header and decodes no pixels; anything else is refused, and
+// so is a picture over the limits, as on the desktop. Thread-safe: it keeps no state.
 class HeaderImageDecoder : public ImageDecoder {
 public:
-    std::shared_ptr<const Bitmap> Decode(std::span<const uint8_t> bytes) override;
+    DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits) override;
 };
 
 // No network: every GET fails, unless a test installs a real client (both entry points go to it).
 class OfflineHttpClient : public HttpClient {
 public:
-    void GetToFile(const std::string& url, const std::filesystem::path& destination) override;
-    void Get(const std::string& url, const std::filesystem::path& destination, Done done) override;
+    void GetToFile(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes) override;
+    void Get(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes, Done done) override;
     void CancelAll() override
     {
         if (real_) real_->CancelAll();

@@ -55,8 +55,9 @@ std::string ShapeKey(const ShapeDesc& s)
 }  // namespace
 
 struct SceneWalk::Walk {
-    Affine Full;  // local units to pixels, poses and the pressed look included
-    Affine Rest;  // the same without animator poses
+    Affine Full;    // local units to pixels, poses and the pressed look included
+    Affine Rest;    // the same without animator poses
+    Affine Canvas;  // local units to canvas units, poses included (for the accessible tree)
     float Alpha = 1.0f;
     bool Darken = false;
 };
@@ -112,9 +113,12 @@ SceneWalk::~SceneWalk() = default;
 
 // ---- the walk ------------------------------------------------------------------------------
 
-void SceneWalk::Build(Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out)
+void SceneWalk::Build(Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out,
+                      AccessibleTree* accessible)
 {
     ++build_;
+    accessible_ = accessible;
+    if (accessible_) accessible_->Begin(engine);
     out.clear();
     textures_.clear();
     out_ = &out;
@@ -127,6 +131,8 @@ void SceneWalk::Build(Engine& engine, const Affine& canvasToPixels, std::vector<
     root.Full = root.Rest = canvasToPixels;
     WalkNode(engine.Root(), root);
     out_ = nullptr;
+    if (accessible_) accessible_->End(engine);
+    accessible_ = nullptr;
     built_ = true;
     revision_ = engine.TreeRevision();
     mapping_ = canvasToPixels;
@@ -163,7 +169,11 @@ void SceneWalk::WalkNode(const Node& node, const Walk& parent)
                   Affine::Translate(-c.X, -c.Y);
         at.Darken = true;
     }
-    if (at.Alpha <= 0.002f) return;  // the whole subtree is invisible
+    if (at.Alpha <= InvisibleAlpha) return;  // the whole subtree is invisible
+    if (accessible_) {
+        at.Canvas = parent.Canvas * node.LocalMatrix();
+        accessible_->Enter(node, at.Canvas);
+    }
     if (const Image* image = node.GetImage()) {
         seen.Picture = image;
         seen.PictureWas = *image;
@@ -176,6 +186,7 @@ void SceneWalk::WalkNode(const Node& node, const Walk& parent)
     }
     for (const auto& child : node.Children()) WalkNode(*child, at);
     if (&node == focusedNode_) EmitFocusRing(node, at);
+    if (accessible_) accessible_->Leave(node);
 }
 
 // ---- what the walk read --------------------------------------------------------------------

@@ -11,6 +11,9 @@
 // Nothing is rasterised twice: each picture, shape and text is turned into a texture at the
 // exact pixel size it is shown at (so it stays sharp on any screen) and kept while it is used.
 // A pose (a bounce, a pulse) scales a texture instead of rendering it again.
+//
+// The same walk can fill the frame's accessible tree (AccessibleTree.h): every node it draws is
+// passed through it, so what a screen reader is told is exactly what is on screen.
 #pragma once
 
 #include <functional>
@@ -21,6 +24,7 @@
 
 #include "platform/Animator.h"
 #include "platform/Engine.h"
+#include "platform/render/AccessibleTree.h"
 #include "platform/render/DisplayList.h"
 #include "platform/render/RasterBackend.h"
 
@@ -35,13 +39,16 @@ public:
 
     // This frame's commands in paint order, canvas units mapped to pixels by `canvasToPixels`.
     // Each command's TextureId is its texture's Id(); Textures() holds them, index for index.
-    void Build(Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out);
+    // With `accessible`, also this frame's accessible tree (Begin, Enter and Leave, End).
+    void Build(Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out,
+               AccessibleTree* accessible = nullptr);
     // True when a Build now would make the same commands as the last one, told without walking
     // the tree or making anything: the same nodes are live and active (Engine::TreeRevision),
     // each node the last Build visited has the rect, pose, image, label and dissolve it read
     // then, and the pressed and focused buttons, the focus ring's colours and the pixel mapping
     // are as they were. False before the first Build. A still screen's wake costs this, not a
-    // Build (SceneRenderer::Draw).
+    // Build (SceneRenderer::Draw). It says nothing of an accessible tree (a button's state is
+    // not watched): a Build that fills one is never skipped for it.
     bool Unchanged(const Engine& engine, const Affine& canvasToPixels) const;
     const std::vector<RasterTexture*>& Textures() const { return textures_; }
     size_t CachedTextures() const { return cache_.size(); }
@@ -81,6 +88,7 @@ private:
 
     RasterBackend& backend_;
     std::vector<DrawCommand>* out_ = nullptr;  // the list being built
+    AccessibleTree* accessible_ = nullptr;     // the tree being built alongside, or null
     std::vector<RasterTexture*> textures_;
     uint64_t build_ = 0;
     struct CacheEntry {

@@ -2,6 +2,9 @@
 // status other than 2xx, a body over the size cap, a file that cannot be written) is an
 // HttpError and leaves no partial file at `destination`.
 //
+// Each request names the most it will take (`maxBytes`: a few KiB of index need not risk 8 MiB);
+// the client's own HttpLimits::MaxBytes caps every request as well.
+//
 // Two entry points, one contract:
 //  - GetToFile blocks until the body is saved, and throws the HttpError. A client that can
 //    block (the desktop's) serves it from any thread; implementations are thread-safe.
@@ -30,7 +33,7 @@ public:
 struct HttpLimits {
     long ConnectTimeoutSeconds = 10;  // until connected (the browser: until the answer's headers)
     long TotalTimeoutSeconds = 60;    // the whole transfer, redirects included
-    int64_t MaxBytes = 8 << 20;       // of the body
+    int64_t MaxBytes = 8 << 20;       // of any body, whatever a request asks for
     long MaxRedirects = 3;            // the browser follows its own limit
     std::filesystem::path CaBundle;   // "" for the system's trusted certificates (the desktop's)
 };
@@ -40,13 +43,13 @@ public:
     using Done = std::function<void(std::exception_ptr failure)>;  // null: the body is saved
 
     virtual ~HttpClient() = default;
-    virtual void GetToFile(const std::string& url, const std::filesystem::path& destination) = 0;
+    virtual void GetToFile(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes) = 0;
     // The default runs GetToFile here and now, then `done`.
-    virtual void Get(const std::string& url, const std::filesystem::path& destination, Done done)
+    virtual void Get(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes, Done done)
     {
         std::exception_ptr failure;
         try {
-            GetToFile(url, destination);
+            GetToFile(url, destination, maxBytes);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -1,5 +1,6 @@
 #include "platform/web/BrowserHttpClient.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -45,20 +46,21 @@ std::exception_ptr Failure(const std::string& message)
 
 }  // namespace
 
-void BrowserHttpClient::GetToFile(const std::string& url, const fs::path&)
+void BrowserHttpClient::GetToFile(const std::string& url, const fs::path&, int64_t)
 {
     throw HttpError(Concat("GET ", url, ": the page downloads only asynchronously"));
 }
 
-void BrowserHttpClient::Get(const std::string& url, const fs::path& destination, Done done)
+void BrowserHttpClient::Get(const std::string& url, const fs::path& destination, int64_t maxBytes, Done done)
 {
     if (cancelled_ || !replies_.HasMainThread()) {
         done(Failure(Concat("GET ", url, ": the game is not running")));
         return;
     }
+    const int64_t cap = std::max<int64_t>(0, std::min(maxBytes, limits_.MaxBytes));
     const int id = replies_.Add(std::move(done));
-    waiting_[id] = {url, destination};
-    vk_fetch(id, url.c_str(), static_cast<double>(limits_.MaxBytes), static_cast<double>(limits_.ConnectTimeoutSeconds),
+    waiting_[id] = {url, destination, cap};
+    vk_fetch(id, url.c_str(), static_cast<double>(cap), static_cast<double>(limits_.ConnectTimeoutSeconds),
              static_cast<double>(limits_.TotalTimeoutSeconds));
 }
 
@@ -71,8 +73,8 @@ void BrowserHttpClient::Finish(int id, const uint8_t* body, size_t size, const s
     std::exception_ptr failure;
     if (!error.empty())
         failure = Failure(Concat("GET ", request.Url, " failed: ", error));
-    else if (static_cast<int64_t>(size) > limits_.MaxBytes)
-        failure = Failure(Concat("GET ", request.Url, ": the body is larger than ", limits_.MaxBytes, " bytes"));
+    else if (static_cast<int64_t>(size) > request.MaxBytes)
+        failure = Failure(Concat("GET ", request.Url, ": the body is larger than ", request.MaxBytes, " bytes"));
     else
         try {
             Save(request.Destination, body, size);

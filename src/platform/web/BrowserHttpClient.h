@@ -2,8 +2,9 @@
 // block, so only Get serves (GetToFile throws HttpError): the page fetches (velkaro-page.js,
 // fetchFile) and hands the body back to Finish, which saves it and posts the outcome to the
 // main-thread queue. As the desktop's client:
-//  - the limits of HttpLimits: at most MaxBytes of body, whether or not the server announces
-//    its length; the answer's headers within ConnectTimeoutSeconds and the whole transfer within
+//  - the limits of HttpLimits: at most the request's own cap of body (never more than MaxBytes),
+//    whether or not the server announces its length (the page is handed that cap per fetch);
+//    the answer's headers within ConnectTimeoutSeconds and the whole transfer within
 //    TotalTimeoutSeconds (an AbortController ends it); redirects as the browser follows them;
 //  - http and https only, and nothing with spaces or control characters. A relative address is
 //    resolved against the page: the default cross-promotion folder is the page's own promo/, so
@@ -29,8 +30,8 @@ class BrowserHttpClient : public HttpClient {
 public:
     explicit BrowserHttpClient(HttpLimits limits = {}) : limits_(std::move(limits)) {}
 
-    void GetToFile(const std::string& url, const std::filesystem::path& destination) override;
-    void Get(const std::string& url, const std::filesystem::path& destination, Done done) override;
+    void GetToFile(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes) override;
+    void Get(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes, Done done) override;
     void CancelAll() override;
 
     void UseMainThread(MainThreadQueue& queue) { replies_.UseMainThread(queue); }
@@ -42,6 +43,7 @@ private:
     struct Waiting {
         std::string Url;
         std::filesystem::path Destination;
+        int64_t MaxBytes = 0;
     };
 
     HttpLimits limits_;

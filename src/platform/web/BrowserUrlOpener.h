@@ -1,7 +1,7 @@
 // BrowserUrlOpener: opens an address in a new browser tab, after the same refusals and store
 // mapping as the desktop (UrlMapping.h): only web addresses without spaces, quotes or controls,
-// and "market://details?id=P" as the store's web page for a well-formed P. A browser that
-// blocks the new tab is logged.
+// and "market://details?id=P" as the store's web page for a well-formed P. The page answers at
+// once whether the tab opened (a browser that blocked it is logged by the page), and so does Done.
 #pragma once
 
 #include "platform/services/UrlOpener.h"
@@ -10,7 +10,8 @@ namespace engine {
 
 class BrowserUrlOpener : public UrlOpener {
 public:
-    void Open(std::string_view url) override;
+    using UrlOpener::Open;
+    void Open(std::string_view url, Done done) override;
 };
 
 }  // namespace engine

@@ -42,6 +42,14 @@ WebGame& Registered()
     return game;
 }
 
+// What the page's media queries say (prefers-reduced-motion, prefers-color-scheme), handed over
+// before the game starts or whenever they change.
+engine::SystemPreferences& PagePreferences()
+{
+    static engine::SystemPreferences preferences;  // the page's, for the game it starts
+    return preferences;
+}
+
 Running*& Current()
 {
     static Running* running = nullptr;  // owned below, for the page's lifetime
@@ -110,6 +118,8 @@ EMSCRIPTEN_KEEPALIVE int velkaro_start(int pixelsW, int pixelsH, double devicePi
         if (game.ResetLaunchState) game.ResetLaunchState();
         r->Platform = std::make_unique<engine::WebPlatform>();
         r->Game = std::make_unique<engine::Engine>(*r->Platform);
+        r->Game->Rand().SeedFromEntropy();  // every page load its own numbers, as every desktop run
+        r->Game->SetPreferences(engine::PagePreferences());
         r->Platform->UseMainThread(r->Game->MainThread());
         r->Game->MainThread().SetWaker(&engine::WakePage);
         r->Renderer.Resize(pixelsW, pixelsH);
@@ -163,6 +173,14 @@ EMSCRIPTEN_KEEPALIVE void velkaro_key(int down, int code)
 }
 
 // ---- page events ---------------------------------------------------------------------------------
+
+// The system's wishes as the page's media queries tell them: 1 or 0 each. Called before
+// velkaro_start (a first start's theme follows it) and again when a query changes.
+EMSCRIPTEN_KEEPALIVE void velkaro_preferences(int reducedMotion, int prefersDark)
+{
+    engine::PagePreferences() = {.ReducedMotion = reducedMotion != 0, .PrefersDark = prefersDark != 0};
+    if (engine::Running* r = Current()) r->Game->SetPreferences(engine::PagePreferences());
+}
 
 EMSCRIPTEN_KEEPALIVE void velkaro_resize(int pixelsW, int pixelsH, double devicePixelRatio)
 {

@@ -10,6 +10,9 @@
 //    (Engine::SecondsUntilDue: a timed routine, a repeating call, the platform's own timers), run
 //    straight from the timer, or no timer when nothing is due; input wakes the page at once. A
 //    frame that paints brings animation frames back.
+//
+// The page tells the game what the system asks for (velkaro_preferences: reduced motion, a dark
+// theme; Accessibility.h) before it starts it and whenever its media queries change.
 #pragma once
 
 #include <functional>

@@ -22,6 +22,10 @@ constexpr std::array OptionTable{
     CommandLineOption{"--data-folder", "", "DIR",
                       "keep the progress, settings and log in DIR (made if missing) instead of the data folder",
                       Kind::DataFolder},
+    CommandLineOption{"--speak", "", "",
+                      "say what changes on screen and the name of each button as Tab reaches it, through "
+                      "speech-dispatcher (also on with the desktop's screen reader)",
+                      Kind::Speak},
     CommandLineOption{"--deliver-notice", "", "ID [--data-folder DIR]",
                       "show notice ID if it is still pending, then exit; no window (a notice's systemd timer runs "
                       "this at the notice's time)",
@@ -102,6 +106,9 @@ CommandLine CommandLine::Parse(std::span<const std::string_view> arguments)
             case Kind::DataFolder:
                 result.DataFolder = std::filesystem::path(value);
                 break;
+            case Kind::Speak:
+                result.Speak = true;
+                break;
             case Kind::OtherRun:
                 break;
         }
@@ -170,6 +177,10 @@ std::string HelpText(const std::filesystem::path& dataFolder, const std::optiona
         {"SDL_AUDIODRIVER", "SDL's sound driver; with no sound device the game plays silently"},
         {"XDG_DATA_HOME, HOME", "where the data folder is"},
         {"XDG_CACHE_HOME", "where the cache is"},
+        {"VELKARO_SPEAK", "1: speak, as --speak does; 0: no speech, even with the desktop's screen reader on"},
+        {"VELKARO_REDUCED_MOTION",
+         "1: decorations stand still and transitions are instant; 0: they move, whatever "
+         "the desktop says"},
         {"VELKARO_SELF_AD_BANNER_URL", "the folder the cross-promotion is fetched from, for this run"},
         {"VELKARO_FRAME_LOG", "a file to note each drawn frame's time in, for measuring"},
     };
@@ -193,7 +204,7 @@ std::string HelpText(const std::filesystem::path& dataFolder, const std::optiona
     };
 
     std::string out =
-        "Usage: velkaro [--data-folder DIR]\n"
+        "Usage: velkaro [--speak] [--data-folder DIR]\n"
         "       velkaro --help | --version\n"
         "\n"
         "Velkaro is an anagram word puzzle: 140 levels, each an English word with its\n"

@@ -21,6 +21,7 @@ struct CommandLineOption {
         Help,        // print the usage and exit
         Version,     // print the name and version and exit
         DataFolder,  // play with another data folder
+        Speak,       // speak what changes (DesktopAccessibility reads it)
         OtherRun,    // the first argument of a run that is not the game (main hands it over)
     };
     std::string_view Name;   // "--data-folder"
@@ -43,6 +44,7 @@ struct CommandLine {
     };
     Action What = Action::Play;
     std::optional<std::filesystem::path> DataFolder;  // --data-folder, else the usual one
+    bool Speak = false;                               // --speak
     std::string Error;                                // Refuse: one line, without the program's name
 
     // `arguments`: everything after the program's name. Never throws; anything it cannot use

@@ -15,12 +15,24 @@
 
 namespace engine {
 
+// Whether a start can go on. It plays whenever the stored progress can be read: from memory when
+// the folder cannot be written (a full disk, a read-only folder or file, an I/O error), telling
+// the player once that progress cannot be saved right now. It stops only when another copy of
+// the game holds the folder, another program holds the settings file so that it cannot be read,
+// or nothing can be read or made at all (no folder, or one that cannot be written and holds no
+// progress).
 std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(Options options, std::string& error)
 {
     std::filesystem::path folder;
     if (options.DataFolder) {
         std::error_code ec;
         std::filesystem::create_directories(*options.DataFolder, ec);
+        if (!std::filesystem::is_directory(*options.DataFolder)) {
+            error = "The data folder " + options.DataFolder->string() + " cannot be made (" +
+                    (ec ? ec.message() : std::string("it is not a folder")) +
+                    "); Velkaro keeps your progress there, so it cannot start";
+            return nullptr;
+        }
         folder = *options.DataFolder;
     } else if (auto resolved = ResolveDataFolder()) {
         folder = *resolved;
@@ -28,12 +40,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(Options options, std::s
         error = "the data folder cannot be made (see the messages above)";
         return nullptr;
     }
-    // A folder the game cannot write in is said to be just that, not taken for another copy.
-    if (const std::optional<std::string> problem = WriteProblem(folder)) {
-        error = "The data folder " + folder.string() + " cannot be written (" + *problem +
-                "); Velkaro keeps your progress there, so it cannot start";
-        return nullptr;
-    }
+    const std::optional<std::string> writeProblem = WriteProblem(folder);
     std::string holder;
     DataFolderLock::Refusal refusal{};
     auto lock = DataFolderLock::Acquire(folder, holder, &refusal);
@@ -46,15 +53,28 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(Options options, std::s
     }
     auto logSink = std::make_shared<FileLogSink>(folder / "velkaro.log");
     Log::AddSink(logSink);
-    std::unique_ptr<SettingsStore> settings;
-    try {
-        settings = SqliteSettingsStore::Open(folder / "settings.db");
-    } catch (const SettingsFileLocked& locked) {
-        error = locked.what();  // the file is left exactly as it is
+    const auto refuse = [&](std::string why) {
+        error = std::move(why);
         Log::Error(error);
         Log::RemoveSink(logSink);
         return nullptr;
+    };
+    const std::filesystem::path settingsFile = folder / "settings.db";
+    if (writeProblem) {
+        std::error_code ec;
+        if (!std::filesystem::exists(settingsFile, ec))
+            return refuse("The data folder " + folder.string() + " cannot be written (" + *writeProblem +
+                          ") and holds no saved progress; Velkaro keeps your progress there, so it cannot start");
+        Log::Error("The data folder " + folder.string() + " cannot be written (" + *writeProblem +
+                   "); the game plays from the progress it holds and saves as soon as it can");
     }
+    std::unique_ptr<SettingsStore> settings;
+    try {
+        settings = SqliteSettingsStore::Open(settingsFile);
+    } catch (const SettingsFileLocked& locked) {
+        return refuse(locked.what());  // the file is left exactly as it is
+    }
+    if (writeProblem) settings->SavingUnavailable(*writeProblem);  // the player is told at once
     return std::unique_ptr<DesktopPlatform>(
         new DesktopPlatform(std::move(folder), std::move(lock), std::move(logSink), std::move(settings), options));
 }
@@ -81,7 +101,8 @@ DesktopPlatform::DesktopPlatform(std::filesystem::path folder, std::unique_ptr<D
     notifications_ = std::make_unique<SqliteNotificationScheduler>(
         folder_ / "settings.db", wall_,
         std::make_unique<LibnotifyPresenter>("Velkaro", IconFolder(options.AssetsFolder)), std::move(timers));
-    http_ = std::make_unique<CurlHttpClient>();
+    images_ = std::make_unique<HelperImageDecoder>(options.HelperProgram);
+    http_ = std::make_unique<HelperHttpClient>(HttpLimits{}, options.HelperProgram);
     http_->HoldUntilStarted();  // see FramePresented
 }
 
@@ -99,11 +120,29 @@ DesktopPlatform::~DesktopPlatform()
     Log::RemoveSink(logSink_);
 }
 
+// Changes a save could not write wait in memory (SettingsStore.h); they are tried again here
+// too, not only at the player's next change: soon while the file is only held for a moment,
+// every few seconds once saving fails.
+void DesktopPlatform::RetrySave()
+{
+    constexpr double WhileBusy = 0.25;
+    constexpr double WhileFailing = 2.0;
+    if (!settings_->RetryWanted()) {
+        retrying_ = false;
+        return;
+    }
+    const double now = monotonic_.Seconds();
+    if (retrying_ && now < nextSaveRetry_) return;
+    if (retrying_) settings_->Save();  // not in the frame whose own save just failed
+    retrying_ = settings_->RetryWanted();
+    nextSaveRetry_ = now + (settings_->SaveFailing() ? WhileFailing : WhileBusy);
+}
+
 void DesktopPlatform::FramePresented()
 {
     if (firstFramePresented_) return;
     firstFramePresented_ = true;
-    http_->Started();  // a fetch asked for at start loads libcurl now, not while the game starts
+    http_->Started();  // a fetch asked for at start begins now, not while the game starts
 }
 
 double DesktopPlatform::SecondsUntilDue() const
@@ -115,6 +154,7 @@ double DesktopPlatform::SecondsUntilDue() const
     constexpr double SoundDevicePoll = 0.05;  // the device opening on its worker moves in soon
     double due = notifications_->SecondsUntilNextDue();
     if (std::isfinite(due)) due = std::min(due, NoticeRecheck);
+    if (settings_->RetryWanted()) due = std::min(due, std::max(0.0, nextSaveRetry_ - monotonic_.Seconds()));
     if (urls_.Running() > 0) due = std::min(due, OpenerPoll);
     if (lateAudio_ && lateAudio_->Opening()) due = std::min(due, SoundDevicePoll);
     return due;
@@ -122,6 +162,7 @@ double DesktopPlatform::SecondsUntilDue() const
 
 void DesktopPlatform::Update()
 {
+    RetrySave();
     notifications_->Poll();
     urls_.Poll();
     if (lateAudio_) {

@@ -5,8 +5,10 @@
 //
 // It also owns the desktop's outside services: the JSON-lines analytics writer, the notification
 // scheduler (kept in the settings file, shown through libnotify, with a systemd user timer per
-// notice so it comes also while the game is closed), the libcurl HTTP client and
-// the house-ad client that stands for a rewarded-video network.
+// notice so it comes also while the game is closed), the HTTP client and the decoder of pictures
+// from outside (both run each request in a promotion helper process: libcurl, TLS and the image
+// codecs never touch outside bytes in the game's own), and the house-ad client that stands for a
+// rewarded-video network.
 #pragma once
 
 #include <filesystem>
@@ -16,9 +18,9 @@
 
 #include "platform/Platform.h"
 #include "platform/SystemClocks.h"
-#include "platform/desktop/sdl/SdlImageDecoder.h"
 #include "platform/desktop/sdl/XdgUrlOpener.h"
-#include "platform/desktop/services/CurlHttpClient.h"
+#include "platform/desktop/services/HelperHttpClient.h"
+#include "platform/desktop/services/HelperImageDecoder.h"
 #include "platform/desktop/services/JsonLinesAnalytics.h"
 #include "platform/desktop/services/SqliteNotificationScheduler.h"
 #include "platform/overlays/HouseAdClient.h"
@@ -37,10 +39,13 @@ public:
         bool Sound = true;                                // false: silent, no device opened
         InGameShareSheet::Clipboard Clipboard;            // where "Copy" puts the text
         std::filesystem::path AssetsFolder;               // the game's pictures (notice icons)
+        // The program run as the promotion helper (`PROGRAM --promotion-helper ...`): this one.
+        std::filesystem::path HelperProgram = "/proc/self/exe";
     };
-    // Null, with `error` saying why for the player, when the data folder cannot be made or
-    // written, another running copy of the game holds it, or another program holds the settings
-    // file locked (which is then left untouched).
+    // Null, with `error` saying why for the player, when the data folder cannot be made (or
+    // cannot be written and holds no progress), another running copy of the game holds it, or
+    // another program holds the settings file locked (which is then left untouched). A folder
+    // that cannot be written but holds progress plays from it, with SaveFailing() set.
     static std::unique_ptr<DesktopPlatform> Create(Options options, std::string& error);
     ~DesktopPlatform() override;  // saves the settings
 
@@ -48,7 +53,7 @@ public:
     const MonotonicClock& Monotonic() const override { return monotonic_; }
     const WallClock& Wall() const override { return wall_; }
     AudioDevice& Audio() override { return *audio_; }
-    ImageDecoder& Images() override { return images_; }
+    ImageDecoder& Images() override { return *images_; }
     UrlOpener& Urls() override { return urls_; }
     ShareSheet& Share() override { return share_; }
     AnalyticsService& Analytics() override { return *analytics_; }
@@ -59,7 +64,8 @@ public:
     void Quit() override { quitRequested_ = true; }
     bool QuitRequested() const override { return quitRequested_; }
 
-    void Update();          // once a frame, after Step: due notices, finished URL openers, the sound device
+    void
+    Update();  // once a frame, after Step: a save to try again, due notices, finished URL openers, the sound device
     void FramePresented();  // after every presented frame; the first lets the HTTP client load
     // When Update next has work: a notice due, an opener or the sound device to look at again.
     double SecondsUntilDue() const override;
@@ -68,6 +74,8 @@ public:
     static std::filesystem::path IconFolder(const std::filesystem::path& assetsFolder);
 
 private:
+    void RetrySave();
+
     DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock,
                     std::shared_ptr<FileLogSink> logSink, std::unique_ptr<SettingsStore> settings, Options& options);
 
@@ -80,14 +88,16 @@ private:
     std::unique_ptr<AudioDevice> audio_;
     bool firstFramePresented_ = false;
     LateAudio* lateAudio_ = nullptr;  // audio_ when sound is on, until and after its device opens
-    SdlImageDecoder images_;
+    std::unique_ptr<HelperImageDecoder> images_;
     XdgUrlOpener urls_;
     InGameShareSheet share_;
     std::unique_ptr<JsonLinesAnalytics> analytics_;
     std::unique_ptr<SqliteNotificationScheduler> notifications_;
-    std::unique_ptr<CurlHttpClient> http_;
+    std::unique_ptr<HelperHttpClient> http_;
     HouseAdClient ads_;  // its ads live in the scene and go with the engine, before this
     bool quitRequested_ = false;
+    bool retrying_ = false;       // a save did not go through; tried again at nextSaveRetry_
+    double nextSaveRetry_ = 0.0;  // of the monotonic clock
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "platform/PictureHeader.h"
 
@@ -16,26 +17,33 @@ std::mutex& SdlImageLock()
     return lock;
 }
 
-std::shared_ptr<const Bitmap> SdlImageDecoder::Decode(std::span<const uint8_t> bytes)
+DecodedPicture SdlImageDecoder::Decode(std::span<const uint8_t> bytes, const PictureLimits& limits)
 {
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
-    const std::optional<PictureHeader> header = PictureHeader::Read(bytes);
-    if (!header || !header->WithinLimit()) return nullptr;  // nothing decoded, nothing allocated
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX))
+        return DecodedPicture::Refusal("is not a PNG or JPEG picture");
+    std::string why;
+    const std::optional<PictureHeader> header = PictureHeader::Read(bytes, &why);
+    if (!header) return DecodedPicture::Refusal(NotAPicture(why));
+    if (!header->Fits(limits))  // nothing decoded, nothing allocated
+        return DecodedPicture::Refusal("claims " + std::to_string(header->Width) + " x " +
+                                       std::to_string(header->Height) + " pixels, over its limits");
     SDL_Surface* loaded = nullptr;
+    std::string error;
     {
         std::lock_guard lock(SdlImageLock());
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        if (!rw) return nullptr;
+        if (!rw) return DecodedPicture::Refusal("cannot be read");
         const bool known = IMG_isPNG(rw) || IMG_isJPG(rw);
         loaded = known ? IMG_Load_RW(rw, 0) : nullptr;
+        if (!loaded) error = IMG_GetError();
         SDL_RWclose(rw);
     }
-    if (!loaded) return nullptr;
+    if (!loaded) return DecodedPicture::Refusal("cannot be decoded (" + error.substr(0, 120) + ")");
     SDL_Surface* rgba = nullptr;
-    if (loaded->w > 0 && loaded->h > 0 && loaded->w <= PictureHeader::MaxSide && loaded->h <= PictureHeader::MaxSide)
+    if (loaded->w > 0 && loaded->h > 0 && loaded->w <= limits.MaxWidth && loaded->h <= limits.MaxHeight)
         rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!rgba) return nullptr;
+    if (!rgba) return DecodedPicture::Refusal("decoded to a size it did not claim");
     auto bitmap = std::make_shared<Bitmap>();
     bitmap->Width = rgba->w;
     bitmap->Height = rgba->h;
@@ -48,7 +56,7 @@ std::shared_ptr<const Bitmap> SdlImageDecoder::Decode(std::span<const uint8_t> b
             static_cast<size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
-    return bitmap;
+    return DecodedPicture::Of(std::move(bitmap));
 }
 
 }  // namespace engine

@@ -1,6 +1,9 @@
-// SdlImageDecoder: PNG and JPEG bytes to RGBA pixels with SDL2_image. Anything else (an SVG,
-// a GIF, a truncated or forged file) is refused, and so is a picture whose header names more
-// than PictureHeader::MaxSide pixels a side: its size is read before anything is decoded.
+// SdlImageDecoder: PNG and JPEG bytes to RGBA pixels with SDL2_image, in this process. The game
+// does not decode a picture from outside with it: the promotion helper process does
+// (PromotionHelper.h), so that a codec's fault on a hostile file ends there. Anything but a PNG or
+// a JPEG (an SVG, a GIF, a truncated or forged file) is refused, and so is a picture whose header
+// names more pixels than the limits: its size is read before anything is decoded, and the decoded
+// size is checked again.
 // Thread-safe: SDL_image's calls are serialised by SdlImageLock(), which every user of SDL_image
 // in the process takes (its loaders keep global state).
 #pragma once
@@ -13,11 +16,10 @@ namespace engine {
 
 class SdlImageDecoder : public ImageDecoder {
 public:
-    std::shared_ptr<const Bitmap> Decode(std::span<const uint8_t> bytes) override;
+    DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits) override;
 };
 
-// Held around every SDL_image call: the banner decoder runs on a worker thread while the main
-// thread loads the game's own pictures.
+// Held around every SDL_image call: pictures may be loaded from more than one thread.
 std::mutex& SdlImageLock();
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // XdgUrlOpener: opens addresses with the desktop's handler (xdg-open from xdg-utils), started
 // directly with the address as its one argument (no shell). The address is first mapped and
-// checked (UrlMapping.h); a refused one is logged and nothing starts. The game never waits:
-// Poll(), called once a frame, reaps finished openers and logs the ones that failed.
+// checked (UrlMapping.h); a refused one is logged and nothing starts (its Done hears false at
+// once). The game never waits: Poll(), called once a frame on the main thread, reaps finished
+// openers, logs the ones that failed and tells each one's Done whether it exited with 0.
 #pragma once
 
 #include <string>
@@ -17,14 +18,16 @@ public:
     explicit XdgUrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
     ~XdgUrlOpener() override;
 
-    void Open(std::string_view url) override;
-    void Poll();                                         // reaps finished openers; logs a failure
+    using UrlOpener::Open;
+    void Open(std::string_view url, Done done) override;
+    void Poll();                                         // reaps finished openers; logs a failure, answers their Done
     size_t Running() const { return children_.size(); }  // openers not reaped yet
 
 private:
     struct Child {
         int Pid;
         std::string Url;
+        Done Finished;
     };
     std::string program_;
     std::vector<Child> children_;

@@ -1,42 +1,21 @@
 #include "platform/desktop/services/CurlHttpClient.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 
 #include "platform/Log.h"
 #include "platform/desktop/services/CurlLibrary.h"
+#include "platform/desktop/services/HttpDownload.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool StartsWithNoCase(const std::string& text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char c) {
-               return p == std::tolower(static_cast<unsigned char>(c));
-           });
-}
-
-// An address we are willing to hand to curl: http or https, and nothing that could end or
-// split a request line (spaces, control characters).
-void CheckUrl(const std::string& url)
-{
-    if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://"))
-        throw HttpError("only http and https addresses are fetched: " + url);
-    if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; }))
-        throw HttpError("the address holds spaces or control characters");
-}
 
 struct Download {
     std::FILE* file = nullptr;
@@ -67,56 +46,6 @@ struct CurlDeleter {
     void operator()(CURL* c) const { Curl->EasyCleanup(c); }
 };
 
-// The temporary file beside the destination; removed unless Keep() renamed it into place.
-class PartFile {
-public:
-    explicit PartFile(const fs::path& destination)
-    {
-        const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
-        // Appended piece by piece: g++ 12 at -O3 misreads `"." + string` as an overlapping copy.
-        std::string name = ".";
-        name += destination.filename().string();
-        name += ".part-XXXXXX";
-        std::string pattern = (folder / name).string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) throw HttpError("cannot write beside " + destination.string() + ": " + std::strerror(errno));
-        path_ = pattern;
-        file_ = ::fdopen(fd, "wb");
-        if (!file_) {
-            ::close(fd);
-            Discard();
-            throw HttpError("cannot write " + path_.string());
-        }
-    }
-    ~PartFile() { Discard(); }
-    std::FILE* File() const { return file_; }
-
-    // Everything on disk, then in place of `destination` at once.
-    void Keep(const fs::path& destination)
-    {
-        const bool flushed = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!flushed || !closed) throw HttpError("cannot write " + destination.string() + ": " + std::strerror(errno));
-        std::error_code ec;
-        fs::rename(path_, destination, ec);
-        if (ec) throw HttpError("cannot put the download in place at " + destination.string() + ": " + ec.message());
-        path_.clear();
-    }
-
-private:
-    void Discard()
-    {
-        if (file_) std::fclose(file_);
-        file_ = nullptr;
-        std::error_code ec;
-        if (!path_.empty()) fs::remove(path_, ec);
-        path_.clear();
-    }
-    fs::path path_;
-    std::FILE* file_ = nullptr;
-};
-
 }  // namespace
 
 CurlHttpClient::CurlHttpClient(HttpLimits limits) : CurlHttpClient(std::move(limits), CurlLibrary::DefaultNames()) {}
@@ -128,37 +57,13 @@ CurlHttpClient::CurlHttpClient(HttpLimits limits, std::vector<std::string> libra
 
 CurlHttpClient::~CurlHttpClient() = default;
 
-void CurlHttpClient::HoldUntilStarted()
-{
-    std::lock_guard lock(startMutex_);
-    started_ = false;
-}
-
-void CurlHttpClient::Started()
-{
-    {
-        std::lock_guard lock(startMutex_);
-        started_ = true;
-    }
-    startChanged_.notify_all();
-}
-
 void CurlHttpClient::CancelAll()
 {
-    {
-        std::lock_guard lock(startMutex_);
-        cancelled_.store(true);
-    }
-    startChanged_.notify_all();
+    cancelled_.store(true);
 }
 
 const CurlLibrary& CurlHttpClient::Curl()
 {
-    {
-        std::unique_lock lock(startMutex_);
-        startChanged_.wait_for(lock, std::chrono::duration<double>(MaxStartWait),
-                               [this] { return started_ || cancelled_.load(); });
-    }
     if (cancelled_.load()) throw HttpError("cancelled, the game is shutting down");
     std::call_once(loadOnce_, [this] {
         std::string error;
@@ -177,15 +82,24 @@ int OnProgress(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 }
 }  // namespace
 
-void CurlHttpClient::GetToFile(const std::string& url, const fs::path& destination)
+void CurlHttpClient::GetToFile(const std::string& url, const fs::path& destination, int64_t maxBytes)
 {
     if (cancelled_.load()) throw HttpError("GET " + url + ": the game is shutting down");
-    CheckUrl(url);
+    CheckHttpAddress(url);
+    PartFile part(destination);
+    Fetch(url, part.File(), maxBytes);
+    part.Keep(destination);
+}
+
+void CurlHttpClient::Fetch(const std::string& url, std::FILE* out, int64_t maxBytes)
+{
+    if (cancelled_.load()) throw HttpError("GET " + url + ": the game is shutting down");
+    CheckHttpAddress(url);
     const CurlLibrary& api = Curl();
     std::unique_ptr<CURL, CurlDeleter> curl(api.EasyInit(), CurlDeleter{&api});
     if (!curl) throw HttpError("cannot start an HTTP request");
-    PartFile part(destination);
-    Download d{part.File(), 0, limits_.MaxBytes};
+    const int64_t cap = std::max<int64_t>(0, std::min(maxBytes, limits_.MaxBytes));
+    Download d{out, 0, cap};
     char error[CURL_ERROR_SIZE] = {};
 
     CURL* c = curl.get();
@@ -201,8 +115,8 @@ void CurlHttpClient::GetToFile(const std::string& url, const fs::path& destinati
     if (!limits_.CaBundle.empty()) api.EasySetopt(c, CURLOPT_CAINFO, limits_.CaBundle.c_str());
     api.EasySetopt(c, CURLOPT_CONNECTTIMEOUT, limits_.ConnectTimeoutSeconds);
     api.EasySetopt(c, CURLOPT_TIMEOUT, limits_.TotalTimeoutSeconds);
-    api.EasySetopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.MaxBytes));
-    api.EasySetopt(c, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM for time-outs: we run on worker threads
+    api.EasySetopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
+    api.EasySetopt(c, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM for time-outs: calls may run on any thread
     api.EasySetopt(c, CURLOPT_FAILONERROR, 1L);
     api.EasySetopt(c, CURLOPT_USERAGENT, "Velkaro/1.0");
     api.EasySetopt(c, CURLOPT_ERRORBUFFER, error);
@@ -216,13 +130,13 @@ void CurlHttpClient::GetToFile(const std::string& url, const fs::path& destinati
     long status = 0;
     api.EasyGetinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (d.overCap || rc == CURLE_FILESIZE_EXCEEDED)
-        throw HttpError("GET " + url + ": the body is larger than " + std::to_string(limits_.MaxBytes) + " bytes");
+        throw HttpError("GET " + url + ": the body is larger than " + std::to_string(cap) + " bytes");
     if (d.writeFailed) throw HttpError("GET " + url + ": cannot write the body: " + std::strerror(errno));
     if (rc == CURLE_ABORTED_BY_CALLBACK) throw HttpError("GET " + url + ": cancelled, the game is shutting down");
     if (rc != CURLE_OK)
         throw HttpError("GET " + url + " failed: " + (error[0] ? std::string(error) : api.EasyStrerror(rc)));
     if (status < 200 || status > 299) throw HttpError("GET " + url + ": HTTP status " + std::to_string(status));
-    part.Keep(destination);
+    if (std::fflush(out) != 0) throw HttpError("GET " + url + ": cannot write the body: " + std::strerror(errno));
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/desktop/services/SharedLibrary.h"
+#include "platform/desktop/services/StoredNotice.h"
 
 namespace engine {
 
@@ -99,19 +100,23 @@ const char* LibnotifyPresenter::IconName(SmallIcon icon)
     return "preferences-system-notifications";
 }
 
-void LibnotifyPresenter::Show(const Notification& notice)
+ShowOutcome LibnotifyPresenter::Show(const Notification& notice)
 {
-    const std::string what = "\"" + notice.Title + ": " + notice.Message + "\"";
+    const std::string what = NoticeTable::Describe(notice);
     if (!Start()) {
         Log::Info(std::string("Notification not shown (") +
                   (notify_ ? "the notification library did not start" : "no notification library") + "): " + what);
-        return;
+        // Without the library no later try can show it; one that did not start may next time.
+        return notify_ ? ShowOutcome::NotShown : ShowOutcome::OnlyLogged;
     }
     const Library& api = *notify_;
-    Library::Notification* n = api.NewNotification(notice.Title.c_str(), notice.Message.c_str(), IconName(notice.Icon));
+    // GLib asserts on text that is not UTF-8, and a service would show a megabyte whole.
+    const std::string title = FitNoticeText(notice.Title, MaxNoticeTitleChars, false);
+    const std::string message = FitNoticeText(notice.Message, MaxNoticeMessageChars, true);
+    Library::Notification* n = api.NewNotification(title.c_str(), message.c_str(), IconName(notice.Icon));
     if (!n) {
         Log::Info("Notification not shown (the notification library made none): " + what);
-        return;
+        return ShowOutcome::NotShown;
     }
     if (!notice.Sound)
         api.SetHint(n, "suppress-sound", api.NewBoolean(1));
@@ -126,18 +131,23 @@ void LibnotifyPresenter::Show(const Notification& notice)
             const fs::path picture = iconFolder_ / (notice.LargeIcon + extension);
             std::error_code ec;
             if (!fs::is_regular_file(picture, ec)) continue;
-            api.SetHint(n, "image-path", api.NewString(picture.c_str()));
+            // A path that is not UTF-8 (an install folder in another encoding) is not sent.
+            if (FitNoticeText(picture.string(), picture.string().size(), false) == picture.string())
+                api.SetHint(n, "image-path", api.NewString(picture.c_str()));
             break;
         }
     }
     Library::Error* error = nullptr;
-    if (api.ShowNotification(n, &error))
+    const bool shown = api.ShowNotification(n, &error) != 0;
+    if (shown)
         Log::Info("Notification shown: " + what);
     else
         Log::Info("Notification not shown (no desktop notification service: " +
-                  std::string(error ? error->Message : "unknown reason") + "): " + what);
+                  (error ? Log::Quote(error->Message ? error->Message : "") : std::string("unknown reason")) +
+                  "): " + what);
     if (error) api.FreeError(error);
     api.Unref(n);
+    return shown ? ShowOutcome::Shown : ShowOutcome::NotShown;
 }
 
 }  // namespace engine

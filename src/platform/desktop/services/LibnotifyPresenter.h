@@ -1,12 +1,14 @@
 // LibnotifyPresenter: shows notices through the desktop notification service (libnotify over
-// D-Bus). Title and message as given; the small icon becomes a themed icon name; the large icon,
+// D-Bus). Title and message as given, made fit first (FitNoticeText: UTF-8, no control
+// characters, a length cap); the small icon becomes a themed icon name; the large icon,
 // when it names a picture in the icon folder (<name>.png or <name>.svg), is sent as the image.
 // Sound off asks the service to stay silent. Vibration, the light, the ticker text and the icon
 // colour have no desktop counterpart and are not sent.
 //
 // libnotify is loaded at the first notice (it brings GLib, GIO and D-Bus, which the first frame
 // has no use for). Without it (one log line), or without a notification service (no session
-// bus, as in CI, or no server on it), nothing is shown: the notice is logged and play goes on.
+// bus, as in CI, or no server on it), nothing is shown: the notice is logged and play goes on;
+// without a service the notice stays pending (NotShown) and is tried again later.
 #pragma once
 
 #include <filesystem>
@@ -25,7 +27,7 @@ public:
     LibnotifyPresenter(std::string appName, std::filesystem::path iconFolder,
                        std::vector<std::string> libraryNames = DefaultLibraries());
     ~LibnotifyPresenter() override;  // after the delivery thread has ended
-    void Show(const Notification& notice) override;
+    ShowOutcome Show(const Notification& notice) override;
 
     static const char* IconName(SmallIcon icon);  // a freedesktop icon-theme name
     static const std::vector<std::string>& DefaultLibraries();

@@ -3,11 +3,15 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <system_error>
 
 #include "platform/Log.h"
+#include "platform/desktop/services/RunProgram.h"
 #include "platform/desktop/services/StoredNotice.h"
+#include "platform/desktop/store/AssetsFolder.h"
 #include "platform/desktop/store/DataFolder.h"
 #include "platform/desktop/store/FileLogSink.h"
 
@@ -41,21 +45,15 @@ struct Connection {
     ~Connection() { sqlite3_close(Db); }
 };
 
-// Runs `sql` for `id` (and `due`): the first row, if any, goes to `onRow`; false on an error.
-template <typename OnRow>
-bool Query(sqlite3* db, const char* sql, int id, int64_t due, OnRow onRow)
+// The service manager expands "$NAME" in a command's arguments; "$$" stands for one "$".
+std::string Literal(const std::string& argument)
 {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return false;
-    sqlite3_bind_int(s, 1, id);
-    if (sqlite3_bind_parameter_count(s) > 1) sqlite3_bind_int64(s, 2, due);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        onRow(s);
-        rc = sqlite3_step(s);  // a DELETE ... RETURNING is done only when it has run to its end
+    std::string out;
+    for (char c : argument) {
+        out += c;
+        if (c == '$') out += '$';
     }
-    sqlite3_finalize(s);
-    return rc == SQLITE_DONE;
+    return out;
 }
 
 }  // namespace
@@ -91,8 +89,9 @@ std::optional<NoticeDelivery::Request> NoticeDelivery::Parse(const std::vector<s
 }
 
 NoticeDelivery::Outcome NoticeDelivery::Deliver(const fs::path& databaseFile, int id, const WallClock& clock,
-                                                NoticePresenter& presenter)
+                                                NoticePresenter& presenter, const Retry& retry)
 {
+    using Result = NoticeTable::Claim::Result;
     const std::string name = NoticeName(id);
     std::error_code ec;
     if (!fs::is_regular_file(databaseFile, ec)) {
@@ -100,41 +99,74 @@ NoticeDelivery::Outcome NoticeDelivery::Deliver(const fs::path& databaseFile, in
         return Outcome::Unreadable;
     }
     Connection c;
-    auto unreadable = [&] {
-        Log::Error(name + " not shown: the settings file " + databaseFile.string() + " cannot be read (" +
-                   (c.Db ? sqlite3_errmsg(c.Db) : "out of memory") + "); it is left as it is");
+    auto unreadable = [&](const std::string& why) {
+        Log::Error(name + " not shown: the settings file " + databaseFile.string() + " cannot be read (" + why +
+                   "); it is left as it is");
         return Outcome::Unreadable;
     };
     // Read and write, never create; no journal or schema change: the running game owns those.
-    if (sqlite3_open_v2(databaseFile.c_str(), &c.Db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return unreadable();
-    sqlite3_busy_timeout(c.Db, 5000);
+    if (sqlite3_open_v2(databaseFile.c_str(), &c.Db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return unreadable(c.Db ? sqlite3_errmsg(c.Db) : "out of memory");
+    sqlite3_busy_timeout(c.Db, 5000);  // no window waits for this run
 
     const int64_t now = clock.Now().MicrosecondsSinceEpoch();
-    std::optional<StoredNotice> taken;
-    if (!Query(c.Db, NoticeTable::TakeDue, id, now + EarlyMicroseconds,
-               [&](sqlite3_stmt* s) { taken = NoticeTable::Read(s); })) {
-        if (std::string_view(sqlite3_errmsg(c.Db)).starts_with("no such table")) {
+    const NoticeTable::Claim claim = NoticeTable::ClaimDue(c.Db, id, now + EarlyMicroseconds, now);
+    switch (claim.Outcome) {
+        case Result::Claimed:
+            break;
+        case Result::NoTable:
             Log::Info(name + " is not pending (no notice was ever stored); nothing to show");
             return Outcome::NotPending;
-        }
-        return unreadable();
-    }
-    if (!taken) {
-        std::optional<int64_t> due;
-        if (!Query(c.Db, NoticeTable::SelectDue, id, 0, [&](sqlite3_stmt* s) { due = sqlite3_column_int64(s, 0); }))
-            return unreadable();
-        if (due) {
+        case Result::NotPending:
+            Log::Info(name + " is not pending (cancelled or already shown); nothing to show");
+            return Outcome::NotPending;
+        case Result::NotYetDue:
             Log::Info(name + " is not due until " +
-                      LocalDateTime::FromMicroseconds(*due).Format(StoredDateTimePattern) + "; left pending");
+                      LocalDateTime::FromMicroseconds(claim.Row.Due).Format(StoredDateTimePattern) + "; left pending");
             return Outcome::NotYetDue;
-        }
-        Log::Info(name + " is not pending (cancelled or already shown); nothing to show");
-        return Outcome::NotPending;
+        case Result::Unusable:
+            Log::Error(name + " is not shown: its row in " + databaseFile.string() +
+                       " holds no id or time the game writes (another program wrote it); it is left as it is");
+            return Outcome::Unusable;
+        case Result::Failed:
+            return unreadable(claim.Error);
     }
-    sqlite3_close(c.Db);  // the file is free before the notification service is asked
-    c.Db = nullptr;
-    ShowOrLog(&presenter, taken->Notice);
-    return Outcome::Shown;
+    const ShowOutcome shown = ShowOrLog(&presenter, claim.Row.Notice);
+    const bool done = shown != ShowOutcome::NotShown;
+    if (!NoticeTable::Finish(c.Db, claim, done))
+        Log::Error(name + ": the settings file could not be brought up to date (" + std::string(sqlite3_errmsg(c.Db)) +
+                   "); the notice comes due again in two minutes");
+    if (done) return Outcome::Shown;
+    if (retry && NoticeTable::WorthRetrying(claim.Row.Due, now)) {
+        Log::Info(name + " stays pending and is tried again in five minutes");
+        retry(id, NoticeTable::RetryMicroseconds / 1e6);
+    } else {
+        Log::Info(name + " stays pending; it is not tried again, an hour after its time");
+    }
+    return Outcome::NotShown;
+}
+
+std::vector<std::string> NoticeDelivery::RetryCommand(const fs::path& program, const fs::path& dataFolder, int id,
+                                                      double seconds)
+{
+    // A unit of its own: the notice's first timer is still loaded while its run asks for this.
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return {"systemd-run",
+            "--user",
+            "--quiet",
+            "--collect",
+            "--unit=velkaro-notice-" + std::to_string(id) + "-retry-" + std::to_string(stamp),
+            "--description=Velkaro notice (tried again)",
+            "--on-active=" + std::to_string(static_cast<long long>(std::ceil(seconds))) + "s",
+            "--timer-property=AccuracySec=1s",
+            "--timer-property=RemainAfterElapse=no",
+            "--",
+            Literal(program.string()),
+            std::string(Flag),
+            std::to_string(id),
+            "--data-folder",
+            Literal(dataFolder.string())};
 }
 
 int NoticeDelivery::Run(int argc, const char* const* argv, const WallClock& clock, NoticePresenter& presenter)
@@ -154,7 +186,13 @@ int NoticeDelivery::Run(int argc, const char* const* argv, const WallClock& cloc
         file = std::make_shared<FileLogSink>(folder / "velkaro.log");
         Log::AddSink(file);
     }
-    Deliver(folder / "settings.db", request->Id, clock, presenter);
+    const fs::path program = ExecutablePath();
+    const auto retry = [&](int id, double seconds) {
+        if (program.empty()) return Log::Info(NoticeName(id) + " gets no second timer: the program cannot be found");
+        const ProgramResult result = RunProgram(RetryCommand(program, folder, id, seconds), 10.0);
+        if (!result.Succeeded()) Log::Info(NoticeName(id) + " gets no second timer: systemd-run " + result.Describe());
+    };
+    Deliver(folder / "settings.db", request->Id, clock, presenter, retry);
     if (file) Log::RemoveSink(file);
     return 0;
 }

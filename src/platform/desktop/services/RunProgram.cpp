@@ -36,20 +36,32 @@ std::string FirstLine(const std::string& text)
     return line;
 }
 
-// Reads the child's standard error until it closes it or the deadline passes; false: timed out.
-bool ReadUntilClosed(int fd, Clock::time_point deadline, std::string& kept)
+// Reads the child's standard error (and output, when `out` is open) until it closes them or the
+// deadline passes; false: timed out.
+bool ReadUntilClosed(int fd, int out, Clock::time_point deadline, std::string& kept, std::string& output)
 {
     char buffer[1024];
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, MillisecondsLeft(deadline));
+    pollfd p[2] = {{fd, POLLIN, 0}, {out, POLLIN, 0}};
+    int open = out >= 0 ? 2 : 1;
+    while (open > 0) {
+        const int ready = ::poll(p, out >= 0 ? 2 : 1, MillisecondsLeft(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return false;
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return true;
-        kept.append(buffer, std::min(static_cast<size_t>(n), KeptErrorBytes - std::min(kept.size(), KeptErrorBytes)));
+        for (int i = 0; i < 2; ++i) {
+            if (p[i].fd < 0 || !(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const ssize_t n = ::read(p[i].fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                p[i].fd = -1;  // poll skips it from now on
+                --open;
+                continue;
+            }
+            std::string& into = i == 0 ? kept : output;
+            into.append(buffer,
+                        std::min(static_cast<size_t>(n), KeptErrorBytes - std::min(into.size(), KeptErrorBytes)));
+        }
     }
+    return true;
 }
 
 // Waits for the child to end by the deadline; false: it is still running.
@@ -74,7 +86,7 @@ std::string ProgramResult::Describe() const
     return Error.empty() ? what : what + ": " + Error;
 }
 
-ProgramResult RunProgram(const std::vector<std::string>& arguments, double timeoutSeconds)
+ProgramResult RunProgram(const std::vector<std::string>& arguments, double timeoutSeconds, bool keepOutput)
 {
     ProgramResult result;
     if (arguments.empty()) {
@@ -90,10 +102,20 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments, double timeo
         result.Error = std::strerror(errno);
         return result;
     }
+    int outPipe[2] = {-1, -1};
+    if (keepOutput && ::pipe2(outPipe, O_CLOEXEC) != 0) {
+        result.Error = std::strerror(errno);
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        return result;
+    }
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    if (keepOutput)
+        posix_spawn_file_actions_adddup2(&files, outPipe[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&files, pipe[1], 2);
     // The game's own signal handlers and mask are not the child's business.
     posix_spawnattr_t attributes;
@@ -111,8 +133,10 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments, double timeo
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
     ::close(pipe[1]);
+    if (keepOutput) ::close(outPipe[1]);
     if (rc != 0) {
         ::close(pipe[0]);
+        if (keepOutput) ::close(outPipe[0]);
         result.Error = std::strerror(rc);
         return result;
     }
@@ -122,8 +146,10 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments, double timeo
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
     std::string errors;
     int status = 0;
-    const bool finished = ReadUntilClosed(pipe[0], deadline, errors) && WaitUntil(pid, deadline, status);
+    const bool finished =
+        ReadUntilClosed(pipe[0], outPipe[0], deadline, errors, result.Output) && WaitUntil(pid, deadline, status);
     ::close(pipe[0]);
+    if (keepOutput) ::close(outPipe[0]);
     if (!finished) {
         ::kill(pid, SIGKILL);
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

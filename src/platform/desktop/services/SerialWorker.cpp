@@ -33,6 +33,12 @@ void SerialWorker::WaitUntilIdle()
     idle_.wait(lock, [&] { return jobs_.empty() && !running_; });
 }
 
+bool SerialWorker::WaitUntilIdleFor(double seconds)
+{
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return jobs_.empty() && !running_; });
+}
+
 void SerialWorker::Loop()
 {
     std::unique_lock lock(mutex_);

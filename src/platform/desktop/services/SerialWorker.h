@@ -5,6 +5,7 @@
 // throw; one that does is logged and the next one runs.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -20,8 +21,9 @@ public:
     SerialWorker(const SerialWorker&) = delete;
     SerialWorker& operator=(const SerialWorker&) = delete;
 
-    void Post(std::function<void()> job);  // any thread; returns at once
-    void WaitUntilIdle();                  // blocks until every job posted so far has run
+    void Post(std::function<void()> job);   // any thread; returns at once
+    void WaitUntilIdle();                   // blocks until every job posted so far has run
+    bool WaitUntilIdleFor(double seconds);  // the same, at most that long; false: still busy
 
 private:
     void Loop();

@@ -1,3 +1,4 @@
+// Sections: the table (main connection) · main thread · delivery thread.
 #include "platform/desktop/services/SqliteNotificationScheduler.h"
 
 #include <sqlite3.h>
@@ -21,7 +22,26 @@ constexpr double MaxDelaySeconds = 10.0 * 365 * 24 * 3600;  // keeps the time ar
 // time passes before it has started would never fire.
 constexpr int64_t TimerLeadMicroseconds = 10'000'000;
 
+// How long the main thread lets another program's write lock hold it up: a few milliseconds,
+// then the change waits in memory. At the end of the run (an orderly quit), a little longer.
+constexpr int MainThreadWaitMs = 5;
+constexpr int LastWriteWaitMs = 25;
+constexpr int64_t WriteRetryMicroseconds = 2'000'000;
+// The delivery thread may wait; a claim or a removal is short for whoever holds the file.
+constexpr int DeliveryWaitMs = 1000;
+// While a delivery is out, the main loop looks again this soon for what it hands back.
+constexpr double DeliveringRecheckSeconds = 0.5;
+
+constexpr int MaxUnusableLogged = 10;
+
 using NoticeTable::Describe;
+
+// A column as text, quoted for the log.
+std::string ColumnText(sqlite3_stmt* s, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return Log::Quote(text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(s, column))) : "");
+}
 
 }  // namespace
 
@@ -29,7 +49,7 @@ SqliteNotificationScheduler::SqliteNotificationScheduler(const std::filesystem::
                                                          const WallClock& clock,
                                                          std::unique_ptr<NoticePresenter> presenter,
                                                          std::unique_ptr<SystemdNoticeTimers> timers)
-    : clock_(clock), presenter_(std::move(presenter))
+    : clock_(clock), file_(databaseFile), presenter_(std::move(presenter))
 {
     if (OpenDatabase(databaseFile)) {
         timers_ = std::move(timers);  // a timer shows only what the table holds
@@ -42,10 +62,23 @@ SqliteNotificationScheduler::SqliteNotificationScheduler(const std::filesystem::
 
 SqliteNotificationScheduler::~SqliteNotificationScheduler()
 {
+    if (db_ && !unwritten_.empty()) {
+        sqlite3_busy_timeout(db_, LastWriteWaitMs);
+        WriteRows();
+        if (!unwritten_.empty())
+            Log::Error("Notifications: " + std::to_string(unwritten_.size()) +
+                       " changes could not be written before the end (the file is held by another program or "
+                       "cannot be written)");
+    }
     CloseDatabase();  // then the delivery and timer jobs still queued run, before their owners go
 }
 
-// ---- the table --------------------------------------------------------------------------
+SqliteNotificationScheduler::Connection::~Connection()
+{
+    if (Db) sqlite3_close(Db);
+}
+
+// ---- the table (main connection) --------------------------------------------------------
 
 bool SqliteNotificationScheduler::OpenDatabase(const std::filesystem::path& file)
 {
@@ -57,17 +90,29 @@ bool SqliteNotificationScheduler::OpenDatabase(const std::filesystem::path& file
     };
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return fail("cannot open");
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, MainThreadWaitMs);
     // NORMAL is enough in WAL mode to survive a crash of the game; a notice lost to a power cut
-    // costs nothing, and it saves a disk flush on the main thread for every level shown.
+    // costs nothing, and it saves a disk flush on the main thread for every level shown. (The
+    // settings store has made the file WAL before this: neither pragma needs a lock then.)
     if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("cannot set the journal of");
-    if (sqlite3_exec(db_, NoticeTable::Create, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!EnsureTable() && (sqlite3_extended_errcode(db_) & 0xFF) != SQLITE_BUSY)
         return fail("cannot make the table in");
+    return true;  // a table another program's lock kept from being made is made at a later write
+}
+
+bool SqliteNotificationScheduler::EnsureTable()
+{
+    if (insert_) return true;
+    if (sqlite3_exec(db_, NoticeTable::Create, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     if (sqlite3_prepare_v2(db_, NoticeTable::Insert, -1, &insert_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, NoticeTable::Delete, -1, &delete_, nullptr) != SQLITE_OK)
-        return fail("cannot prepare");
+        sqlite3_prepare_v2(db_, NoticeTable::Delete, -1, &delete_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(insert_);
+        insert_ = nullptr;
+        return false;
+    }
     return true;
 }
 
@@ -82,55 +127,82 @@ void SqliteNotificationScheduler::CloseDatabase()
 
 void SqliteNotificationScheduler::LoadDroppingMissed(int64_t now)
 {
+    if (!insert_) return;  // no table yet: nothing was ever stored
     sqlite3_stmt* read = nullptr;
     if (sqlite3_prepare_v2(db_, NoticeTable::SelectAll, -1, &read, nullptr) != SQLITE_OK) {
         Log::Error(std::string("Notifications: cannot read the stored notices: ") + sqlite3_errmsg(db_));
         return;
     }
-    std::vector<int> missed;
+    int unusable = 0;
     while (sqlite3_step(read) == SQLITE_ROW) {
-        std::optional<Pending> p = NoticeTable::Read(read);
-        if (!p) continue;  // not a row this game wrote
+        std::optional<StoredNotice> p = NoticeTable::Read(read);
+        if (!p) {
+            if (++unusable <= MaxUnusableLogged)
+                Log::Error("Notifications: the stored row with id " + ColumnText(read, 0) +
+                           " holds no id or time the game writes (another program wrote it); it is left as it is");
+            continue;
+        }
         if (p->Due < now) {
             Log::Info("Notification missed while the game was closed, dropped: " + Describe(p->Notice));
-            missed.push_back(p->Notice.Id);
+            unwritten_[p->Notice.Id] = std::nullopt;
         } else {
-            pending_[p->Notice.Id] = std::move(*p);
+            const int64_t due = p->Due;
+            pending_[p->Notice.Id] = Pending{std::move(*p), due};
         }
     }
     sqlite3_finalize(read);
-    for (int id : missed) Remove(id);
+    if (unusable > MaxUnusableLogged)
+        Log::Error("Notifications: " + std::to_string(unusable - MaxUnusableLogged) + " more unusable rows");
+    WriteRows();
     // A reboot or a new login ends every timer; a timer left from before is replaced.
-    for (const auto& [id, p] : pending_) ArmTimer(p, true);
+    for (const auto& [id, p] : pending_) ArmTimer(p.Row, true);
 }
 
-void SqliteNotificationScheduler::Store(const Pending& p)
+SqliteNotificationScheduler::Write SqliteNotificationScheduler::WriteRow(int id, const std::optional<StoredNotice>& row)
 {
-    if (!db_) return;
-    sqlite3_reset(insert_);
-    sqlite3_clear_bindings(insert_);
-    NoticeTable::Bind(insert_, p);
-    if (sqlite3_step(insert_) != SQLITE_DONE)
-        Log::Error("Notifications: cannot store " + Describe(p.Notice) +
-                   " (kept for this run): " + sqlite3_errmsg(db_));
-    sqlite3_reset(insert_);
-}
-
-bool SqliteNotificationScheduler::Remove(int id)
-{
-    if (!db_) return true;
-    sqlite3_reset(delete_);
-    sqlite3_bind_int(delete_, 1, id);
-    bool wasThere = true;
-    if (sqlite3_step(delete_) == SQLITE_DONE)
-        wasThere = sqlite3_changes(db_) > 0;
+    if (!db_) return Write::Unchanged;  // memory only: nothing to write
+    if (!EnsureTable()) {
+        if (!writeFailing_)
+            Log::Error("Notifications: the table cannot be made now (" + std::string(sqlite3_errmsg(db_)) +
+                       "); the notices are kept in memory and written as soon as it can be");
+        writeFailing_ = true;
+        return Write::Failed;
+    }
+    sqlite3_stmt* s = row ? insert_ : delete_;
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (row)
+        NoticeTable::Bind(s, *row);
     else
-        Log::Error("Notifications: cannot remove notice " + std::to_string(id) + ": " + sqlite3_errmsg(db_));
-    sqlite3_reset(delete_);
-    return wasThere;
+        sqlite3_bind_int(s, 1, id);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) {
+        if (!writeFailing_)
+            Log::Error("Notifications: the file cannot be written now (" + std::string(sqlite3_errmsg(db_)) +
+                       "); the notices are kept in memory and written as soon as it can be");
+        writeFailing_ = true;
+        return Write::Failed;
+    }
+    return sqlite3_changes(db_) > 0 ? Write::Changed : Write::Unchanged;
 }
 
-void SqliteNotificationScheduler::ArmTimer(const Pending& p, bool replacing)
+void SqliteNotificationScheduler::WriteRows()
+{
+    for (auto it = unwritten_.begin(); it != unwritten_.end();) {
+        if (WriteRow(it->first, it->second) == Write::Failed) break;  // the file is held: later, in order
+        it = unwritten_.erase(it);
+    }
+    if (unwritten_.empty()) {
+        if (writeFailing_) Log::Info("Notifications: the file is written again");
+        writeFailing_ = false;
+        nextWrite_ = INT64_MAX;
+    } else {
+        nextWrite_ = clock_.Now().MicrosecondsSinceEpoch() + WriteRetryMicroseconds;
+    }
+}
+
+void SqliteNotificationScheduler::ArmTimer(const StoredNotice& p, bool replacing)
 {
     if (!timers_ || p.Due - clock_.Now().MicrosecondsSinceEpoch() < TimerLeadMicroseconds) return;
     timers_->Arm(p.Notice.Id, LocalDateTime::FromMicroseconds(p.Due), replacing);
@@ -142,56 +214,181 @@ int SqliteNotificationScheduler::Schedule(const Notification& notification)
 {
     const double delay =
         std::isfinite(notification.DelaySeconds) ? std::clamp(notification.DelaySeconds, 0.0, MaxDelaySeconds) : 0.0;
-    Pending p{notification, clock_.Now().AddSeconds(delay).MicrosecondsSinceEpoch()};
+    StoredNotice row{notification, clock_.Now().AddSeconds(delay).MicrosecondsSinceEpoch()};
     const bool replacing = pending_.contains(notification.Id);
-    Store(p);
-    ArmTimer(p, replacing);
-    pending_[notification.Id] = std::move(p);
+    // While other changes wait for the file, this one waits with them (Poll tries again): no
+    // second wait in a frame.
+    if (!unwritten_.empty() || WriteRow(notification.Id, row) == Write::Failed) {
+        unwritten_[notification.Id] = row;
+        if (nextWrite_ == INT64_MAX) nextWrite_ = clock_.Now().MicrosecondsSinceEpoch() + WriteRetryMicroseconds;
+    }
+    ArmTimer(row, replacing);  // a timer that finds no row shows nothing; the game still does
+    const int64_t due = row.Due;
+    pending_[notification.Id] = Pending{std::move(row), due};
     UpdateNextDue();
     return notification.Id;
 }
 
 void SqliteNotificationScheduler::Cancel(int id)
 {
-    if (id == -1 || pending_.erase(id) == 0) return;
-    // A row already gone was taken by its timer, which has ended.
-    if (Remove(id) && timers_) timers_->Disarm(id);
+    if (id == -1) return;
+    const bool wasPending = pending_.erase(id) > 0;
+    const bool out = delivering_.contains(id);
+    if (!wasPending && !out) return;
+    if (out) cancelledWhileDelivering_.insert(id);  // not to come back if it is not shown
+    Write written = Write::Failed;
+    if (unwritten_.empty()) written = WriteRow(id, std::nullopt);
+    if (written == Write::Failed) {
+        unwritten_[id] = std::nullopt;
+        if (nextWrite_ == INT64_MAX) nextWrite_ = clock_.Now().MicrosecondsSinceEpoch() + WriteRetryMicroseconds;
+    }
+    // A row already gone was shown by its timer, which has ended.
+    if (written != Write::Unchanged && timers_) timers_->Disarm(id);
     UpdateNextDue();
 }
 
 void SqliteNotificationScheduler::UpdateNextDue()
 {
     nextDue_ = INT64_MAX;
-    for (const auto& [id, p] : pending_) nextDue_ = std::min(nextDue_, p.Due);
+    for (const auto& [id, p] : pending_) nextDue_ = std::min(nextDue_, p.TryAt);
 }
 
 double SqliteNotificationScheduler::SecondsUntilNextDue() const
 {
-    if (nextDue_ == INT64_MAX) return std::numeric_limits<double>::infinity();
-    const int64_t now = clock_.Now().MicrosecondsSinceEpoch();
-    return nextDue_ <= now ? 0.0 : static_cast<double>(nextDue_ - now) / 1e6;
+    const int64_t next = std::min(nextDue_, nextWrite_);
+    double seconds = std::numeric_limits<double>::infinity();
+    if (next != INT64_MAX) {
+        const int64_t now = clock_.Now().MicrosecondsSinceEpoch();
+        seconds = next <= now ? 0.0 : static_cast<double>(next - now) / 1e6;
+    }
+    if (!delivering_.empty()) seconds = std::min(seconds, DeliveringRecheckSeconds);
+    return seconds;
 }
 
 void SqliteNotificationScheduler::Poll()
 {
-    if (nextDue_ == INT64_MAX) return;
+    if (anyReturned_.load(std::memory_order_acquire)) TakeReturned();
+    if (nextDue_ == INT64_MAX && nextWrite_ == INT64_MAX) return;
     const int64_t now = clock_.Now().MicrosecondsSinceEpoch();
+    if (now >= nextWrite_) WriteRows();
     if (now < nextDue_) return;
 
     std::vector<Pending> due;
     for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->second.Due <= now) {
-            // Shown here only if its timer has not taken it out of the table first.
-            if (Remove(it->first)) due.push_back(std::move(it->second));
+        if (it->second.TryAt <= now) {
+            due.push_back(std::move(it->second));
             it = pending_.erase(it);
         } else {
             ++it;
         }
     }
     UpdateNextDue();
-    std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.Due < b.Due; });
-    for (Pending& p : due)
-        deliverer_.Post([this, notice = std::move(p.Notice)] { ShowOrLog(presenter_.get(), notice); });
+    std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.TryAt < b.TryAt; });
+    for (Pending& p : due) {
+        const int id = p.Row.Notice.Id;
+        // A row that is still to be written is nowhere else: nobody can have shown it, and
+        // there is nothing to claim. Whatever older row of that id the file holds goes.
+        bool claim = db_ != nullptr;
+        if (auto it = unwritten_.find(id); it != unwritten_.end()) {
+            claim = false;
+            it->second = std::nullopt;
+        }
+        delivering_.insert(id);
+        // The time goes with the job: the clock belongs to the main thread.
+        deliverer_.Post([this, p = std::move(p), claim, now]() mutable { Deliver(std::move(p), claim, now); });
+    }
+}
+
+void SqliteNotificationScheduler::WaitForDeliveries()
+{
+    deliverer_.WaitUntilIdle();
+    TakeReturned();
+}
+
+void SqliteNotificationScheduler::TakeReturned()
+{
+    std::vector<Returned> returned;
+    {
+        std::lock_guard lock(returnedMutex_);
+        returned.swap(returned_);
+        anyReturned_.store(false, std::memory_order_release);
+    }
+    for (Returned& r : returned) {
+        delivering_.erase(r.Id);
+        const bool cancelled = cancelledWhileDelivering_.erase(r.Id) > 0;
+        // Scheduled again meanwhile: the new notice stands.
+        if (!r.Again || cancelled || pending_.contains(r.Id)) continue;
+        pending_[r.Id] = std::move(*r.Again);
+    }
+    UpdateNextDue();
+}
+
+// ---- delivery thread --------------------------------------------------------------------
+
+sqlite3* SqliteNotificationScheduler::DeliveryConnection()
+{
+    if (delivery_.Db || delivery_.Tried) return delivery_.Db;
+    delivery_.Tried = true;
+    if (sqlite3_open_v2(file_.c_str(), &delivery_.Db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        Log::Error("Notifications: the delivery cannot open " + file_.string() + ": " +
+                   (delivery_.Db ? sqlite3_errmsg(delivery_.Db) : "out of memory"));
+        sqlite3_close(delivery_.Db);
+        delivery_.Db = nullptr;
+        return nullptr;
+    }
+    sqlite3_busy_timeout(delivery_.Db, DeliveryWaitMs);
+    sqlite3_exec(delivery_.Db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);  // as the main connection
+    return delivery_.Db;
+}
+
+void SqliteNotificationScheduler::HandBack(Returned returned)
+{
+    std::lock_guard lock(returnedMutex_);
+    returned_.push_back(std::move(returned));
+    anyReturned_.store(true, std::memory_order_release);
+}
+
+void SqliteNotificationScheduler::Deliver(Pending p, bool claim, int64_t now)
+{
+    using Result = NoticeTable::Claim::Result;
+    const int id = p.Row.Notice.Id;
+    NoticeTable::Claim claimed;
+    sqlite3* db = claim ? DeliveryConnection() : nullptr;
+    if (db) {
+        claimed = NoticeTable::ClaimDue(db, id, now, now);
+        switch (claimed.Outcome) {
+            case Result::Claimed:
+                break;
+            case Result::NotPending:  // its timer showed it, or it was cancelled
+                return HandBack({id, std::nullopt});
+            case Result::NotYetDue:  // held by its timer, or its time moved: looked at again then
+                return HandBack({id, Pending{std::move(p.Row), claimed.Row.Due}});
+            case Result::Unusable:
+                Log::Error("Notifications: the row of " + Describe(p.Row.Notice) +
+                           " was changed by another program; it is not shown");
+                return HandBack({id, std::nullopt});
+            case Result::NoTable:
+            case Result::Failed:
+                // The file cannot be written now, for its timer either: shown all the same.
+                Log::Info("Notifications: the row of " + Describe(p.Row.Notice) + " cannot be claimed (" +
+                          (claimed.Error.empty() ? std::string("no table") : claimed.Error) + "); shown all the same");
+                db = nullptr;
+                break;
+        }
+    }
+    const ShowOutcome shown = ShowOrLog(presenter_.get(), p.Row.Notice);
+    const bool done = shown != ShowOutcome::NotShown;
+    if (db && !NoticeTable::Finish(db, claimed, done))
+        Log::Error("Notifications: the row of " + Describe(p.Row.Notice) +
+                   " could not be brought up to date: " + sqlite3_errmsg(db));
+    if (done) return HandBack({id, std::nullopt});
+    if (!NoticeTable::WorthRetrying(p.Row.Due, now)) {
+        Log::Info("Notification not tried again, an hour after its time: " + Describe(p.Row.Notice));
+        return HandBack({id, std::nullopt});
+    }
+    Log::Info("Notification tried again in five minutes: " + Describe(p.Row.Notice));
+    const int64_t again = now + NoticeTable::RetryMicroseconds;
+    HandBack({id, Pending{std::move(p.Row), again}});
 }
 
 }  // namespace engine

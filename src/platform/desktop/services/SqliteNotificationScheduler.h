@@ -2,28 +2,42 @@
 // table `notifications` in the settings database (settings.db, StoredNotice.h), with its due time
 // on the platform's wall clock (local microseconds since 1970, no time zone), so notices survive
 // a restart. While the game runs, Poll() (once a frame, from the desktop main loop) hands every
-// notice that has fallen due to a delivery thread, which shows it through the presenter
-// (libnotify on a desktop) and logs when nothing can show it.
+// notice that has fallen due to a delivery thread, which claims its row, shows it through the
+// presenter (libnotify on a desktop) and only then removes the row (StoredNotice.h). A notice
+// that no notification service showed stays pending and is tried again five minutes later, for
+// up to an hour after its time.
 //
 // While the game is closed, a systemd user timer per notice shows it (SystemdNoticeTimers.h):
 // each stored notice gets one, a cancelled one has its timer stopped, and the pending ones get
 // theirs again at start-up (a reboot ends every timer). The running game and a timer never both
-// show a notice: each takes the row out of the table first and shows only what it took. A notice
-// whose time passed while the game was closed and that no timer showed (no systemd user session,
-// the machine was off) is dropped at start-up as missed (logged), never shown late.
+// show a notice: each claims the row first and shows only what it claimed. A notice whose time
+// passed while the game was closed and that no timer showed (no systemd user session, the
+// machine was off) is dropped at start-up as missed (logged), never shown late.
 //
-// Threads: Schedule, Cancel and Poll belong to the main thread; only the presenter runs on the
-// delivery thread (SerialWorker.h), and the timers' commands on their own. Poll is one clock read and a comparison
-// when nothing is due, and allocates nothing then. The database connection is this object's own
-// (WAL, busy timeout), opened after the settings store has opened (and, if need be, repaired) the
-// file. If the table cannot be used, notices are kept in memory for this run (logged): they are
-// still shown while it lasts, and get no timers.
+// Design rule: the main thread never waits on the file for more than a few milliseconds.
+// Schedule and Cancel write their row at once when the file lets them; when another program
+// holds it (or the disk refuses), the change is kept in memory, the notice still comes while
+// the game runs, and the row is written again every few seconds (Poll) and once more at the end.
+// The claims and removals of delivery happen on the delivery thread, on a connection of its own.
+//
+// Threads: Schedule, Cancel and Poll belong to the main thread; only the presenter and the
+// delivery's connection run on the delivery thread (SerialWorker.h), and the timers' commands on
+// their own. Poll is one clock read and a comparison when nothing is due, and allocates nothing
+// then. The main connection is this object's own (WAL, a short busy timeout), opened after the
+// settings store has opened (and, if need be, repaired) the file. If the table cannot be used,
+// notices are kept in memory for this run (logged): they are still shown while it lasts, and get
+// no timers.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/desktop/services/NoticePresenter.h"
@@ -44,7 +58,8 @@ public:
     SqliteNotificationScheduler(const std::filesystem::path& databaseFile, const WallClock& clock,
                                 std::unique_ptr<NoticePresenter> presenter,
                                 std::unique_ptr<SystemdNoticeTimers> timers = nullptr);
-    // Shows what was already handed to delivery, then stops; pending notices stay stored.
+    // Writes the rows still waiting to be written (waiting a little longer than a frame may),
+    // shows what was already handed to delivery, then stops; pending notices stay stored.
     ~SqliteNotificationScheduler() override;
     SqliteNotificationScheduler(const SqliteNotificationScheduler&) = delete;
     SqliteNotificationScheduler& operator=(const SqliteNotificationScheduler&) = delete;
@@ -56,32 +71,71 @@ public:
     // Removes the notice and stops its timer; not pending, or -1: nothing happens.
     void Cancel(int id) override;
 
-    void Poll();                                              // main loop, once a frame
-    double SecondsUntilNextDue() const;                       // of the wall clock; infinity: none pending
-    void WaitForDeliveries() { deliverer_.WaitUntilIdle(); }  // every notice due so far is shown or logged
-    SystemdNoticeTimers* Timers() { return timers_.get(); }   // null: none
-    size_t PendingCount() const { return pending_.size(); }   // scheduled, not yet due
-    bool IsStored() const { return db_ != nullptr; }          // false: memory only, this run
+    void Poll();                         // main loop, once a frame
+    double SecondsUntilNextDue() const;  // of the wall clock; infinity: nothing to do
+    // Every notice due so far is shown, logged or back to be tried again (main thread).
+    void WaitForDeliveries();
+    SystemdNoticeTimers* Timers() { return timers_.get(); }        // null: none
+    size_t PendingCount() const { return pending_.size(); }        // scheduled, not yet due or to be tried again
+    bool IsStored() const { return db_ != nullptr; }               // false: memory only, this run
+    bool HasUnwrittenRows() const { return !unwritten_.empty(); }  // changes waiting for the file
 
 private:
-    using Pending = StoredNotice;
+    struct Pending {
+        StoredNotice Row;   // as stored; Row.Due is the notice's own time
+        int64_t TryAt = 0;  // when it is next to be shown (its time, or a retry's)
+    };
+    // What the delivery thread hands back: the notice again (to be tried at TryAt), or nothing.
+    struct Returned {
+        int Id = 0;
+        std::optional<Pending> Again;
+    };
+    enum class Write { Changed, Unchanged, Failed };
+
     bool OpenDatabase(const std::filesystem::path& file);  // false: closed again, logged
+    bool EnsureTable();  // the table and its statements; false while they cannot be made
     void CloseDatabase();
     void LoadDroppingMissed(int64_t now);
-    void Store(const Pending& p);
-    bool Remove(int id);  // false: the row was not there (a timer took it); true also on an error
-    void ArmTimer(const Pending& p, bool replacing);
+    Write WriteRow(int id, const std::optional<StoredNotice>& row);  // main connection, no waiting
+    void WriteRows();                                                // every unwritten row the file now takes
+    void ArmTimer(const StoredNotice& p, bool replacing);
     void UpdateNextDue();
+    void TakeReturned();
+
+    // Delivery thread.
+    void Deliver(Pending p, bool claim, int64_t now);  // `now`: the main thread's time of Poll
+    sqlite3* DeliveryConnection();
+    void HandBack(Returned returned);
 
     const WallClock& clock_;
+    std::filesystem::path file_;
     std::unique_ptr<NoticePresenter> presenter_;   // used by the delivery jobs only
     std::unique_ptr<SystemdNoticeTimers> timers_;  // only while the table is stored
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
-    std::map<int, Pending> pending_;  // by id; main thread
-    int64_t nextDue_ = INT64_MAX;     // the earliest Due in pending_
-    SerialWorker deliverer_;          // last: shows what it was handed before the presenter goes
+
+    // Main thread.
+    std::map<int, Pending> pending_;                        // by id
+    std::map<int, std::optional<StoredNotice>> unwritten_;  // rows to write (nullopt: to delete)
+    std::set<int> delivering_;                              // handed to delivery, not back yet
+    std::set<int> cancelledWhileDelivering_;
+    int64_t nextDue_ = INT64_MAX;    // the earliest TryAt in pending_
+    int64_t nextWrite_ = INT64_MAX;  // when unwritten_ is tried again
+    bool writeFailing_ = false;      // logged once per run of failures
+
+    // Between the threads.
+    std::mutex returnedMutex_;
+    std::vector<Returned> returned_;
+    std::atomic<bool> anyReturned_{false};
+
+    // Delivery thread; closed after the worker has ended.
+    struct Connection {
+        sqlite3* Db = nullptr;
+        bool Tried = false;
+        ~Connection();
+    } delivery_;
+    SerialWorker deliverer_;  // last: runs what it was handed before the rest goes
 };
 
 }  // namespace engine

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string_view>
+
+#include "platform/LocalDateTime.h"
+#include "platform/Log.h"
 
 namespace engine::NoticeTable {
 
@@ -21,8 +25,9 @@ const char* const SelectAll = "SELECT " VELKARO_NOTICE_COLUMNS " FROM notificati
 const char* const Insert = "INSERT OR REPLACE INTO notifications(" VELKARO_NOTICE_COLUMNS
                            ") VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
 const char* const Delete = "DELETE FROM notifications WHERE id = ?1";
-const char* const TakeDue = "DELETE FROM notifications WHERE id = ?1 AND due <= ?2 RETURNING " VELKARO_NOTICE_COLUMNS;
-const char* const SelectDue = "SELECT due FROM notifications WHERE id = ?1";
+const char* const SelectOne = "SELECT " VELKARO_NOTICE_COLUMNS " FROM notifications WHERE id = ?1";
+const char* const MoveDue = "UPDATE notifications SET due = ?3 WHERE id = ?1 AND due = ?2";
+const char* const DeleteHeld = "DELETE FROM notifications WHERE id = ?1 AND due = ?2";
 
 #undef VELKARO_NOTICE_COLUMNS
 
@@ -51,10 +56,14 @@ void BindText(sqlite3_stmt* s, int index, const std::string& text)
 std::optional<StoredNotice> Read(sqlite3_stmt* s)
 {
     const sqlite3_int64 id = sqlite3_column_int64(s, 0);
-    if (id < INT_MIN || id > INT_MAX) return std::nullopt;
+    if (sqlite3_column_type(s, 0) != SQLITE_INTEGER || id < INT_MIN || id > INT_MAX) return std::nullopt;
+    // A time as the game writes it: an integer LocalDateTime can hold (text such as
+    // '-9223372036854775800 x' reads as a number at its start, and overflows any arithmetic).
+    const sqlite3_int64 due = sqlite3_column_int64(s, 1);
+    if (sqlite3_column_type(s, 1) != SQLITE_INTEGER || !LocalDateTime::InRange(due)) return std::nullopt;
     StoredNotice p;
     p.Notice.Id = static_cast<int>(id);
-    p.Due = sqlite3_column_int64(s, 1);
+    p.Due = due;
     p.Notice.Title = Text(s, 2);
     p.Notice.Message = Text(s, 3);
     p.Notice.Ticker = Text(s, 4);
@@ -87,9 +96,80 @@ void Bind(sqlite3_stmt* s, const StoredNotice& p)
     BindText(s, 14, n.LargeIcon);
 }
 
+// ---- showing a notice ----------------------------------------------------------------------
+
+namespace {
+
+// A statement, finalized on every way out.
+struct Statement {
+    sqlite3_stmt* S = nullptr;
+    Statement(sqlite3* db, const char* sql, int& rc) { rc = sqlite3_prepare_v2(db, sql, -1, &S, nullptr); }
+    ~Statement() { sqlite3_finalize(S); }
+};
+
+// Runs a statement of MoveDue's or DeleteHeld's shape to its end.
+bool Change(sqlite3* db, const char* sql, int id, int64_t held, int64_t due)
+{
+    int rc = SQLITE_OK;
+    Statement change(db, sql, rc);
+    if (rc != SQLITE_OK) return false;
+    sqlite3_bind_int(change.S, 1, id);
+    sqlite3_bind_int64(change.S, 2, held);
+    if (sqlite3_bind_parameter_count(change.S) > 2) sqlite3_bind_int64(change.S, 3, due);
+    return sqlite3_step(change.S) == SQLITE_DONE;
+}
+
+}  // namespace
+
+Claim ClaimDue(sqlite3* db, int id, int64_t dueBy, int64_t now)
+{
+    using Result = Claim::Result;
+    Claim claim;
+    const auto failed = [&] {
+        claim.Outcome = Result::Failed;
+        claim.Error = sqlite3_errmsg(db);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return claim;
+    };
+    const auto ended = [&](Result result) {
+        claim.Outcome = result;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);  // nothing was changed
+        return claim;
+    };
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
+    int rc = SQLITE_OK;
+    {
+        Statement select(db, SelectOne, rc);
+        if (rc != SQLITE_OK) {
+            if (std::string_view(sqlite3_errmsg(db)).starts_with("no such table")) return ended(Result::NoTable);
+            return failed();
+        }
+        sqlite3_bind_int(select.S, 1, id);
+        rc = sqlite3_step(select.S);
+        if (rc == SQLITE_DONE) return ended(Result::NotPending);
+        if (rc != SQLITE_ROW) return failed();
+        std::optional<StoredNotice> row = Read(select.S);
+        if (!row) return ended(Result::Unusable);
+        claim.Row = std::move(*row);
+    }
+    if (claim.Row.Due > dueBy) return ended(Result::NotYetDue);
+    claim.HeldUntil = std::min(now, LocalDateTime::MaxMicroseconds - HoldMicroseconds) + HoldMicroseconds;
+    if (!Change(db, MoveDue, id, claim.Row.Due, claim.HeldUntil)) return failed();
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
+    claim.Outcome = Result::Claimed;
+    return claim;
+}
+
+bool Finish(sqlite3* db, const Claim& claim, bool shown)
+{
+    const int id = claim.Row.Notice.Id;
+    return shown ? Change(db, DeleteHeld, id, claim.HeldUntil, 0)
+                 : Change(db, MoveDue, id, claim.HeldUntil, claim.Row.Due);
+}
+
 std::string Describe(const Notification& n)
 {
-    return "\"" + n.Title + ": " + n.Message + "\"";
+    return Log::Quote(n.Title + ": " + n.Message);
 }
 
 }  // namespace engine::NoticeTable

@@ -21,6 +21,14 @@ std::string Literal(const std::string& argument)
     return out;
 }
 
+// systemd-run refuses a unit name in use: "Unit velkaro-notice-5.timer was already loaded or has a
+// fragment file", or "... already exists".
+bool NamedUnitExists(const ProgramResult& result)
+{
+    return result.Started && !result.TimedOut && result.ExitCode > 0 &&
+           result.Error.find("already") != std::string::npos;
+}
+
 }  // namespace
 
 std::string SystemdNoticeTimers::UnitName(int id)
@@ -73,12 +81,30 @@ void SystemdNoticeTimers::RunArm(int id, LocalDateTime due, bool replacing)
     if (replacing)  // usually nothing was left
         RunProgram({"systemctl", "--user", "stop", unit + ".timer"}, options_.CommandTimeoutSeconds);
 
-    const ProgramResult result =
-        RunProgram({"systemd-run", "--user", "--quiet", "--collect", "--unit=" + unit, "--description=Velkaro notice",
-                    "--on-calendar=" + *when, "--timer-property=AccuracySec=1s",
-                    "--timer-property=RemainAfterElapse=no", "--", Literal(options_.Program.string()),
-                    "--deliver-notice", std::to_string(id), "--data-folder", Literal(options_.DataFolder.string())},
-                   options_.CommandTimeoutSeconds);
+    const std::vector<std::string> run = {"systemd-run",
+                                          "--user",
+                                          "--quiet",
+                                          "--collect",
+                                          "--unit=" + unit,
+                                          "--description=Velkaro notice",
+                                          "--on-calendar=" + *when,
+                                          "--timer-property=AccuracySec=1s",
+                                          "--timer-property=RemainAfterElapse=no",
+                                          "--",
+                                          Literal(options_.Program.string()),
+                                          "--deliver-notice",
+                                          std::to_string(id),
+                                          "--data-folder",
+                                          Literal(options_.DataFolder.string())};
+    ProgramResult result = RunProgram(run, options_.CommandTimeoutSeconds);
+    if (!result.Succeeded() && NamedUnitExists(result)) {
+        // Left from another run (an id drawn again, a game killed before it stopped its timer):
+        // the session works, only the name is taken. Stopped, the name is free once more.
+        Log::Info("The timer of notice " + std::to_string(id) + " was there already (" + result.Describe() +
+                  "); it is replaced");
+        RunProgram({"systemctl", "--user", "stop", unit + ".timer", unit + ".service"}, options_.CommandTimeoutSeconds);
+        result = RunProgram(run, options_.CommandTimeoutSeconds);
+    }
     if (!result.Succeeded()) return GiveUp("systemd-run " + result.Describe());
     if (!announced_) Log::Info("Notices come at their time also while the game is closed (systemd user timers)");
     announced_ = true;

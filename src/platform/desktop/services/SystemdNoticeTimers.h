@@ -11,9 +11,10 @@
 // a notice's title and text never leave the database. They run in order on a worker thread of
 // this object (SerialWorker.h), so a slow session bus never stalls a frame.
 //
-// Without a systemd user session (no systemd-run, or it fails or hangs), the first failure is
-// logged once and nothing more is asked for this run: notices are then shown only while the game
-// runs, as the scheduler does anyway.
+// A timer of the same name left from before (systemd-run says the unit exists) is stopped and
+// asked for once more. Without a systemd user session (no systemd-run, or it fails or hangs, or
+// that second try fails too), the first failure is logged once and nothing more is asked for this
+// run: notices are then shown only while the game runs, as the scheduler does anyway.
 #pragma once
 
 #include <filesystem>

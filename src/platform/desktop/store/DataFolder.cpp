@@ -55,7 +55,12 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::p
                                                         Refusal* refusal)
 {
     const std::filesystem::path file = folder / "velkaro.lock";
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const bool writable = fd >= 0;
+    // A folder that cannot be written (read-only, or full) still takes a lock: on the lock file
+    // as it is, or, where there is none and none can be made, on the folder itself.
+    if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         holder = std::string("the lock file ") + file.string() + " cannot be opened: " + std::strerror(errno);
         if (refusal) *refusal = Refusal::CannotOpen;
@@ -64,14 +69,14 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::p
     if (refusal) *refusal = Refusal::HeldByAnother;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         char buf[32] = {};
-        const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+        const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);  // fails on the folder itself: "another process"
         holder = n > 0 ? "process " + std::string(buf, static_cast<size_t>(n)) : "another process";
         while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
         ::close(fd);
         return nullptr;
     }
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0) {
+    if (writable && ::ftruncate(fd, 0) == 0) {
         [[maybe_unused]] ssize_t ignored = ::pwrite(fd, pid.data(), pid.size(), 0);
     }
     return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd));

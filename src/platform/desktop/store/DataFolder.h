@@ -18,7 +18,9 @@ std::optional<std::filesystem::path> ResolveDataFolder();
 // system"), found by making and removing a file there; nullopt when it can.
 std::optional<std::string> WriteProblem(const std::filesystem::path& folder);
 
-// Holds an exclusive lock on "velkaro.lock" in the folder for as long as it lives.
+// Holds an exclusive lock on "velkaro.lock" in the folder for as long as it lives. In a folder
+// that cannot be written the lock file is locked as it is (opened read-only), and where there is
+// none and none can be made, the folder itself.
 class DataFolderLock {
 public:
     enum class Refusal { HeldByAnother, CannotOpen };

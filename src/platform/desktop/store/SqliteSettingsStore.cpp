@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/Log.h"
+#include "platform/desktop/store/SettingsSalvage.h"
 
 namespace engine {
 
@@ -24,23 +25,34 @@ std::string Stamp()
     return buf;
 }
 
-// Moves the database and its WAL files aside so that nothing of the damaged store is lost.
-void MoveAside(const std::filesystem::path& file)
+// Moves the database and its WAL files aside so that nothing of the damaged store is lost; the
+// new name of the database ("settings.db.damaged-YYYYMMDD-HHMMSS"), or "" when it could not be
+// moved (it is then left where it is: never deleted).
+std::string MoveAside(const std::filesystem::path& file)
 {
     const std::string suffix = ".damaged-" + Stamp();
-    for (const char* part : {"", "-wal", "-shm"}) {
+    std::filesystem::path kept = file;
+    kept += suffix;
+    std::error_code ec;
+    std::filesystem::rename(file, kept, ec);
+    if (ec) {
+        Log::Error("The damaged settings file " + file.string() + " cannot be moved aside (" + ec.message() +
+                   "); it is left as it is");
+        return "";
+    }
+    for (const char* part : {"-wal", "-shm"}) {
         std::filesystem::path from = file;
         from += part;
-        std::error_code ec;
         if (!std::filesystem::exists(from, ec)) continue;
-        std::filesystem::path to = file;
-        to += suffix;
+        std::filesystem::path to = kept;
         to += part;
         std::filesystem::rename(from, to, ec);
+        // A log left beside the fresh file would be played into it: it goes, whatever it held.
         if (ec) std::filesystem::remove(from, ec);
     }
-    Log::Error("The settings file " + file.string() + " could not be used; it was moved to " + file.string() + suffix +
+    Log::Error("The settings file " + file.string() + " could not be used; it was moved to " + kept.string() +
                " and a fresh one was started");
+    return kept.filename().string();
 }
 
 // The fault behind a SQLite result code, by what it means for the player's file.
@@ -79,14 +91,44 @@ bool MayHoldProgress(const std::filesystem::path& file)
     return ec || size > 0;
 }
 
-constexpr int MaxRowsLogged = 10;  // one line each; beyond that, one line for the rest
+// SQLite could not read a WAL-mode file because it could not make or grow the "-shm" it reads
+// one with (a read-only folder; a full disk, where SQLite writes the file out rather than leave
+// it sparse).
+bool CannotWriteBeside(int rc)
+{
+    switch (rc) {
+        case SQLITE_IOERR_SHMOPEN:
+        case SQLITE_IOERR_SHMSIZE:
+        case SQLITE_IOERR_SHMMAP:
+            return true;
+        default:
+            return (rc & 0xFF) == SQLITE_READONLY || (rc & 0xFF) == SQLITE_CANTOPEN;
+    }
+}
+
+// A write-ahead log beside `file` with frames in it (past its 32-byte header), or one that cannot
+// be looked at.
+bool HasLogFrames(const std::filesystem::path& file)
+{
+    std::filesystem::path wal = file;
+    wal += "-wal";
+    std::error_code ec;
+    if (!std::filesystem::exists(wal, ec)) return ec.operator bool();
+    const auto size = std::filesystem::file_size(wal, ec);
+    return ec || size > 32;
+}
+
+constexpr size_t MaxRowsLogged = 10;  // one line each; beyond that, one line for the rest
 
 }  // namespace
 
-SqliteSettingsStore::Outcome SqliteSettingsStore::Connect(std::string& error)
+SqliteSettingsStore::Outcome SqliteSettingsStore::Connect(std::string& error, bool asItStands)
 {
     Close();
-    const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        asItStands
+            ? sqlite3_open_v2(AsItStandsUri(file_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+            : sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : "out of memory";
         Close();
@@ -101,6 +143,7 @@ SqliteSettingsStore::Outcome SqliteSettingsStore::ReadValues(std::string& error)
 {
     const auto outcome = [&](int rc) {
         error = sqlite3_errmsg(db_);
+        lastResult_ = rc;
         switch (Classify(rc)) {
             case Fault::Damaged:
                 return Outcome::Damaged;
@@ -146,7 +189,7 @@ SqliteSettingsStore::Outcome SqliteSettingsStore::ReadValues(std::string& error)
 // last step's result (SQLITE_DONE when every row was read).
 int SqliteSettingsStore::LoadRows(sqlite3_stmt* read)
 {
-    int unusable = 0;
+    size_t unusable = 0;
     const auto skip = [&](const std::string& key, const char* why) {
         if (++unusable <= MaxRowsLogged)
             Log::Error("Settings file " + file_.string() + ": the row " + key + " is skipped: " + why);
@@ -213,19 +256,55 @@ SqliteSettingsStore::Outcome SqliteSettingsStore::PrepareWriting(std::string& er
     return rc == SQLITE_OK ? Outcome::Ok : outcome(rc);
 }
 
+SqliteSettingsStore::Outcome SqliteSettingsStore::Read(std::string& error)
+{
+    Outcome read = Connect(error);
+    if (read == Outcome::Ok) read = ReadValues(error);
+    if (read != Outcome::Failed || !CannotWriteBeside(lastResult_) || !MayHoldProgress(file_)) return read;
+    // SQLite could not make its files beside a WAL-mode file: read it as it stands on disk.
+    const std::string why = error;
+    error.clear();
+    Outcome asItStands = Connect(error, true);
+    if (asItStands == Outcome::Ok) asItStands = ReadValues(error);
+    if (asItStands == Outcome::Ok) {
+        readAsItStands_ = true;
+        cannotWrite_ = why;
+        return Outcome::Ok;
+    }
+    if (asItStands == Outcome::Damaged) return asItStands;
+    error = why;
+    return read;
+}
+
 std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::path& file, Options options)
 {
     std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(file, options));
     std::string error;
-    Outcome read = store->Connect(error);
-    if (read == Outcome::Ok) read = store->ReadValues(error);
+    Outcome read = store->Read(error);
+    bool salvaged = false;
     if (read == Outcome::Damaged) {
         Log::Error("The settings file " + file.string() + " is damaged: " + error);
-        store.reset(new SqliteSettingsStore(file, options));  // nothing of the damaged file is kept in memory
-        MoveAside(file);
+        store.reset(new SqliteSettingsStore(file, options));  // only what the salvage vouches for is kept
+        std::vector<SalvagedSetting> rows = SalvageSettings(file);
+        Recovery recovery;
+        recovery.KeptAs = MoveAside(file);
         error.clear();
-        read = store->Connect(error);
-        if (read == Outcome::Ok) read = store->ReadValues(error);
+        read = store->Read(error);
+        std::string keys;
+        for (SalvagedSetting& row : rows) {
+            if (const int* i = std::get_if<int>(&row.Value))
+                store->SetInt(row.Key, *i);
+            else
+                store->SetString(row.Key, std::get<std::string>(row.Value));
+            if (recovery.Keys.size() < MaxRowsLogged) keys += (keys.empty() ? "" : ", ") + Log::Quote(row.Key);
+            recovery.Keys.push_back(std::move(row.Key));
+        }
+        if (recovery.Keys.size() > MaxRowsLogged)
+            keys += " and " + std::to_string(recovery.Keys.size() - MaxRowsLogged) + " more";
+        Log::Error(recovery.Keys.empty() ? std::string("Nothing could be recovered from the damaged settings file")
+                                         : "Recovered from the damaged settings file: " + keys);
+        store->SetRecovered(std::move(recovery));
+        salvaged = !rows.empty();
     }
     if (read == Outcome::Locked)
         throw SettingsFileLocked("The settings file " + file.string() + " is in use by another program (" + error +
@@ -235,7 +314,20 @@ std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::
         store->mayWrite_ = !MayHoldProgress(file);
         Log::Error("The settings file " + file.string() + " cannot be read (" + error + "); it is kept as it is" +
                    (store->mayWrite_ ? ", and a new one is made at the next save"
+                    : salvaged       ? ", and the game plays from what was recovered without saving in this run"
                                      : ", and the game plays from its defaults without saving in this run"));
+        if (!store->mayWrite_) store->SavingUnavailable("the file cannot be read, so this run does not write it");
+        return store;
+    }
+    if (store->readAsItStands_) {
+        // Read without SQLite's files beside it. A write-ahead log it could not read may hold
+        // newer values: then this run never writes the file.
+        store->Close();
+        store->mayWrite_ = !HasLogFrames(file);
+        Log::Error("The settings file " + file.string() + " is read as it stands (" + store->cannotWrite_ +
+                   "): its folder cannot be written" +
+                   (store->mayWrite_ ? "" : "; the newest changes may be in its log, so this run does not write it"));
+        store->SavingUnavailable(store->cannotWrite_);
         return store;
     }
     error.clear();
@@ -245,10 +337,12 @@ std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::
                                  "); close that program and start the game again");
     if (write == Outcome::Ok) {
         store->reconnect_ = false;
+        if (salvaged) store->Save();  // what was recovered is in the fresh file at once
     } else {
         store->Close();  // the next save tries again on a fresh connection
         Log::Error("The settings file " + file.string() + " cannot be written now (" + error +
                    "); play goes on from what it holds, and each change tries to save again");
+        store->SavingUnavailable(error);
     }
     return store;
 }
@@ -264,13 +358,17 @@ void SqliteSettingsStore::Close()
 
 SqliteSettingsStore::~SqliteSettingsStore()
 {
+    closing_ = true;
     Save();
+    if (HasUnsavedChanges())
+        Log::Error("The settings file " + file_.string() +
+                   " could not take the last changes before the game closed; they are lost");
     Close();
 }
 
 void SqliteSettingsStore::Persist(const std::vector<Change>& changes)
 {
-    if (!mayWrite_) throw std::runtime_error("the file could not be read at the start, so this run does not write it");
+    if (!mayWrite_) throw Refused("the file could not be read at the start, so this run does not write it");
     std::string error;
     if (reconnect_) {
         Outcome o = Connect(error);
@@ -281,17 +379,29 @@ void SqliteSettingsStore::Persist(const std::vector<Change>& changes)
         }
         reconnect_ = false;
     }
-    const auto fail = [&](std::string why) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool wait = !busySince_ || now - lastWait_ >= std::chrono::milliseconds(options_.BusyRepeatMs);
+    if (wait) lastWait_ = now;
+    sqlite3_busy_timeout(db_, closing_ ? options_.LastSaveWaitMs : wait ? options_.SaveWaitMs : 0);
+    const auto fail = [&](int rc, std::string why) {
         std::string ignored;
         Exec(db_, "ROLLBACK", ignored);
-        reconnect_ = true;  // whatever went wrong, the next try starts from a fresh connection
+        if (Classify(rc) == Fault::Locked) {
+            // Held by another program: the same connection simply tries again later.
+            if (!busySince_) busySince_ = now;
+            if (!closing_ && now - *busySince_ < std::chrono::milliseconds(options_.BusyGraceMs))
+                throw Busy("another program is writing the file (" + why + ")");
+            throw std::runtime_error("another program has been writing the file for a while (" + why + ")");
+        }
+        reconnect_ = true;  // whatever else went wrong, the next try starts from a fresh connection
         throw std::runtime_error(why);
     };
-    if (Exec(db_, "BEGIN IMMEDIATE", error) != SQLITE_OK) fail(error);
+    int rc = Exec(db_, "BEGIN IMMEDIATE", error);
+    if (rc != SQLITE_OK) fail(rc, error);
     for (const Change& c : changes) {
         sqlite3_reset(remove_);
         sqlite3_bind_text(remove_, 1, c.Key.data(), static_cast<int>(c.Key.size()), SQLITE_STATIC);
-        if (sqlite3_step(remove_) != SQLITE_DONE) fail(sqlite3_errmsg(db_));
+        if ((rc = sqlite3_step(remove_)) != SQLITE_DONE) fail(rc, sqlite3_errmsg(db_));
         sqlite3_reset(remove_);
         if (!c.NewValue) continue;
         sqlite3_reset(insert_);
@@ -302,10 +412,11 @@ void SqliteSettingsStore::Persist(const std::vector<Change>& changes)
             const std::string& text = std::get<std::string>(*c.NewValue);
             sqlite3_bind_text(insert_, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         }
-        if (sqlite3_step(insert_) != SQLITE_DONE) fail(sqlite3_errmsg(db_));
+        if ((rc = sqlite3_step(insert_)) != SQLITE_DONE) fail(rc, sqlite3_errmsg(db_));
         sqlite3_reset(insert_);
     }
-    if (Exec(db_, "COMMIT", error) != SQLITE_OK) fail(error);
+    if ((rc = Exec(db_, "COMMIT", error)) != SQLITE_OK) fail(rc, error);
+    busySince_.reset();
 }
 
 }  // namespace engine
