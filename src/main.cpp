@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     std::string error;
     engine::DesktopPlatform::Options options;
     options.Clipboard = engine::SdlRuntime::SetClipboard;
+    options.Paste = engine::SdlRuntime::GetClipboard;
     options.AssetsFolder = *assets;
     auto platform = engine::DesktopPlatform::Create(std::move(options), error);
     if (!platform) {
