@@ -101,7 +101,7 @@ bool Write(engine::SettingsStore& store, const TransferredProgress& p)
     store.SetInt(PrefsName::BonusGivenOnLevel, p.BonusGivenOnLevel);
     store.SetString(PrefsName::LevelFinished, p.Finished ? LevelFinish{p.CurrentLevel, *p.Finished}.Format() : "");
     store.Save();
-    return !store.SaveFailing();
+    return !store.HasUnsavedChanges();
 }
 
 std::string Summary(const TransferredProgress& p)

@@ -19,8 +19,9 @@
 namespace velkaro::ProgressTransfer {
 
 TransferredProgress Read(const engine::SettingsStore& store);
-// False when the save failed: the store then keeps the new values pending, as after any failed
-// save (SettingsStore.h), and the file keeps the old ones.
+// False when the save did not go through (it failed, or the file is held for now): the store
+// then keeps the new values pending, as after any such save (SettingsStore.h), and the file
+// keeps the old ones until a later save writes them all.
 bool Write(engine::SettingsStore& store, const TransferredProgress& progress);
 
 // What a player recognises of a progress: "level 37, 120 coins", "every level done, 45 coins".
