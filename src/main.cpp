@@ -21,9 +21,38 @@
 #include "platform/desktop/services/NoticeDelivery.h"
 #include "platform/desktop/services/PromotionHelper.h"
 #include "platform/desktop/store/AssetsFolder.h"
+#include "platform/desktop/store/FolderSettings.h"
 #include "platform/render/FramePacer.h"
 #include "scene/LaunchState.h"
 #include "scene/Scene.h"
+#include "state/ProgressCommand.h"
+
+namespace {
+
+// `velkaro --export-progress` and `velkaro --import-progress CODE` (ProgressCommand.h): no window,
+// the data folder's lock as the game takes it.
+int RunProgressCommand(int argc, char** argv)
+{
+    using velkaro::ProgressCommand;
+    std::string error;
+    const auto request = ProgressCommand::Parse({argv + 1, argv + argc}, error);
+    auto settings = request ? engine::FolderSettings::Open(request->DataFolder.value_or(engine::DataFolderPath()),
+                                                           request->Import, error)
+                            : std::nullopt;
+    if (!settings) {
+        std::fprintf(stderr, "velkaro: %s\n", error.c_str());
+        return ProgressCommand::CannotRun;
+    }
+    const ProgressCommand::Result result = request->Import ? ProgressCommand::Import(*settings->Store, request->Code)
+                                                           : ProgressCommand::Export(*settings->Store);
+    if (result.ExitCode == ProgressCommand::Done)
+        std::fputs(result.Text.c_str(), stdout);
+    else
+        std::fprintf(stderr, "velkaro: %s", result.Text.c_str());
+    return result.ExitCode;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,6 +70,8 @@ int main(int argc, char** argv)
         engine::LibnotifyPresenter presenter("Velkaro", engine::DesktopPlatform::IconFolder(assets.value_or("")));
         return engine::NoticeDelivery::Run(argc, argv, wall, presenter);
     }
+
+    if (velkaro::ProgressCommand::Requested(argc, argv)) return RunProgressCommand(argc, argv);
 
     // ---- set-up --------------------------------------------------------------------------
     velkaro::ResetLaunchState();

@@ -98,8 +98,8 @@ void BuildConfirmPage(Node& card, MoveProgress& move)
     move.Question->Bold = true;
     PageText(page, "Body", "This device's progress is replaced. To keep a way back, copy its code first.", -430, 150,
              style::InkSoft);
-    Node& yes = TextButton(page, "BtnYes", anchor::BottomRight, -60, 60, 380, 140, style::Accent, style::OnDark,
-                           "Yes", nullptr, [&move] { move.Replace(); });
+    Node& yes = TextButton(page, "BtnYes", anchor::BottomRight, -60, 60, 380, 140, style::Accent, style::OnDark, "Yes",
+                           nullptr, [&move] { move.Replace(); });
     yes.Get<engine::Button>()->IsDefault = true;
     Node& no = TextButton(page, "BtnNo", anchor::BottomLeft, 60, 60, 380, 140, style::PaperShade, style::Ink, "No",
                           nullptr, [&move] { move.Back(); });

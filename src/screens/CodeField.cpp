@@ -23,7 +23,8 @@ void CanvasRect(const engine::Node& node, engine::Vec2& centre, engine::Vec2& si
 {
     const engine::Affine toCanvas = node.LocalToCanvas();
     const engine::Vec2 low = toCanvas.Apply(node.RectMin());
-    const engine::Vec2 high = toCanvas.Apply({node.RectMin().X + node.Rect.Size.X, node.RectMin().Y + node.Rect.Size.Y});
+    const engine::Vec2 high =
+        toCanvas.Apply({node.RectMin().X + node.Rect.Size.X, node.RectMin().Y + node.Rect.Size.Y});
     centre = node.CanvasCenter();
     size = {std::abs(high.X - low.X), std::abs(high.Y - low.Y)};
 }

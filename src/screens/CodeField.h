@@ -28,8 +28,8 @@ public:
     engine::TextLabel* TextDisplay = nullptr;  // the symbols typed, grouped, and dots for the rest
     std::string Placeholder;                   // the platform's field shows it while empty
     std::string Name;                          // what the field is for, for a screen reader
-    std::function<void()> OnEnter;   // Enter released in the field
-    std::function<void()> OnChange;  // what it holds changed (typed, deleted, pasted)
+    std::function<void()> OnEnter;             // Enter released in the field
+    std::function<void()> OnChange;            // what it holds changed (typed, deleted, pasted)
 
     std::string Symbols() const { return symbols; }  // as typed, upper case, without spaces or dashes
     void Clear();

@@ -70,8 +70,8 @@ void MoveProgress::CheckCode()
     }
     incoming = std::move(read.Progress);
     const TransferredProgress here = ProgressTransfer::Read(engine::Settings());
-    SetText(Question, Capitalised(ProgressTransfer::Summary(*incoming)) + " - replace " +
-                          ProgressTransfer::Summary(here) + "?");
+    SetText(Question,
+            Capitalised(ProgressTransfer::Summary(*incoming)) + " - replace " + ProgressTransfer::Summary(here) + "?");
     ShowPage(ConfirmPage);
 }
 
@@ -80,9 +80,12 @@ void MoveProgress::Replace()
     if (!incoming) return;  // only from the question, once
     SoundManager::PlayClickSound();
     const TransferredProgress imported = *incoming;
+    if (!ProgressTransfer::Write(engine::Settings(), imported)) {
+        engine::Log::Error("The progress from a transfer code could not be saved; nothing was changed");
+        SetText(Question, NotSavedText);  // Yes stays, to try again
+        return;
+    }
     incoming.reset();
-    if (!ProgressTransfer::Write(engine::Settings(), imported))
-        engine::Log::Error("The progress from the code is played, but could not be saved yet");
     engine::Log::Info("Progress replaced from a transfer code: " + ProgressTransfer::Summary(imported));
     SetActive(Popup, false);
     ApplyImported(imported);

@@ -6,7 +6,8 @@
 //    exactly why (damaged, another version, a value out of range) and changes nothing;
 //  - the question: what the code holds beside what is here now ("Level 37, 120 coins - replace
 //    level 12, 45 coins?"); only Yes replaces anything.
-// Yes writes the whole progress in one save (ProgressTransfer.h), then shows it as a start would:
+// Yes writes the whole progress in one save (ProgressTransfer.h; a save that does not go through
+// changes nothing and says so, Yes trying again), then shows it as a start would:
 // the spelling the code holds, its theme and sound at once, the gift clock from its gift period,
 // and the level laid out again (ShowLevel), or, when the code holds no spelling yet, the route
 // into the game (ShowRoute: the spelling choice), the level laid out as the screen comes back.
@@ -34,6 +35,8 @@ public:
     static constexpr const char* CopyText = "Copy";
     static constexpr const char* CopiedText = "Copied";
     static constexpr const char* NotCopiedText = "Not copied";
+    static constexpr const char* NotSavedText =
+        "Your progress could not be saved just now, so nothing has changed. Try Yes again in a moment.";
 
     // ---- wired in the scene ------------------------------------------------------------------
     engine::Node* Popup = nullptr;        // the whole popup; its backdrop keeps taps off the level
@@ -70,7 +73,7 @@ private:
 
     std::string code;
     std::optional<TransferredProgress> incoming;  // read from the field, waiting for Yes
-    bool layOutWhenShown = false;  // a code with no spelling: the level is laid out once one is chosen
+    bool layOutWhenShown = false;                 // a code with no spelling: the level is laid out once one is chosen
 };
 
 }  // namespace velkaro

@@ -88,6 +88,14 @@ TransferredProgress Read(const engine::SettingsStore& store)
 
 bool Write(engine::SettingsStore& store, const TransferredProgress& p)
 {
+    static constexpr std::string_view Carried[] = {
+        PrefsName::CurrentLevel,      PrefsName::Coins,        PrefsName::SelectedLanguage,
+        PrefsName::IsSoundOn,         PrefsName::ThemeMode,    PrefsName::HasRated,
+        PrefsName::LastGiftTime,      PrefsName::RevealedPos,  PrefsName::HintTakenForLevel,
+        PrefsName::BonusGivenOnLevel, PrefsName::LevelFinished};
+    std::vector<std::pair<std::string_view, std::optional<engine::SettingsStore::Value>>> before;
+    for (std::string_view key : Carried) before.emplace_back(key, store.GetValue(key));
+
     store.SetInt(PrefsName::CurrentLevel, p.CurrentLevel);
     store.SetInt(PrefsName::Coins, p.Coins);
     store.SetInt(PrefsName::SelectedLanguage, p.Language);
@@ -101,7 +109,11 @@ bool Write(engine::SettingsStore& store, const TransferredProgress& p)
     store.SetInt(PrefsName::BonusGivenOnLevel, p.BonusGivenOnLevel);
     store.SetString(PrefsName::LevelFinished, p.Finished ? LevelFinish{p.CurrentLevel, *p.Finished}.Format() : "");
     store.Save();
-    return !store.HasUnsavedChanges();
+    if (!store.HasUnsavedChanges()) return true;
+    // Not saved: the old progress back in memory too, so that nothing changes (a later save
+    // writes what the file already holds).
+    for (const auto& [key, value] : before) store.SetValue(key, value);
+    return false;
 }
 
 std::string Summary(const TransferredProgress& p)

@@ -289,13 +289,12 @@ TEST_P(MoveProgressBadCode, SaysWhatIsWrongAndChangesNothing)
     EXPECT_EQ(Problem(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, MoveProgressBadCode, ::testing::ValuesIn(BadCodes),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.Name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Codes, MoveProgressBadCode, ::testing::ValuesIn(BadCodes), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.Name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+});
 
 TEST_F(MoveProgressTest, TheFieldGroupsWhatIsTypedTakesBackspaceAndAPaste)
 {
@@ -303,8 +302,9 @@ TEST_F(MoveProgressTest, TheFieldGroupsWhatIsTypedTakesBackspaceAndAPaste)
     OpenMoveProgress();
     game.Tap(std::string(CodePage) + "/BtnEnterCode");
     const std::string field = std::string(EntryPage) + "/CodeField/Text";
-    EXPECT_EQ(game.Text(field), "\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7-\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7-"
-                                "\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7-\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7");
+    EXPECT_EQ(game.Text(field),
+              "\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7-\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7-"
+              "\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7-\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7\xc2\xb7");
     TypeCode("ABCDEF");
     EXPECT_EQ(game.Text(field).substr(0, 7), "ABCDE-F");
     game.TypeKey(engine::Key::Backspace);
@@ -387,6 +387,40 @@ TEST_F(MoveProgressTest, APlatformsOwnFieldIsLaidOverTheGamesAndClosedWithThePag
     game.Tap(std::string(ConfirmPage) + "/BtnNo");
     EXPECT_TRUE(own.IsOpen()) << "opened again with what was typed";
     EXPECT_EQ(own.Text(), TransferCode::Normalise(code));
+}
+
+// A store that takes writes in memory and refuses to save them while told to.
+class RefusingStore : public engine::SettingsStore {
+public:
+    bool Refuse = false;
+
+protected:
+    void Persist(const std::vector<Change>&) override
+    {
+        if (Refuse) throw std::runtime_error("the disk is full");
+    }
+};
+
+TEST_F(MoveProgressTest, AReplacementThatCannotBeSavedChangesNothingAndYesTriesAgain)
+{
+    auto store = std::make_unique<RefusingStore>();
+    RefusingStore& refusing = *store;
+    game.Platform().ReplaceSettings(std::move(store));
+    LaunchHere();
+    const TransferredProgress before = Stored();
+    EnterCode(TransferCode::Encode(FromTheOtherDevice()));
+    refusing.Refuse = true;
+    PressEnter();  // Yes
+    EXPECT_TRUE(game.Active(ConfirmPage));
+    EXPECT_EQ(game.Text(std::string(ConfirmPage) + "/Question"), MoveProgress::NotSavedText);
+    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(game.Text("SceneGamePlay/LevelPill/LevelText"), "Level 12");
+
+    refusing.Refuse = false;
+    PressEnter();  // Yes again
+    game.Step();
+    EXPECT_EQ(Stored(), FromTheOtherDevice());
+    EXPECT_EQ(game.Text("SceneGamePlay/LevelPill/LevelText"), "Level 37");
 }
 
 // One save holds the whole progress: killed right after Yes, the next start plays the code's.

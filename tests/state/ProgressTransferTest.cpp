@@ -185,12 +185,29 @@ TEST(ProgressTransfer, AFinishIsWrittenForTheLevelItFinishes)
     EXPECT_EQ(store.GetString("levelFinished", ""), "50 reward");
 }
 
-TEST(ProgressTransfer, ASaveThatFailsSaysSo)
+// A save that does not go through changes nothing: the old values are back in memory, so what a
+// later save writes is what the file holds, and nothing of the code's progress is played.
+TEST(ProgressTransfer, ASaveThatFailsChangesNothing)
 {
     RecordingStore store;
+    store.SetInt("coins", 45);
+    store.SetInt("currentLevel", 12);
+    store.SetString("levelFinished", "12 solved");
+    store.Save();
+    const TransferredProgress before = ProgressTransfer::Read(store);
     store.Refuse = true;
     EXPECT_FALSE(ProgressTransfer::Write(store, MidLevel()));
-    EXPECT_TRUE(store.HasUnsavedChanges()) << "kept for the next save, as any failed save";
+    EXPECT_EQ(ProgressTransfer::Read(store), before);
+    EXPECT_EQ(store.GetString("levelFinished", ""), "12 solved");
+    EXPECT_FALSE(store.HasKey("revealedPos")) << "a key that was absent is absent again";
+    store.Refuse = false;
+    store.Save();
+    ASSERT_FALSE(store.Saves.empty());
+    for (const auto& change : store.Saves.back()) {
+        if (change.Key == "coins") {
+            EXPECT_EQ(change.NewValue, engine::SettingsStore::Value{45});
+        }
+    }
 }
 
 TEST(ProgressTransfer, SumsUpALevelAndItsCoins)

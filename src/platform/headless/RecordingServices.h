@@ -138,8 +138,8 @@ private:
 // Keeps what was copied, and pastes what the test put on it; refuses every copy when told to.
 class RecordingClipboard : public ClipboardService {
 public:
-    bool Refuse = false;     // as a desktop with no clipboard owner
-    std::string Holding;     // what a paste gives, and what the last copy put there
+    bool Refuse = false;  // as a desktop with no clipboard owner
+    std::string Holding;  // what a paste gives, and what the last copy put there
 
     bool Copy(const std::string& text) override;
     std::string Paste() override { return Holding; }

@@ -11,7 +11,7 @@ class ClipboardService {
 public:
     virtual ~ClipboardService() = default;
     virtual bool Copy(const std::string& text) = 0;  // true when the text is on the clipboard
-    virtual std::string Paste() = 0;                  // the clipboard's text; "" when none or unreadable
+    virtual std::string Paste() = 0;                 // the clipboard's text; "" when none or unreadable
 };
 
 // A clipboard made of a front end's two calls; a missing call copies nothing or pastes "".
