@@ -34,22 +34,23 @@ namespace {
 int RunProgressCommand(int argc, char** argv)
 {
     using velkaro::ProgressCommand;
+    const auto say = [](const ProgressCommand::Result& result) {
+        if (result.ExitCode == ProgressCommand::Done)
+            std::fputs(result.Text.c_str(), stdout);
+        else
+            std::fprintf(stderr, "velkaro: %s", result.Text.c_str());
+        return result.ExitCode;
+    };
     std::string error;
     const auto request = ProgressCommand::Parse({argv + 1, argv + argc}, error);
-    auto settings = request ? engine::FolderSettings::Open(request->DataFolder.value_or(engine::DataFolderPath()),
-                                                           request->Import, error)
-                            : std::nullopt;
-    if (!settings) {
-        std::fprintf(stderr, "velkaro: %s\n", error.c_str());
-        return ProgressCommand::CannotRun;
-    }
-    const ProgressCommand::Result result = request->Import ? ProgressCommand::Import(*settings->Store, request->Code)
-                                                           : ProgressCommand::Export(*settings->Store);
-    if (result.ExitCode == ProgressCommand::Done)
-        std::fputs(result.Text.c_str(), stdout);
-    else
-        std::fprintf(stderr, "velkaro: %s", result.Text.c_str());
-    return result.ExitCode;
+    if (!request) return say({ProgressCommand::CannotRun, error + "\n"});
+    if (request->Import)
+        if (const auto refused = ProgressCommand::Refusal(request->Code)) return say(*refused);  // no file opened
+    auto settings =
+        engine::FolderSettings::Open(request->DataFolder.value_or(engine::DataFolderPath()), request->Import, error);
+    if (!settings) return say({ProgressCommand::CannotRun, error + "\n"});
+    return say(request->Import ? ProgressCommand::Import(*settings->Store, request->Code)
+                               : ProgressCommand::Export(*settings->Store));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace velkaro::scene {
 
 namespace {
 
-constexpr float CardWidth = 940, CardHeight = 980;
+constexpr float CardWidth = 940, CardHeight = 900;
 constexpr float CardRise = 240;  // above the screen's middle, clear of a phone's keyboard
 constexpr float BoxWidth = 860, BoxHeight = 150;
 
@@ -81,7 +81,7 @@ void BuildEntryPage(Node& card, MoveProgress& move)
     OnTap(box, [&field] { field.TakeKeys(); });
     move.Field = &field;
     // Words, not a colour, say what is wrong; they stand in Ink on the card like every other line.
-    move.Problem = &PageText(page, "Problem", "", -480, 190, style::Ink);
+    move.Problem = &PageText(page, "Problem", "", -476, 180, style::Ink);
     TextButton(page, "BtnCheck", anchor::BottomRight, -60, 60, 380, 140, style::Accent, style::OnDark, "Check", nullptr,
                [&move] { move.CheckCode(); });
     Node& back = TextButton(page, "BtnBack", anchor::BottomLeft, 60, 60, 380, 140, style::PaperShade, style::Ink,

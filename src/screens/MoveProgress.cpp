@@ -71,7 +71,7 @@ void MoveProgress::CheckCode()
     incoming = std::move(read.Progress);
     const TransferredProgress here = ProgressTransfer::Read(engine::Settings());
     SetText(Question,
-            Capitalised(ProgressTransfer::Summary(*incoming)) + " - replace " + ProgressTransfer::Summary(here) + "?");
+            Capitalised(ProgressTransfer::Summary(*incoming)) + " -\nreplace " + ProgressTransfer::Summary(here) + "?");
     ShowPage(ConfirmPage);
 }
 

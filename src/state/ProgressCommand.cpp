@@ -52,6 +52,13 @@ std::string ProgressCommand::Usage()
            "      replace that progress with the one a transfer code holds\n";
 }
 
+std::optional<ProgressCommand::Result> ProgressCommand::Refusal(std::string_view code)
+{
+    const TransferCode::Reading read = TransferCode::Decode(code);
+    if (read.Progress) return std::nullopt;
+    return Result{CodeRefused, read.Message + " Nothing was changed.\n"};
+}
+
 ProgressCommand::Result ProgressCommand::Export(const engine::SettingsStore& store)
 {
     return {Done, TransferCode::Encode(ProgressTransfer::Read(store)) + "\n"};
@@ -59,8 +66,8 @@ ProgressCommand::Result ProgressCommand::Export(const engine::SettingsStore& sto
 
 ProgressCommand::Result ProgressCommand::Import(engine::SettingsStore& store, std::string_view code)
 {
+    if (std::optional<Result> refused = Refusal(code)) return *refused;
     const TransferCode::Reading read = TransferCode::Decode(code);
-    if (!read.Progress) return {CodeRefused, read.Message + " Nothing was changed.\n"};
     const TransferredProgress before = ProgressTransfer::Read(store);
     if (!ProgressTransfer::Write(store, *read.Progress))
         return {CannotRun, "The progress could not be saved, so nothing was changed (see the log).\n"};

@@ -43,6 +43,9 @@ public:
     static std::optional<Request> Parse(const std::vector<std::string>& arguments, std::string& error);
     static std::string Usage();  // the lines --help gives the two
 
+    // What to say when `code` cannot be used; nullopt when it can. Asked before the folder is
+    // opened, so that a refused code leaves the folder's files exactly as they were.
+    static std::optional<Result> Refusal(std::string_view code);
     static Result Export(const engine::SettingsStore& store);
     static Result Import(engine::SettingsStore& store, std::string_view code);
 };

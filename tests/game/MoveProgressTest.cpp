@@ -126,7 +126,7 @@ TEST_F(MoveProgressTest, ATypedCodeShowsWhatItHoldsAndReplacesTheProgressOnlyOnY
     EnterCode(TransferCode::Encode(FromTheOtherDevice()));
 
     ASSERT_TRUE(game.Active(ConfirmPage)) << Problem();
-    EXPECT_EQ(game.Text(std::string(ConfirmPage) + "/Question"), "Level 37, 120 coins - replace level 12, 45 coins?");
+    EXPECT_EQ(game.Text(std::string(ConfirmPage) + "/Question"), "Level 37, 120 coins -\nreplace level 12, 45 coins?");
     game.Tap(std::string(ConfirmPage) + "/BtnNo");
     EXPECT_TRUE(game.Active(EntryPage)) << "No goes back to the code typed";
     EXPECT_EQ(Globals::CurrentLevel(), 12);
@@ -218,7 +218,7 @@ TEST_F(MoveProgressTest, ACodeWithNoSpellingAsksForOneThenShowsItsLevel)
     LaunchHere(9);
     EnterCode(TransferCode::Encode(TransferredProgress{}));
     ASSERT_TRUE(game.Active(ConfirmPage));
-    EXPECT_EQ(game.Text(std::string(ConfirmPage) + "/Question"), "Level 1, 30 coins - replace level 9, 45 coins?");
+    EXPECT_EQ(game.Text(std::string(ConfirmPage) + "/Question"), "Level 1, 30 coins -\nreplace level 9, 45 coins?");
     PressEnter();
     game.Step();
     ASSERT_TRUE(game.Active("SceneSelectLanguage"));
