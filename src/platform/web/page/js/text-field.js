@@ -17,6 +17,27 @@ const GameKeys = ['Enter', 'Escape', 'Tab'];
 
 /** @type {HTMLInputElement | null} */
 let field = null;
+/** @type {CanvasRenderingContext2D | null} */
+let measure = null;
+
+// The largest type, up to the field's own, at which what it holds (or its placeholder) fits its
+// width, as the game's label shrinks its text to fit.
+function fit() {
+  if (!field) return;
+  const width = parseFloat(field.style.width) || 0;
+  const height = parseFloat(field.style.height) || 0;
+  const text = (field.value || field.placeholder).toUpperCase();
+  let size = Math.max(12, height * 0.42);
+  if (!measure) measure = document.createElement('canvas').getContext('2d');
+  if (measure && text) {
+    measure.font = '700 ' + size + 'px VelkaroSans, sans-serif';
+    const wide = measure.measureText(text).width + size * 0.04 * text.length;
+    const room = width * 0.9;
+    if (wide > room) size = Math.max(10, (size * room) / wide);
+  }
+  field.style.fontSize = size + 'px';
+  field.style.letterSpacing = size * 0.04 + 'px';
+}
 
 function make() {
   const input = document.createElement('input');
@@ -47,6 +68,7 @@ function make() {
   style.touchAction = 'manipulation';
   input.hidden = true;
   input.addEventListener('input', () => {
+    fit();
     Module.ccall('velkaro_text_field', null, ['string'], [input.value]);
     wake();
   });
@@ -62,6 +84,7 @@ export function openField(/** @type {string} */ label, /** @type {string} */ pla
   field.value = text;
   field.maxLength = maxLength;
   field.hidden = false;
+  fit();
   field.focus({ preventScroll: true });
 }
 
@@ -73,8 +96,7 @@ export function placeField(/** @type {number} */ left, /** @type {number} */ top
   style.top = box.top + top + 'px';
   style.width = width + 'px';
   style.height = height + 'px';
-  style.fontSize = Math.max(12, height * 0.42) + 'px';
-  style.letterSpacing = height * 0.04 + 'px';
+  fit();
 }
 
 export function closeField() {
