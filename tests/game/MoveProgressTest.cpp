@@ -198,6 +198,27 @@ TEST_F(MoveProgressTest, AMilestoneAnsweredElsewhereWaitsHereForItsRewardPaidOnc
     EXPECT_EQ(Globals::BonusGivenOnLevel(), 50) << "the next milestone is 75, not 51";
 }
 
+// The gift clock's flag never lowers itself; a code whose period began an hour ago lowers it, and
+// one whose period is over raises it at once.
+TEST_F(MoveProgressTest, TheGiftClockFollowsTheCodesGiftPeriod)
+{
+    game.Settings().SetString("lastGiftTime", "01-03-2026 08:00:00");  // long over: a gift waits here
+    LaunchHere();
+    game.StepSeconds(Globals::GiftCheckPeriodSeconds + 1);
+    ASSERT_TRUE(Globals::IsGiftAvailableNow);
+    TransferredProgress p = FromTheOtherDevice();
+    p.GiftPeriodStart = engine::LocalDateTime::FromCivil(2026, 3, 6, 8, 0, 0);  // an hour before now
+    EnterCode(TransferCode::Encode(p));
+    PressEnter();
+    EXPECT_FALSE(Globals::IsGiftAvailableNow);
+    EXPECT_EQ(Globals::LastGiftTime(), "06-03-2026 08:00:00");
+
+    p.GiftPeriodStart = engine::LocalDateTime::FromCivil(2026, 3, 5, 8, 0, 0);
+    EnterCode(TransferCode::Encode(p));
+    PressEnter();
+    EXPECT_TRUE(Globals::IsGiftAvailableNow);
+}
+
 TEST_F(MoveProgressTest, ACodeWithEveryLevelDoneShowsTheEnding)
 {
     LaunchHere();

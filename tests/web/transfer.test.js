@@ -144,9 +144,11 @@ function execCode(settings) {
 }
 
 test('a damaged code is refused in the page and changes nothing', async () => {
-  const game = await h.open(shared.browser, shared.site, { storage: Here });
+  const game = await h.open(shared.browser, shared.site, { storage: { ...Here, 'velkaro.themeMode': '1' } });
   await toLevel(game);
   const own = await openMoveProgress(game);
+  await h.settle(game);
+  await h.screenshot(game, 'move-progress-dark');
   const before = await storedProgress(game);
   const damaged = own.slice(0, 8) + (own[8] === 'K' ? 'M' : 'K') + own.slice(9);
   await enterCode(game, damaged);
@@ -156,7 +158,7 @@ test('a damaged code is refused in the page and changes nothing', async () => {
   assert.ok(!(confirm.found && confirm.active), 'no question');
   assert.deepEqual(await storedProgress(game), before);
   await h.settle(game);
-  await h.screenshot(game, 'move-progress-refused');
+  await h.screenshot(game, 'move-progress-refused-dark');
   await game.context.close();
 });
 
