@@ -6,9 +6,12 @@
 //   EntryPage    the field (CodeField), what is wrong with a code once one is checked, Check
 //                and Back
 //   ConfirmPage  what the code holds beside what is here, Yes and No
-// Every text stands on the card's paper, so it reads the same in both themes.
+// Every text stands on the card's paper, so it reads the same in both themes. Each page stops taps
+// itself (a clear shield over the card), so that for a screen reader each is a popup of its own,
+// said with its choices as it comes up.
 #include "scene/MoveProgressScene.h"
 
+#include "platform/Accessibility.h"
 #include "platform/Animator.h"
 #include "scene/Assets.h"
 #include "scene/Widgets.h"
@@ -37,6 +40,10 @@ engine::TextLabel& PageText(Node& page, const char* name, std::string text, floa
 Node& Page(Node& card, const char* name)
 {
     Node& page = AddFill(card, name);
+    auto& shield = page.Add<engine::Image>();
+    shield.Shape = engine::ImageShape::RoundedRect;
+    shield.Tint = engine::Colors::Clear;
+    shield.BlocksTaps = true;
     page.SetActive(false);
     return page;
 }
@@ -78,6 +85,7 @@ void BuildEntryPage(Node& card, MoveProgress& move)
     field.TextDisplay->WordWrap = false;
     field.Name = "Transfer code";
     field.Placeholder = "Type or paste the code";
+    field.Spoken = &box.Add<engine::Accessible>();
     OnTap(box, [&field] { field.TakeKeys(); });
     move.Field = &field;
     // Words, not a colour, say what is wrong; they stand in Ink on the card like every other line.

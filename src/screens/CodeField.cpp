@@ -131,6 +131,7 @@ void CodeField::Set(std::string typed)
 
 void CodeField::Show()
 {
+    if (Spoken) Spoken->Name = symbols.empty() ? Name : Name + ": " + TransferCode::Grouped(symbols);
     if (!TextDisplay) return;
     if (usesOwnField) {
         TextDisplay->Text.clear();  // the platform's field shows the text, over this one

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Accessibility.h"
 #include "platform/Behaviour.h"
 #include "platform/Geometry.h"
 #include "platform/Widgets.h"
@@ -28,6 +29,7 @@ public:
     engine::TextLabel* TextDisplay = nullptr;  // the symbols typed, grouped, and dots for the rest
     std::string Placeholder;                   // the platform's field shows it while empty
     std::string Name;                          // what the field is for, for a screen reader
+    engine::Accessible* Spoken = nullptr;      // told the name and what is typed ("Transfer code: 3K7QM-X")
     std::function<void()> OnEnter;             // Enter released in the field
     std::function<void()> OnChange;            // what it holds changed (typed, deleted, pasted)
 

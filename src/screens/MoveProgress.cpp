@@ -48,6 +48,7 @@ void MoveProgress::Copy()
     const bool copied = engine::Services().Clipboard().Copy(code);
     if (!copied) engine::Log::Error("The transfer code could not be put on the clipboard");
     SetText(CopyCaption, copied ? CopiedText : NotCopiedText);
+    engine::Announce(copied ? "The code is copied." : "The code could not be copied.");
 }
 
 void MoveProgress::EnterCode()
@@ -66,6 +67,7 @@ void MoveProgress::CheckCode()
     TransferCode::Reading read = TransferCode::Decode(Field->Symbols());
     if (!read.Progress) {
         SetText(Problem, read.Message);
+        engine::Announce(read.Message);
         return;
     }
     incoming = std::move(read.Progress);
@@ -83,6 +85,7 @@ void MoveProgress::Replace()
     if (!ProgressTransfer::Write(engine::Settings(), imported)) {
         engine::Log::Error("The progress from a transfer code could not be saved; nothing was changed");
         SetText(Question, NotSavedText);  // Yes stays, to try again
+        engine::Announce(NotSavedText);
         return;
     }
     incoming.reset();
@@ -124,12 +127,7 @@ void MoveProgress::ShowPage(engine::Node* page)
 void MoveProgress::ApplyImported(const TransferredProgress& imported)
 {
     if (Levels::Instance) Levels::Instance->ForgetSpellings();
-    if (Theme) {
-        if (imported.IsDarkTheme)
-            Theme->SetDarkTheme();
-        else
-            Theme->SetLightTheme();
-    }
+    if (Theme) Theme->ApplyStoredTheme();
     engine::Services().Audio().SetMasterVolume(imported.IsSoundOn ? 1.0f : 0.0f);
     Globals::IsGiftAvailableNow = GiftPeriod::ReadEnd() - engine::Now() <= Globals::GiftReadyMarginSeconds;
     if (imported.Language == Globals::LangNotSelected && imported.CurrentLevel <= Globals::NumTotalLevels) {

@@ -48,7 +48,7 @@ public:
     CodeField* Field = nullptr;
     engine::TextLabel* Problem = nullptr;   // what is wrong with the code entered; "" for nothing
     engine::TextLabel* Question = nullptr;  // "Level 37, 120 coins -\nreplace level 12, 45 coins?"
-    ThemeHandler* Theme = nullptr;          // applies the theme the code holds
+    ThemeHandler* Theme = nullptr;          // applies the theme the code holds (or the system's)
     std::function<void()> ShowLevel;        // lays out the current level (or the ending) on this screen
     std::function<void()> ShowRoute;        // into the game as the player stands (the spelling choice)
     std::function<void()> Announce;         // shows the toast set in Globals::ToastMessage

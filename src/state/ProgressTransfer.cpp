@@ -73,7 +73,10 @@ TransferredProgress Read(const engine::SettingsStore& store)
     p.Language =
         language == Globals::LangNotSelected || language == Globals::LangBritish ? language : Globals::LangAmerican;
     p.IsSoundOn = ReadFlag(store, PrefsName::IsSoundOn, true);
-    p.IsDarkTheme = ReadFlag(store, PrefsName::ThemeMode, false);
+    // As Globals reads them: with no "themeChosen" (a store from before it), a dark theme was picked.
+    const bool dark = ReadFlag(store, PrefsName::ThemeMode, false);
+    p.ThemeChosen = store.HasKey(PrefsName::ThemeChosen) ? ReadFlag(store, PrefsName::ThemeChosen, false) : dark;
+    p.IsDarkTheme = p.ThemeChosen && dark;
     p.HasRated = ReadFlag(store, PrefsName::HasRated, false);
     p.GiftPeriodStart = ReadGiftStart(store.GetString(PrefsName::LastGiftTime, ""));
     const int bonus = std::clamp(store.GetInt(PrefsName::BonusGivenOnLevel, 0), 0, TransferCode::MaxBonusLevel);
@@ -88,26 +91,26 @@ TransferredProgress Read(const engine::SettingsStore& store)
 
 bool Write(engine::SettingsStore& store, const TransferredProgress& p)
 {
-    static constexpr std::string_view Carried[] = {
-        PrefsName::CurrentLevel,      PrefsName::Coins,        PrefsName::SelectedLanguage,
-        PrefsName::IsSoundOn,         PrefsName::ThemeMode,    PrefsName::HasRated,
-        PrefsName::LastGiftTime,      PrefsName::RevealedPos,  PrefsName::HintTakenForLevel,
-        PrefsName::BonusGivenOnLevel, PrefsName::LevelFinished};
-    std::vector<std::pair<std::string_view, std::optional<engine::SettingsStore::Value>>> before;
-    for (std::string_view key : Carried) before.emplace_back(key, store.GetValue(key));
-
-    store.SetInt(PrefsName::CurrentLevel, p.CurrentLevel);
-    store.SetInt(PrefsName::Coins, p.Coins);
-    store.SetInt(PrefsName::SelectedLanguage, p.Language);
-    store.SetInt(PrefsName::IsSoundOn, p.IsSoundOn ? 1 : 0);
-    store.SetInt(PrefsName::ThemeMode, p.IsDarkTheme ? 1 : 0);
-    store.SetInt(PrefsName::HasRated, p.HasRated ? 1 : 0);
-    store.SetString(PrefsName::LastGiftTime,
-                    p.GiftPeriodStart ? p.GiftPeriodStart->Format(engine::StoredDateTimePattern) : "");
-    store.SetString(PrefsName::RevealedPos, Joined(p.RevealedPositions));
-    store.SetInt(PrefsName::HintTakenForLevel, p.HintTaken ? p.CurrentLevel : 0);
-    store.SetInt(PrefsName::BonusGivenOnLevel, p.BonusGivenOnLevel);
-    store.SetString(PrefsName::LevelFinished, p.Finished ? LevelFinish{p.CurrentLevel, *p.Finished}.Format() : "");
+    using Value = engine::SettingsStore::Value;
+    const std::pair<std::string_view, Value> carried[] = {
+        {PrefsName::CurrentLevel, p.CurrentLevel},
+        {PrefsName::Coins, p.Coins},
+        {PrefsName::SelectedLanguage, p.Language},
+        {PrefsName::IsSoundOn, p.IsSoundOn ? 1 : 0},
+        {PrefsName::ThemeMode, p.IsDarkTheme ? 1 : 0},
+        {PrefsName::ThemeChosen, p.ThemeChosen ? 1 : 0},
+        {PrefsName::HasRated, p.HasRated ? 1 : 0},
+        {PrefsName::LastGiftTime, p.GiftPeriodStart ? p.GiftPeriodStart->Format(engine::StoredDateTimePattern) : ""},
+        {PrefsName::RevealedPos, Joined(p.RevealedPositions)},
+        {PrefsName::HintTakenForLevel, p.HintTaken ? p.CurrentLevel : 0},
+        {PrefsName::BonusGivenOnLevel, p.BonusGivenOnLevel},
+        {PrefsName::LevelFinished, p.Finished ? LevelFinish{p.CurrentLevel, *p.Finished}.Format() : ""},
+    };
+    std::vector<std::pair<std::string_view, std::optional<Value>>> before;
+    for (const auto& [key, value] : carried) {
+        before.emplace_back(key, store.GetValue(key));
+        store.SetValue(key, value);
+    }
     store.Save();
     if (!store.HasUnsavedChanges()) return true;
     // Not saved: the old progress back in memory too, so that nothing changes (a later save

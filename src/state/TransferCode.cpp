@@ -20,7 +20,8 @@ constexpr int PayloadDigits = TransferCode::Length - 2;  // between the version 
 constexpr uint64_t LevelRadix = 256;
 constexpr uint64_t CoinsRadix = uint64_t{TransferCode::MaxCoins} + 1;
 constexpr uint64_t LanguageRadix = 4;
-constexpr uint64_t FlagRadix = 2;                  // sound, theme, rated, clue bought
+constexpr uint64_t FlagRadix = 2;                  // sound, rated, clue bought
+constexpr uint64_t ThemeRadix = 3;                 // light, dark (picked), or the system's
 constexpr uint64_t BonusRadix = 8;                 // the last milestone paid, in 25s
 constexpr uint64_t FinishRadix = 4;                // none, answered, solved, reward waiting
 constexpr uint64_t GiftRadix = uint64_t{1} << 32;  // 0: none; else seconds from the epoch, plus 1
@@ -138,7 +139,9 @@ TransferCode::Reading ReadFields(Base31 number)
     const int bonus = static_cast<int>(number.DivMod(BonusRadix)) * MilestonePeriod;
     p.HintTaken = number.DivMod(FlagRadix) == 1;
     p.HasRated = number.DivMod(FlagRadix) == 1;
-    p.IsDarkTheme = number.DivMod(FlagRadix) == 1;
+    const uint64_t theme = number.DivMod(ThemeRadix);
+    p.ThemeChosen = theme != 2;
+    p.IsDarkTheme = theme == 1;
     p.IsSoundOn = number.DivMod(FlagRadix) == 1;
     p.Language = static_cast<int>(number.DivMod(LanguageRadix));
     p.Coins = static_cast<int>(number.DivMod(CoinsRadix));
@@ -220,7 +223,7 @@ std::string TransferCode::Encode(const TransferredProgress& progress)
     fits = number.MulAdd(CoinsRadix, clamp(progress.Coins, 0, MaxCoins)) && fits;
     fits = number.MulAdd(LanguageRadix, clamp(progress.Language, 0, Globals::LangBritish)) && fits;
     fits = number.MulAdd(FlagRadix, progress.IsSoundOn ? 1 : 0) && fits;
-    fits = number.MulAdd(FlagRadix, progress.IsDarkTheme ? 1 : 0) && fits;
+    fits = number.MulAdd(ThemeRadix, !progress.ThemeChosen ? 2 : progress.IsDarkTheme ? 1 : 0) && fits;
     fits = number.MulAdd(FlagRadix, progress.HasRated ? 1 : 0) && fits;
     fits = number.MulAdd(FlagRadix, progress.HintTaken ? 1 : 0) && fits;
     fits = number.MulAdd(BonusRadix, clamp(progress.BonusGivenOnLevel, 0, MaxBonusLevel) / MilestonePeriod) && fits;

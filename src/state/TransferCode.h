@@ -1,7 +1,8 @@
 // TransferCode: the player's progress as a short text that a person can copy or type on another
 // device (the desktop game, the browser's), so that progress moves without an account.
 //
-// What travels is TransferredProgress: the level, the coins, the spelling, the theme, the sound,
+// What travels is TransferredProgress: the level, the coins, the spelling, the theme (or that it
+// follows the system's), the sound,
 // whether the player rated, the gift period's start, the current level's revealed letters and
 // bought clue, how the current level was finished (a milestone's reward still to collect) and
 // the last milestone paid. Nothing else: no analytics, no notices, no cross-promotion state.
@@ -36,7 +37,8 @@ struct TransferredProgress {
     int Coins = Globals::DefaultCoins;        // 0 to TransferCode::MaxCoins
     int Language = Globals::LangNotSelected;  // LangNotSelected, LangAmerican or LangBritish
     bool IsSoundOn = true;
-    bool IsDarkTheme = false;
+    bool ThemeChosen = false;  // the player picked the theme; else a start follows the system's
+    bool IsDarkTheme = false;  // the pick; false when none was made
     bool HasRated = false;
     // When the current gift period began, to the second, from TransferCode::GiftEpoch; nullopt:
     // none has begun (a new player's first start sets it).

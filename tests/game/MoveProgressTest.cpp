@@ -5,6 +5,9 @@
 // start would show them, and nothing is paid or reported by the move. A code that cannot be used
 // says why and changes nothing.
 #include "game/GameplayFixture.h"
+#include "platform/headless/RecordingServices.h"
+#include "platform/render/AccessibleTree.h"
+#include "platform/render/SelfVoicing.h"
 #include "screens/CodeField.h"
 #include "screens/MoveProgress.h"
 #include "screens/ThemeHandler.h"
@@ -29,6 +32,7 @@ TransferredProgress FromTheOtherDevice()
     p.Coins = 120;
     p.Language = Globals::LangBritish;
     p.IsSoundOn = false;
+    p.ThemeChosen = true;
     p.IsDarkTheme = true;
     p.HasRated = true;
     p.GiftPeriodStart = engine::LocalDateTime::FromCivil(2026, 3, 5, 14, 7, 9);
@@ -217,6 +221,23 @@ TEST_F(MoveProgressTest, TheGiftClockFollowsTheCodesGiftPeriod)
     EnterCode(TransferCode::Encode(p));
     PressEnter();
     EXPECT_TRUE(Globals::IsGiftAvailableNow);
+}
+
+// A theme the other device's player never picked stays unpicked here: this system's is taken, as
+// at a start.
+TEST_F(MoveProgressTest, AThemeNeverPickedFollowsThisSystems)
+{
+    LaunchHere();
+    game.Engine().SetPreferences({.ReducedMotion = false, .PrefersDark = true});
+    TransferredProgress p;
+    p.CurrentLevel = 20;
+    p.Language = Globals::LangAmerican;
+    EnterCode(TransferCode::Encode(p));
+    PressEnter();
+    game.Step();
+    EXPECT_EQ(game.N("Background").Get<engine::Image>()->Tint, ThemeHandler::DarkTint);
+    EXPECT_FALSE(Globals::IsThemeChosen());
+    EXPECT_TRUE(Globals::IsDarkTheme());
 }
 
 TEST_F(MoveProgressTest, ACodeWithEveryLevelDoneShowsTheEnding)
@@ -442,6 +463,61 @@ TEST_F(MoveProgressTest, AReplacementThatCannotBeSavedChangesNothingAndYesTriesA
     game.Step();
     EXPECT_EQ(Stored(), FromTheOtherDevice());
     EXPECT_EQ(game.Text("SceneGamePlay/LevelPill/LevelText"), "Level 37");
+}
+
+// For a player who cannot see it: each page comes up as a popup of its own, said with its texts
+// and its choices; the field says what is typed; a copy, a refusal and the question are said.
+TEST_F(MoveProgressTest, AScreenReaderHearsEachPageItsChoicesAndWhatWentWrong)
+{
+    engine::AccessibleTree tree;
+    engine::RecordingSpeech speech;
+    engine::SelfVoicing voicing{speech};
+    const auto frame = [&] {
+        game.Step();
+        voicing.Speak(tree.Build(game.Engine()));
+    };
+    const auto said = [&] {
+        std::string all;
+        for (const std::string& text : speech.Texts()) all += text + " | ";
+        speech.Clear();
+        return all;
+    };
+    const auto button = [&](const std::string& name) {
+        for (const engine::AccessibleNode& n : tree.Frame().Nodes)
+            if (n.Role == engine::AccessibleRole::Button && n.Name == name) return true;
+        return false;
+    };
+    using ::testing::HasSubstr;
+    LaunchHere();
+    OpenMoveProgress();
+    frame();
+    const std::string code = game.Text(std::string(CodePage) + "/CodeBox/Code");
+    EXPECT_THAT(said(), HasSubstr("Move progress. This code holds your level, coins and settings. Enter it in Velkaro "
+                                  "on your other device. " +
+                                  code + ". Choices: Copy, Enter a code, Close"));
+
+    game.Tap(std::string(CodePage) + "/BtnCopy");
+    frame();
+    EXPECT_THAT(said(), HasSubstr("The code is copied."));
+
+    game.Tap(std::string(CodePage) + "/BtnEnterCode");
+    frame();
+    EXPECT_THAT(said(), HasSubstr("Enter a code. Type the code shown on your other device. Choices: Transfer code"));
+    TypeCode("3K7");
+    frame();
+    EXPECT_TRUE(button("Transfer code: 3K7"));
+    PressEnter();
+    frame();
+    EXPECT_THAT(said(), HasSubstr("This code has 3 characters and a code has 20."));
+
+    game.Tap(std::string(EntryPage) + "/BtnBack");
+    game.Tap(std::string(CodePage) + "/BtnEnterCode");
+    TypeCode(TransferCode::Encode(FromTheOtherDevice()));
+    PressEnter();
+    frame();
+    EXPECT_THAT(said(), HasSubstr("Replace your progress? Level 37, 120 coins"));
+    EXPECT_TRUE(button("Yes"));
+    EXPECT_TRUE(button("No"));
 }
 
 // One save holds the whole progress: killed right after Yes, the next start plays the code's.

@@ -52,6 +52,18 @@ const StoredCase StoredCases[] = {
          EXPECT_FALSE(p.IsSoundOn);
          EXPECT_FALSE(p.IsDarkTheme);
      }},
+    {"a dark theme from before themeChosen counts as picked",
+     [](engine::SettingsStore& s) { s.SetInt("themeMode", 1); },
+     [](const TransferredProgress& p) {
+         EXPECT_TRUE(p.ThemeChosen);
+         EXPECT_TRUE(p.IsDarkTheme);
+     }},
+    {"a theme the player never picked follows the system's",
+     [](engine::SettingsStore& s) { s.SetInt("themeMode", 1), s.SetInt("themeChosen", 0); },
+     [](const TransferredProgress& p) {
+         EXPECT_FALSE(p.ThemeChosen);
+         EXPECT_FALSE(p.IsDarkTheme);
+     }},
     {"a level below 1 plays level 1", [](engine::SettingsStore& s) { s.SetInt("currentLevel", -3); },
      [](const TransferredProgress& p) { EXPECT_EQ(p.CurrentLevel, 1); }},
     {"a level past the end is every level done",
@@ -122,6 +134,7 @@ TransferredProgress MidLevel()
     p.Coins = 120;
     p.Language = Globals::LangBritish;
     p.IsSoundOn = false;
+    p.ThemeChosen = true;
     p.IsDarkTheme = true;
     p.HasRated = true;
     p.GiftPeriodStart = LocalDateTime::FromCivil(2026, 3, 5, 14, 7, 9);
@@ -148,7 +161,7 @@ TEST(ProgressTransfer, WritesEveryCarriedKeyInOneSaveAndLeavesTheRest)
     for (const auto& change : store.Saves[0]) keys.push_back(change.Key);
     EXPECT_EQ(keys, (std::vector<std::string>{"bonusGivenOnLevel", "coins", "currentLevel", "hasRated",
                                               "hintTakenForLevel", "isSoundOn", "lastGiftTime", "levelFinished",
-                                              "revealedPos", "selectedLanguage", "themeMode"}));
+                                              "revealedPos", "selectedLanguage", "themeChosen", "themeMode"}));
     EXPECT_EQ(store.GetString("revealedPos", "?"), "3 0 6");
     EXPECT_EQ(store.GetInt("hintTakenForLevel", -1), 37);
     EXPECT_EQ(store.GetString("lastGiftTime", "?"), "05-03-2026 14:07:09");

@@ -28,7 +28,7 @@ LocalDateTime At(int year, int month, int day, int hour, int minute, int second)
 
 struct RawFields {
     uint64_t Version = 1;
-    uint64_t Level = 1, Coins = 30, Language = 1, Sound = 1, Theme = 0, Rated = 0, Clue = 0, Bonus = 0, Finish = 0;
+    uint64_t Level = 1, Coins = 30, Language = 1, Sound = 1, Theme = 2, Rated = 0, Clue = 0, Bonus = 0, Finish = 0;
     uint64_t Gift = 0, Revealed = 0;
     uint64_t Positions[4] = {0, 0, 0, 0};
     bool Overflow = false;  // the number made one beyond the largest the fields can make
@@ -55,7 +55,7 @@ std::string RawCode(const RawFields& f, int payloadSymbols = 18)
     using u128 = unsigned __int128;
     const std::pair<uint64_t, uint64_t> fields[] = {{256, f.Level},      {uint64_t{1} << 22, f.Coins},
                                                     {4, f.Language},     {2, f.Sound},
-                                                    {2, f.Theme},        {2, f.Rated},
+                                                    {3, f.Theme},        {2, f.Rated},
                                                     {2, f.Clue},         {8, f.Bonus},
                                                     {4, f.Finish},       {uint64_t{1} << 32, f.Gift},
                                                     {5, f.Revealed},     {9, f.Positions[0]},
@@ -91,6 +91,7 @@ TransferredProgress Player(int level, int coins, int language, bool dark)
     p.CurrentLevel = level;
     p.Coins = coins;
     p.Language = language;
+    p.ThemeChosen = true;
     p.IsDarkTheme = dark;
     p.GiftPeriodStart = At(2026, 3, 5, 14, 7, 9);
     return p;
@@ -137,6 +138,11 @@ std::vector<RoundTrip> RoundTrips()
         p.GiftPeriodStart = TransferCode::GiftEpoch();
         p.RevealedPositions = {0};
         cases.push_back({"the last level, a gift period from the epoch", p});
+    }
+    {
+        TransferredProgress p = Player(3, 30, Globals::LangBritish, false);
+        p.ThemeChosen = false;
+        cases.push_back({"a theme that follows the system's", p});
     }
     return cases;
 }
@@ -189,6 +195,7 @@ TEST(TransferCode, KeepsItsLayoutForCodesAlreadyWrittenDown)
 {
     RawFields f;
     f.Level = 37, f.Coins = 120, f.Language = 2, f.Sound = 0, f.Theme = 1, f.Clue = 1, f.Bonus = 1, f.Finish = 0;
+    // (the theme's 0 is light, 1 dark, both picked, and 2 the system's)
     f.Gift = static_cast<uint64_t>(At(2026, 3, 5, 14, 7, 9) - TransferCode::GiftEpoch()) + 1;
     f.Revealed = 3, f.Positions[0] = 3, f.Positions[1] = 0, f.Positions[2] = 6;
     TransferredProgress p = Player(37, 120, Globals::LangBritish, true);
