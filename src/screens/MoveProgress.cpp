@@ -38,8 +38,8 @@ void MoveProgress::Open()
         Field->OnEnter = [this] { CheckCode(); };
         Field->OnChange = [this] { SetText(Problem, ""); };
     }
+    ShowPage(CodePage);  // before the popup shows, so no page left from last time comes up on the way
     SetActive(Popup, true);
-    ShowPage(CodePage);
 }
 
 void MoveProgress::Copy()

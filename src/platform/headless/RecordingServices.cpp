@@ -281,7 +281,6 @@ void ScriptedTextField::Open(Vec2 centre, Vec2 size, const Request& request)
     size_ = size;
     text_ = request.Text;
     open_ = true;
-    ++opens_;
 }
 
 void ScriptedTextField::Place(Vec2 centre, Vec2 size)

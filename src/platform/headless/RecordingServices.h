@@ -163,14 +163,12 @@ public:
     const Request& LastRequest() const { return request_; }
     Vec2 Centre() const { return centre_; }
     Vec2 Size() const { return size_; }
-    int Opens() const { return opens_; }
 
 private:
     Request request_;
     Vec2 centre_, size_;
     std::string text_;
     bool open_ = false;
-    int opens_ = 0;
 };
 
 // Records every address asked for, and answers as the test says: opened (the default) or not, at
