@@ -21,9 +21,39 @@
 #include "platform/desktop/services/NoticeDelivery.h"
 #include "platform/desktop/services/PromotionHelper.h"
 #include "platform/desktop/store/AssetsFolder.h"
+#include "platform/desktop/store/FolderSettings.h"
 #include "platform/render/FramePacer.h"
 #include "scene/LaunchState.h"
 #include "scene/Scene.h"
+#include "state/ProgressCommand.h"
+
+namespace {
+
+// `velkaro --export-progress` and `velkaro --import-progress CODE` (ProgressCommand.h): no window,
+// the data folder's lock as the game takes it.
+int RunProgressCommand(int argc, char** argv)
+{
+    using velkaro::ProgressCommand;
+    const auto say = [](const ProgressCommand::Result& result) {
+        if (result.ExitCode == ProgressCommand::Done)
+            std::fputs(result.Text.c_str(), stdout);
+        else
+            std::fprintf(stderr, "velkaro: %s", result.Text.c_str());
+        return result.ExitCode;
+    };
+    std::string error;
+    const auto request = ProgressCommand::Parse({argv + 1, argv + argc}, error);
+    if (!request) return say({ProgressCommand::CannotRun, error + "\n"});
+    if (request->Import)
+        if (const auto refused = ProgressCommand::Refusal(request->Code)) return say(*refused);  // no file opened
+    auto settings =
+        engine::FolderSettings::Open(request->DataFolder.value_or(engine::DataFolderPath()), request->Import, error);
+    if (!settings) return say({ProgressCommand::CannotRun, error + "\n"});
+    return say(request->Import ? ProgressCommand::Import(*settings->Store, request->Code)
+                               : ProgressCommand::Export(*settings->Store));
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,6 +72,8 @@ int main(int argc, char** argv)
         return engine::NoticeDelivery::Run(argc, argv, wall, presenter);
     }
 
+    if (velkaro::ProgressCommand::Requested(argc, argv)) return RunProgressCommand(argc, argv);
+
     // ---- set-up --------------------------------------------------------------------------
     velkaro::ResetLaunchState();
     engine::DesktopAccessibility accessibility(argc, argv);  // --speak; the desktop's settings, read meanwhile
@@ -54,6 +86,7 @@ int main(int argc, char** argv)
     std::string error;
     engine::DesktopPlatform::Options options;
     options.Clipboard = engine::SdlRuntime::SetClipboard;
+    options.Paste = engine::SdlRuntime::GetClipboard;
     options.AssetsFolder = *assets;
     auto platform = engine::DesktopPlatform::Create(std::move(options), error);
     if (!platform) {
