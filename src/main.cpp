@@ -29,12 +29,39 @@
 #include "platform/desktop/services/RunningCopy.h"
 #include "platform/desktop/store/AssetsFolder.h"
 #include "platform/desktop/store/DataFolder.h"
+#include "platform/desktop/store/FolderSettings.h"
 #include "platform/render/FramePacer.h"
 #include "scene/Assets.h"
 #include "scene/LaunchState.h"
 #include "scene/Scene.h"
+#include "state/ProgressCommand.h"
 
 namespace {
+
+// `velkaro --export-progress` and `velkaro --import-progress CODE` (ProgressCommand.h): no window,
+// the data folder's lock as the game takes it.
+int RunProgressCommand(int argc, char** argv)
+{
+    using velkaro::ProgressCommand;
+    const auto say = [](const ProgressCommand::Result& result) {
+        if (result.ExitCode == ProgressCommand::Done)
+            std::fputs(result.Text.c_str(), stdout);
+        else
+            std::fprintf(stderr, "velkaro: %s", result.Text.c_str());
+        return result.ExitCode;
+    };
+    std::string error;
+    const auto request = ProgressCommand::Parse({argv + 1, argv + argc}, error);
+    if (!request) return say({ProgressCommand::CannotRun, error + "\n"});
+    if (request->Import)
+        if (const auto refused = ProgressCommand::Refusal(request->Code)) return say(*refused);  // no file opened
+    auto settings =
+        engine::FolderSettings::Open(request->DataFolder.value_or(engine::DataFolderPath()), request->Import, error);
+    if (!settings) return say({ProgressCommand::CannotRun, error + "\n"});
+    return say(request->Import ? ProgressCommand::Import(*settings->Store, request->Code)
+                               : ProgressCommand::Export(*settings->Store));
+}
+
 namespace Exit = engine::ExitStatus;
 
 // A start that cannot go on. When another copy holds the data folder its window comes to the
@@ -75,6 +102,9 @@ int main(int argc, char** argv)
         engine::LibnotifyPresenter presenter("Velkaro", engine::DesktopPlatform::IconFolder(assets.value_or("")));
         return engine::NoticeDelivery::Run(argc, argv, wall, presenter);
     }
+
+    // `velkaro --export-progress`, `velkaro --import-progress CODE`: the transfer code, no window.
+    if (velkaro::ProgressCommand::Requested(argc, argv)) return RunProgressCommand(argc, argv);
 
     // ---- the command line ----------------------------------------------------------------
     // Before anything else: asking for help, or a typing slip, never opens a window or touches
@@ -120,6 +150,7 @@ int main(int argc, char** argv)
     }
     options.DataFolder = dataFolder;
     options.Clipboard = engine::SdlRuntime::SetClipboard;
+    options.Paste = engine::SdlRuntime::GetClipboard;
     options.AssetsFolder = *assets;
     auto platform = engine::DesktopPlatform::Create(std::move(options), error);
     if (!platform) return RefuseStart(error, dataFolder.value_or(engine::DataFolderPath()));

@@ -89,6 +89,13 @@ void Levels::OnCreate()
     for (const LevelRow& row : rows) allLevels.emplace_back(std::string(row.Question), std::string(row.Hint));
 }
 
+void Levels::ForgetSpellings()
+{
+    const auto& rows = LevelTable();
+    for (std::size_t i = 0; i < allLevels.size() && i < rows.size(); ++i)
+        allLevels[i].Question = std::string(rows[i].Question);
+}
+
 Level& Levels::GetLevel(int levelNumber)
 {
     if (levelNumber < 0 || static_cast<std::size_t>(levelNumber) >= allLevels.size())

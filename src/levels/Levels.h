@@ -36,6 +36,11 @@ public:
     // CENTER), by OtherWordTable; never true for the answer itself or its other spelling.
     static bool IsOtherWord(std::string_view answer, std::string_view typed);
 
+    // Every word back to its stored form, as at the start of a run, so that the next GetLevel
+    // spells it for the stored choice again (progress brought from another device may hold the
+    // other spelling).
+    void ForgetSpellings();
+
     static void ResetLaunchState();  // sIsInited false, Instance null
 
 protected:

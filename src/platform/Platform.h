@@ -11,11 +11,13 @@
 #include "platform/SettingsStore.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/Audio.h"
+#include "platform/services/Clipboard.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/ImageDecoder.h"
 #include "platform/services/NotificationScheduler.h"
 #include "platform/services/RewardedAdClient.h"
 #include "platform/services/ShareSheet.h"
+#include "platform/services/TextField.h"
 #include "platform/services/UrlOpener.h"
 
 namespace engine {
@@ -31,10 +33,14 @@ public:
     virtual ImageDecoder& Images() = 0;
     virtual UrlOpener& Urls() = 0;
     virtual ShareSheet& Share() = 0;
+    virtual ClipboardService& Clipboard() = 0;
     virtual AnalyticsService& Analytics() = 0;
     virtual NotificationScheduler& Notifications() = 0;
     virtual RewardedAdClient& Ads() = 0;
     virtual HttpClient& Http() = 0;
+    // A text field of the platform's own for the game to lay over its field (TextField.h); null
+    // where the game's field takes the keys itself.
+    virtual TextField* OwnTextField() { return nullptr; }
     // Exists; writable unless the start found it not (Settings().SaveFailing() then says so).
     virtual const std::filesystem::path& DataDirectory() const = 0;
     // Makes what was written to DataDirectory() so far outlive this run, then calls `done` with

@@ -27,6 +27,23 @@ bool SettingsStore::HasKey(std::string_view key) const
     return values_.find(key) != values_.end();
 }
 
+std::optional<SettingsStore::Value> SettingsStore::GetValue(std::string_view key) const
+{
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+void SettingsStore::SetValue(std::string_view key, const std::optional<Value>& value)
+{
+    if (!value)
+        DeleteKey(key);
+    else if (const int* i = std::get_if<int>(&*value))
+        SetInt(key, *i);
+    else
+        SetString(key, std::get<std::string>(*value));
+}
+
 namespace {
 template <class Map>
 void MarkDirty(Map& dirty, std::string_view key)

@@ -55,10 +55,12 @@ public:
     int GetInt(std::string_view key, int defaultValue) const;
     std::string GetString(std::string_view key, std::string_view defaultValue) const;
     bool HasKey(std::string_view key) const;
+    std::optional<Value> GetValue(std::string_view key) const;  // either type; nullopt when absent
 
     void SetInt(std::string_view key, int value);
     void SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
+    void SetValue(std::string_view key, const std::optional<Value>& value);  // nullopt deletes it
 
     void Save();                              // durable before it returns; a no-op when nothing changed
     int SaveCount() const { return saves_; }  // completed saves that wrote something

@@ -31,6 +31,8 @@ inline constexpr const char* IconDeveloper = "icons/developer.svg";
 inline constexpr const char* IconCommunity = "icons/community.svg";
 inline constexpr const char* IconCheck = "icons/check.svg";
 inline constexpr const char* IconPlus = "icons/plus.svg";
+inline constexpr const char* IconTransfer = "icons/transfer.svg";
+inline constexpr const char* IconCopy = "icons/copy.svg";
 
 inline constexpr const char* PictureSolve = "pictures/popup-solve.svg";
 inline constexpr const char* PictureNoCoins = "pictures/popup-no-coins.svg";

@@ -9,7 +9,8 @@
 //   the cross-promotion banner  SelfAd, its paper frame and tag (ShowSelfAds fills it)
 //   popups                      the shell, the milestone reward, rate-us, the two offers
 //                               (clue, skip) and the confirmation (solve, not enough coins)
-//   side menu                   its items and panel (SidebarMenu)
+//   side menu                   its items and panel (SidebarMenu); "Move progress" is
+//                               MoveProgressScene.cpp
 //   the slot and key templates  MakeAnswerSlot, MakeKeyboardKey (copied by the controller)
 //   the screen                  BuildGamePlayScreen: top bar, word card, slots, assists,
 //                               keyboard, next-level button, bonus, popups, side menu, toast
@@ -24,12 +25,14 @@
 #include "gameplay/PopupVideohandler.h"
 #include "platform/Text.h"
 #include "scene/Assets.h"
+#include "scene/MoveProgressScene.h"
 #include "scene/Screens.h"
 #include "scene/Sounds.h"
 #include "scene/Toasts.h"
 #include "scene/Widgets.h"
 #include "screens/BtnSound.h"
 #include "screens/ButtonsController.h"
+#include "screens/MoveProgress.h"
 #include "screens/SidebarMenu.h"
 #include "screens/ThemeHandler.h"
 #include "services/ShowSelfAds.h"
@@ -308,6 +311,8 @@ Node& BuildSidebar(Node& screen, SidebarMenu& menu, SceneContext& c)
     Node& themeItem = SidebarItem(panel, "ItemTheme", -1240, assets::IconThemeDark, "Light or dark",
                                   [&theme] { theme.ToggleTheme(); });
     theme.DarkState = &themeItem.Add<engine::Accessible>("Dark theme");  // a switch: "Dark theme, on"
+    SidebarItem(panel, "ItemMoveProgress", -1384, assets::IconTransfer, "Move progress",
+                [&menu] { menu.ShowMoveProgress(); });
     menu.Sidebar = &sidebar;
     menu.ItemShareOnWhatsapp = &share;
     return sidebar;
@@ -386,6 +391,7 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     screen.Tag = GamePlayHandler::ControllerTag;
     auto& gameplay = screen.Add<GamePlayHandler>();
     auto& sidebarMenu = screen.Add<SidebarMenu>();
+    auto& transfer = screen.Add<MoveProgress>();  // after the controller: its activation may lay a level out
     gameplay.SceneGamePlay = &screen;
     gameplay.SceneAllLevelsCompleted = &allLevelsCompleted;
 
@@ -523,7 +529,15 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     gameplay.PopupReward = &BuildRewardPopup(screen, gameplay);
     gameplay.PopupRateUs = &BuildRateUsPopup(screen);
     gameplay.Sidebar = &BuildSidebar(screen, sidebarMenu, context);
+    BuildMoveProgressPopup(screen, transfer, *context.Theme);
+    sidebarMenu.Transfer = &transfer;
     gameplay.TopToast = &screen.AddChild(BuildTopToast());
+    transfer.ShowLevel = [&gameplay] { gameplay.ShowNextQuestion(); };
+    transfer.ShowRoute = [&buttons] { buttons.ShowGamePlay(); };
+    transfer.Announce = [toast = gameplay.TopToast] {
+        toast->SetActive(false);  // a toast that is up gives way to this one
+        toast->SetActive(true);
+    };
 
     gameplay.SndLevelCompleted = sounds::LevelCompleted();
     gameplay.SndApproxAnswer = sounds::NearlyRight();

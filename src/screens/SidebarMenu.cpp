@@ -2,6 +2,7 @@
 
 #include "platform/Animator.h"
 #include "platform/Node.h"
+#include "screens/MoveProgress.h"
 
 namespace velkaro {
 
@@ -15,6 +16,12 @@ void SidebarMenu::HideSidebar()
     if (!Sidebar) return;
     if (auto* animator = Sidebar->Get<engine::Animator>()) animator->Play("SidebarClose", 0, 0.25f);
     StartRoutine(DeactivateObject());
+}
+
+void SidebarMenu::ShowMoveProgress()
+{
+    HideSidebar();
+    if (Transfer) Transfer->Open();
 }
 
 engine::Routine SidebarMenu::DeactivateObject()

@@ -9,6 +9,11 @@ namespace velkaro {
 
 void ThemeHandler::OnStart()
 {
+    ApplyStoredTheme();
+}
+
+void ThemeHandler::ApplyStoredTheme()
+{
     // Re-applying the stored theme also writes it back, so a stray stored value becomes 0.
     const bool chosen = Globals::IsThemeChosen();
     Globals::SetIsThemeChosen(chosen);  // from now on the store says it either way

@@ -28,6 +28,9 @@ public:
     void SetDarkTheme();
     void SetLightTheme();
     void ToggleTheme();
+    // As a start applies it: the stored pick, else the system's (progress brought from another
+    // device may change either).
+    void ApplyStoredTheme();
 
 protected:
     void OnStart() override;

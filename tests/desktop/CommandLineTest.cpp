@@ -74,6 +74,8 @@ TEST(CommandLine, RefusesWhatItDoesNotTakeWithOneLineThatPointsToHelp)
         // The runs the game starts itself belong to the first argument only.
         {{"--data-folder", "/tmp/v", "--deliver-notice", "3"}, "--deliver-notice must be the first argument"},
         {{"--help", "--promotion-helper"}, "--promotion-helper must be the first argument"},
+        {{"--speak", "--export-progress"}, "--export-progress must be the first argument"},
+        {{"--data-folder", "/d", "--import-progress", "ABCD"}, "--import-progress must be the first argument"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Says));

@@ -116,6 +116,49 @@ TEST_F(SettingsFile, AnOrderlyCloseSavesWritesThatWereNotSaved)
     EXPECT_EQ(SqliteSettingsStore::Open(file)->GetInt("selectedLanguage", 0), 2);
 }
 
+// One save is one transaction: when a write fails after others of the same save went in (here a
+// trigger another tool left refuses the last key, as a full disk may refuse any page), none of
+// them reaches the file, and the next save writes them all.
+TEST_F(SettingsFile, ASaveThatFailsHalfWayLeavesEveryOldValueInTheFile)
+{
+    {
+        auto store = SqliteSettingsStore::Open(file);
+        store->SetInt("coins", 45);
+        store->SetInt("currentLevel", 12);
+        store->SetInt("themeMode", 0);
+        store->Save();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'themeMode' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    auto store = SqliteSettingsStore::Open(file);
+    store->SetInt("coins", 120);        // written first (keys go in order)
+    store->SetInt("currentLevel", 37);  // and this
+    store->SetInt("themeMode", 1);      // refused: the whole save is undone
+    store->Save();
+    EXPECT_TRUE(store->SaveFailing());
+    {
+        auto other = SqliteSettingsStore::Open(file);
+        EXPECT_EQ(other->GetInt("coins", 0), 45);
+        EXPECT_EQ(other->GetInt("currentLevel", 0), 12);
+        EXPECT_EQ(other->GetInt("themeMode", -1), 0);
+    }
+    ASSERT_EQ(sqlite3_exec(db, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    store->SetInt("isSoundOn", 0);
+    store->Save();
+    EXPECT_FALSE(store->SaveFailing());
+    store.reset();
+    auto reopened = SqliteSettingsStore::Open(file);
+    EXPECT_EQ(reopened->GetInt("coins", 0), 120);
+    EXPECT_EQ(reopened->GetInt("currentLevel", 0), 37);
+    EXPECT_EQ(reopened->GetInt("themeMode", -1), 1);
+}
+
 // The child writes (and saves, when asked) and is killed with SIGKILL at once.
 int WriteThenGetKilled(const fs::path& file, bool save)
 {

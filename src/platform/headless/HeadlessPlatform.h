@@ -27,6 +27,8 @@ public:
     ImageDecoder& Images() override { return *images_; }
     UrlOpener& Urls() override { return urls_; }
     ShareSheet& Share() override { return share_; }
+    ClipboardService& Clipboard() override { return clipboard_; }
+    TextField* OwnTextField() override { return hasOwnField_ ? &field_ : nullptr; }
     AnalyticsService& Analytics() override { return analytics_; }
     NotificationScheduler& Notifications() override
     {
@@ -45,6 +47,10 @@ public:
     RecordingAudio& RecordedAudio() { return audio_; }
     RecordingUrlOpener& RecordedUrls() { return urls_; }
     RecordingShareSheet& RecordedShares() { return share_; }
+    RecordingClipboard& RecordedClipboard() { return clipboard_; }
+    // As a browser, with a text field of its own that the test types into; none by default.
+    void UseOwnTextField(bool has) { hasOwnField_ = has; }
+    ScriptedTextField& ScriptedField() { return field_; }
     RecordingAnalytics& RecordedAnalytics() { return analytics_; }
     RecordingNotifications& RecordedNotifications() { return notifications_; }
     ScriptedRewardedAdClient& ScriptedAds() { return ads_; }
@@ -69,6 +75,9 @@ private:
     std::unique_ptr<ImageDecoder> images_;
     RecordingUrlOpener urls_;
     RecordingShareSheet share_;
+    RecordingClipboard clipboard_;
+    ScriptedTextField field_;
+    bool hasOwnField_ = false;
     RecordingAnalytics analytics_;
     RecordingNotifications notifications_{clock_};
     std::unique_ptr<NotificationScheduler> otherNotifications_;

@@ -264,4 +264,29 @@ std::vector<std::string> RecordingSpeech::Texts() const
     return texts;
 }
 
+// ---- clipboard and text field --------------------------------------------------------------
+
+bool RecordingClipboard::Copy(const std::string& text)
+{
+    if (Refuse) return false;
+    copied_.push_back(text);
+    Holding = text;
+    return true;
+}
+
+void ScriptedTextField::Open(Vec2 centre, Vec2 size, const Request& request)
+{
+    request_ = request;
+    centre_ = centre;
+    size_ = size;
+    text_ = request.Text;
+    open_ = true;
+}
+
+void ScriptedTextField::Place(Vec2 centre, Vec2 size)
+{
+    centre_ = centre;
+    size_ = size;
+}
+
 }  // namespace engine

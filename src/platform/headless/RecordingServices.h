@@ -13,12 +13,14 @@
 #include "platform/LocalDateTime.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/Audio.h"
+#include "platform/services/Clipboard.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/ImageDecoder.h"
 #include "platform/services/NotificationScheduler.h"
 #include "platform/services/RewardedAdClient.h"
 #include "platform/services/ShareSheet.h"
 #include "platform/services/Speech.h"
+#include "platform/services/TextField.h"
 #include "platform/services/UrlOpener.h"
 
 namespace engine {
@@ -131,6 +133,42 @@ public:
 
 private:
     std::vector<Said> said_;
+};
+
+// Keeps what was copied, and pastes what the test put on it; refuses every copy when told to.
+class RecordingClipboard : public ClipboardService {
+public:
+    bool Refuse = false;  // as a desktop with no clipboard owner
+    std::string Holding;  // what a paste gives, and what the last copy put there
+
+    bool Copy(const std::string& text) override;
+    std::string Paste() override { return Holding; }
+    const std::vector<std::string>& Copied() const { return copied_; }  // every copy that went through
+
+private:
+    std::vector<std::string> copied_;
+};
+
+// A platform's own text field as the browser has one (TextField.h): the test types into it
+// (Type) while the game has it open, and reads where the game placed it.
+class ScriptedTextField : public TextField {
+public:
+    void Open(Vec2 centre, Vec2 size, const Request& request) override;
+    void Place(Vec2 centre, Vec2 size) override;
+    void Close() override { open_ = false; }
+    bool IsOpen() const override { return open_; }
+    std::string Text() const override { return text_; }
+
+    void Type(const std::string& text) { text_ = text; }  // what the field holds now, as after typing or a paste
+    const Request& LastRequest() const { return request_; }
+    Vec2 Centre() const { return centre_; }
+    Vec2 Size() const { return size_; }
+
+private:
+    Request request_;
+    Vec2 centre_, size_;
+    std::string text_;
+    bool open_ = false;
 };
 
 // Records every address asked for, and answers as the test says: opened (the default) or not, at

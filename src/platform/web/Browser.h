@@ -12,7 +12,10 @@ void vk_console(int error, const char* message);
 
 char* vk_storage_keys();
 char* vk_storage_get(const char* key);
-int vk_storage_set(const char* key, const char* value);  // value null: remove
+// Several settings written as one: all of them or, when the browser refuses any, none (the old
+// values back). `changes`: a key line, then its value line ("=" and the stored text, or "-" to
+// remove it), for each. 1 when written.
+int vk_storage_set_batch(const char* changes);
 char* vk_storage_get_raw(const char* name);
 int vk_storage_set_raw(const char* name, const char* value);
 // One analytics event's JSON line, which the page sends where the build says (or nowhere).
@@ -41,6 +44,11 @@ void vk_audio_master(double volume);
 int vk_open_url(const char* url);
 int vk_share(const char* title, const char* text);
 int vk_copy_text(const char* text);
+// The page's one text field (BrowserTextField.h): shown and focused, placed (CSS pixels of the
+// canvas's box: left, top, width, height), hidden.
+void vk_text_field_open(const char* label, const char* placeholder, const char* text, int maxLength);
+void vk_text_field_place(double left, double top, double width, double height);
+void vk_text_field_close();
 void vk_notice_schedule(int id, double delaySeconds, const char* title, const char* body);
 void vk_notice_cancel(int id);
 void vk_quit();

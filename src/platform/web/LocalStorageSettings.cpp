@@ -32,16 +32,19 @@ std::unique_ptr<LocalStorageSettings> LocalStorageSettings::Open()
     return store;
 }
 
+// One batch: the page writes every change, or none when the browser refuses any of them.
 void LocalStorageSettings::Persist(const std::vector<Change>& changes)
 {
-    size_t refused = 0;
+    std::string batch;
     for (const Change& change : changes) {
-        const std::string text = change.NewValue ? EncodeStoredValue(*change.NewValue) : std::string();
-        if (!vk_storage_set(change.Key.c_str(), change.NewValue ? text.c_str() : nullptr)) ++refused;
+        batch += change.Key;
+        batch += '\n';
+        batch += change.NewValue ? "=" + EncodeStoredValue(*change.NewValue) : std::string("-");
+        batch += '\n';
     }
-    if (refused > 0)
-        throw std::runtime_error("the browser's storage refused " + std::to_string(refused) + " of " +
-                                 std::to_string(changes.size()) + " settings");
+    if (vk_storage_set_batch(batch.c_str()) != 1)
+        throw std::runtime_error("the browser's storage refused to store " + std::to_string(changes.size()) +
+                                 " settings; none of them changed");
 }
 
 }  // namespace engine

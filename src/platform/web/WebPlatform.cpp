@@ -4,12 +4,16 @@
 
 #include "platform/Log.h"
 #include "platform/overlays/HouseAdClient.h"
+#include "platform/web/Browser.h"
 #include "platform/web/ConsoleLogSink.h"
 #include "platform/web/LocalStorageSettings.h"
 
 namespace engine {
 
-WebPlatform::WebPlatform() : logSink_(std::make_shared<ConsoleLogSink>()), folder_(BrowserDataFolder::Path)
+WebPlatform::WebPlatform()
+    : logSink_(std::make_shared<ConsoleLogSink>()),
+      folder_(BrowserDataFolder::Path),
+      clipboard_([](const std::string& text) { return vk_copy_text(text.c_str()) == 1; }, nullptr)
 {
     Log::SetStandardErrorEnabled(false);  // the console sink says it once
     Log::AddSink(logSink_);

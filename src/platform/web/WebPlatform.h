@@ -20,6 +20,7 @@
 #include "platform/web/BrowserImageDecoder.h"
 #include "platform/web/BrowserNotifications.h"
 #include "platform/web/BrowserShareSheet.h"
+#include "platform/web/BrowserTextField.h"
 #include "platform/web/BrowserTimers.h"
 #include "platform/web/BrowserUrlOpener.h"
 #include "platform/web/WebAudio.h"
@@ -40,6 +41,8 @@ public:
     ImageDecoder& Images() override { return images_; }
     UrlOpener& Urls() override { return urls_; }
     ShareSheet& Share() override { return share_; }
+    ClipboardService& Clipboard() override { return clipboard_; }
+    TextField* OwnTextField() override { return &field_; }
     AnalyticsService& Analytics() override { return analytics_; }
     NotificationScheduler& Notifications() override { return notifications_; }
     RewardedAdClient& Ads() override { return *ads_; }
@@ -56,6 +59,7 @@ public:
     BrowserImageDecoder& BrowserImages() { return images_; }
     BrowserTimers& Timers() { return timers_; }
     BrowserDataFolder& DataFolder() { return data_; }
+    BrowserTextField& BrowserField() { return field_; }
 
 private:
     std::shared_ptr<ConsoleLogSink> logSink_;
@@ -67,6 +71,8 @@ private:
     BrowserImageDecoder images_;
     BrowserUrlOpener urls_;
     BrowserShareSheet share_;
+    FunctionClipboard clipboard_;  // copies with the page's clipboard; its field takes pastes itself
+    BrowserTextField field_;
     BrowserAnalytics analytics_{wall_};
     BrowserNotifications notifications_;
     BrowserTimers timers_;

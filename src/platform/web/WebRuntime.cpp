@@ -73,6 +73,7 @@ double RunFrame(Running& r, double nowMs)
     const bool hadInput = !r.Input.Keys.empty() || !r.Input.Pointer.empty();
     r.Game->Step(seconds, r.Input);
     r.Input.Clear();
+    r.Platform->BrowserField().Sync(r.Renderer.Box(), r.DevicePixelRatio);
     const bool painted = r.Renderer.Draw(*r.Game);
     if (r.Platform->QuitRequested()) {
         r.Platform->Settings().Save();
@@ -253,6 +254,12 @@ EMSCRIPTEN_KEEPALIVE void velkaro_timer_done(int id)
 EMSCRIPTEN_KEEPALIVE void velkaro_keep_done(int id, int kept)
 {
     if (engine::Running* r = Current()) r->Platform->DataFolder().Finish(id, kept != 0);
+}
+
+// The page's text field holds `text` now (the player typed, deleted or pasted).
+EMSCRIPTEN_KEEPALIVE void velkaro_text_field(const char* text)
+{
+    if (engine::Running* r = Current()) r->Platform->BrowserField().Typed(text ? text : "");
 }
 
 // ---- tests ---------------------------------------------------------------------------------------

@@ -19,9 +19,12 @@ mergeInto(LibraryManager.library, {
     const value = Module.velkaro.storageGet(UTF8ToString(key));
     return value == null ? 0 : allocateUTF8(value);
   },
-  // 1 when written; 0 when the storage refused (quota, private mode), with the reason logged.
-  vk_storage_set: function (key, value) {
-    return Module.velkaro.storageSet(UTF8ToString(key), value ? UTF8ToString(value) : null) ? 1 : 0;
+  // Several settings at once, all or none (Browser.h): a key line, then "=value" or "-" for each.
+  vk_storage_set_batch: function (changes) {
+    const lines = UTF8ToString(changes).split('\n');
+    const batch = [];
+    for (let i = 0; i + 1 < lines.length; i += 2) batch.push([lines[i], lines[i + 1][0] === '=' ? lines[i + 1].slice(1) : null]);
+    return Module.velkaro.storageSetBatch(batch) ? 1 : 0;
   },
   // A whole entry outside the settings (the analytics lines), by its full name.
   vk_storage_get_raw: function (name) {
@@ -123,6 +126,15 @@ mergeInto(LibraryManager.library, {
   },
   vk_copy_text: function (text) {
     return Module.velkaro.copy(UTF8ToString(text)) ? 1 : 0;
+  },
+  vk_text_field_open: function (label, placeholder, text, maxLength) {
+    Module.velkaro.openField(UTF8ToString(label), UTF8ToString(placeholder), UTF8ToString(text), maxLength);
+  },
+  vk_text_field_place: function (left, top, width, height) {
+    Module.velkaro.placeField(left, top, width, height);
+  },
+  vk_text_field_close: function () {
+    Module.velkaro.closeField();
   },
   vk_notice_schedule: function (id, delay, title, body) {
     Module.velkaro.scheduleNotice(id, delay, UTF8ToString(title), UTF8ToString(body));

@@ -26,6 +26,14 @@ constexpr std::array OptionTable{
                       "say what changes on screen and the name of each button as Tab reaches it, through "
                       "speech-dispatcher (also on with the desktop's screen reader)",
                       Kind::Speak},
+    CommandLineOption{"--export-progress", "", "[--data-folder DIR]",
+                      "print the transfer code of the progress kept in the data folder (to carry it to "
+                      "another computer or a phone), then exit",
+                      Kind::Command},
+    CommandLineOption{"--import-progress", "", "CODE [--data-folder DIR]",
+                      "replace the progress kept in the data folder with the one CODE holds, say what was "
+                      "restored, then exit; a code it cannot use changes nothing",
+                      Kind::Command},
     CommandLineOption{"--deliver-notice", "", "ID [--data-folder DIR]",
                       "show notice ID if it is still pending, then exit; no window (a notice's systemd timer runs "
                       "this at the notice's time)",
@@ -84,7 +92,8 @@ CommandLine CommandLine::Parse(std::span<const std::string_view> arguments)
             if (arg.starts_with("-") && arg.size() > 1) return Refused("unknown option " + Quoted(arguments[i]));
             return Refused("unexpected argument " + Quoted(arguments[i]) + ": the game takes options only");
         }
-        if (option->What == Kind::OtherRun) return Refused(std::string(option->Name) + " must be the first argument");
+        if (option->What == Kind::OtherRun || option->What == Kind::Command)
+            return Refused(std::string(option->Name) + " must be the first argument");
         if (option->Value.empty() && attached) return Refused(std::string(option->Name) + " takes no value");
         std::string_view value;
         if (!option->Value.empty()) {
@@ -109,6 +118,7 @@ CommandLine CommandLine::Parse(std::span<const std::string_view> arguments)
             case Kind::Speak:
                 result.Speak = true;
                 break;
+            case Kind::Command:
             case Kind::OtherRun:
                 break;
         }
@@ -186,7 +196,7 @@ std::string HelpText(const std::filesystem::path& dataFolder, const std::optiona
     };
     static constexpr Row Exits[] = {
         {"0", "quit in order; --help or --version; the running copy was brought to the front"},
-        {"1", "no display, or no window could be opened on it"},
+        {"1", "no display, or no window could be opened on it; --import-progress: the code was refused"},
         {"2",
          "an unknown option, or an argument the game does not take; or a start that cannot go on, said on "
          "standard error and in a message box: another copy that could not be brought to the front, a data "
@@ -206,13 +216,17 @@ std::string HelpText(const std::filesystem::path& dataFolder, const std::optiona
     std::string out =
         "Usage: velkaro [--speak] [--data-folder DIR]\n"
         "       velkaro --help | --version\n"
+        "       velkaro --export-progress | --import-progress CODE [--data-folder DIR]\n"
         "\n"
         "Velkaro is an anagram word puzzle: 140 levels, each an English word with its\n"
         "letters shuffled, to put back in order. It opens a window on the desktop.\n"
         "\n"
         "Options:\n";
     for (const CommandLineOption& o : OptionTable)
-        if (o.What != Kind::OtherRun) out += OptionLine(o);
+        if (o.What != Kind::OtherRun && o.What != Kind::Command) out += OptionLine(o);
+    out += "\nProgress commands, with no window (each the first argument):\n";
+    for (const CommandLineOption& o : OptionTable)
+        if (o.What == Kind::Command) out += OptionLine(o);
     out += "\nRuns of this program that the game starts itself (each the first argument):\n";
     for (const CommandLineOption& o : OptionTable)
         if (o.What == Kind::OtherRun) out += OptionLine(o);

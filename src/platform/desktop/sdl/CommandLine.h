@@ -3,9 +3,10 @@
 // player who asks for help or mistypes an option never starts the game.
 //
 // The game takes options only, no other arguments. Some options choose a run of this binary
-// that is not the game at all (a notice's delivery, the promotion helper): main hands those
-// over before it parses, since everything after them is that run's own; here they are listed
-// as started by the game itself, and refused anywhere but first.
+// that is not the game at all (a player's progress commands; a notice's delivery and the
+// promotion helper, which the game starts itself): main hands those over before it parses,
+// since everything after them is that run's own; here they are listed, and refused anywhere
+// but first.
 #pragma once
 
 #include <filesystem>
@@ -22,7 +23,8 @@ struct CommandLineOption {
         Version,     // print the name and version and exit
         DataFolder,  // play with another data folder
         Speak,       // speak what changes (DesktopAccessibility reads it)
-        OtherRun,    // the first argument of a run that is not the game (main hands it over)
+        Command,     // the first argument of a player's run with no window (main hands it over)
+        OtherRun,    // the first argument of a run the game starts itself (main hands it over)
     };
     std::string_view Name;   // "--data-folder"
     std::string_view Short;  // "-h", or empty

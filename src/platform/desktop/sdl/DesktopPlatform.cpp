@@ -86,7 +86,8 @@ DesktopPlatform::DesktopPlatform(std::filesystem::path folder, std::unique_ptr<D
       lock_(std::move(lock)),
       logSink_(std::move(logSink)),
       settings_(std::move(settings)),
-      share_(std::move(options.Clipboard))
+      share_(options.Clipboard),
+      clipboard_(std::move(options.Clipboard), std::move(options.Paste))
 {
     if (options.Sound) {
         // Opened behind the first frame (see LateAudio.h); silent until then.

@@ -38,6 +38,7 @@ public:
         std::optional<std::filesystem::path> DataFolder;  // else $XDG_DATA_HOME/velkaro
         bool Sound = true;                                // false: silent, no device opened
         InGameShareSheet::Clipboard Clipboard;            // where "Copy" puts the text
+        FunctionClipboard::PasteCall Paste;               // the clipboard's text, for a paste
         std::filesystem::path AssetsFolder;               // the game's pictures (notice icons)
         // The program run as the promotion helper (`PROGRAM --promotion-helper ...`): this one.
         std::filesystem::path HelperProgram = "/proc/self/exe";
@@ -56,6 +57,7 @@ public:
     ImageDecoder& Images() override { return *images_; }
     UrlOpener& Urls() override { return urls_; }
     ShareSheet& Share() override { return share_; }
+    ClipboardService& Clipboard() override { return clipboard_; }
     AnalyticsService& Analytics() override { return *analytics_; }
     NotificationScheduler& Notifications() override { return *notifications_; }
     RewardedAdClient& Ads() override { return ads_; }
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<HelperImageDecoder> images_;
     XdgUrlOpener urls_;
     InGameShareSheet share_;
+    FunctionClipboard clipboard_;
     std::unique_ptr<JsonLinesAnalytics> analytics_;
     std::unique_ptr<SqliteNotificationScheduler> notifications_;
     std::unique_ptr<HelperHttpClient> http_;

@@ -106,6 +106,15 @@ bool SdlRuntime::SetClipboard(const std::string& text)
     return SDL_SetClipboardText(text.c_str()) == 0;
 }
 
+std::string SdlRuntime::GetClipboard()
+{
+    if (SDL_HasClipboardText() != SDL_TRUE) return "";
+    char* text = SDL_GetClipboardText();  // "" (still to be freed) when it cannot be read
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
 bool SdlRuntime::WaitForEvent(double seconds)
 {
     if (!std::isfinite(seconds)) return SDL_WaitEvent(nullptr) == 1;

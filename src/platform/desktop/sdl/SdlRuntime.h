@@ -25,6 +25,7 @@ public:
 
     // What main needs of SDL besides the window, so that only this folder includes SDL.
     static bool SetClipboard(const std::string& text);  // true when the text is on the clipboard
+    static std::string GetClipboard();                  // the clipboard's text; "" when none
     // True when an event arrived within `seconds` (infinity: waits for one however long it takes).
     static bool WaitForEvent(double seconds);
     // Any thread: ends a WaitForEvent at once (an event of the game's own, which the event pump

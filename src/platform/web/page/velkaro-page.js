@@ -13,6 +13,7 @@
 //   promotion.js  the cross-promotion's fetches, decodes and data folder (IndexedDB)
 //   analytics.js  events posted where the build says, if anywhere
 //   links.js      links and sharing
+//   text-field.js the one text field, laid over the game's while it asks for a code
 //   tab-lock.js   one tab at a time
 //   app-shell.js  offline and updates (the service worker)
 //   interface.js  what the module calls (library.js), guarded, and loading the module

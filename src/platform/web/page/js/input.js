@@ -13,6 +13,7 @@ import { canvas } from './drawing.js';
 import { isPlaying, onFrameEnd, wake } from './frames.js';
 import { messageShown } from './messages.js';
 import { startSound } from './sound.js';
+import { typedInField } from './text-field.js';
 
 // ---- pointer -----------------------------------------------------------------------------------
 
@@ -105,7 +106,7 @@ function sendKey(/** @type {boolean} */ down, /** @type {number} */ code) {
 }
 
 function onKey(/** @type {boolean} */ down, /** @type {KeyboardEvent} */ e) {
-  if (!isPlaying() || messageShown()) return;
+  if (!isPlaying() || messageShown() || typedInField(e)) return;
   const place = e.code || 'key:' + e.key; // a phone's keyboard may name no place
   if (!down) {
     const code = pressed.get(place);

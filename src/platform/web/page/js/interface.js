@@ -19,6 +19,7 @@ import * as sound from './sound.js';
 import { stepDone } from './stats.js';
 import * as storage from './storage.js';
 import { releaseLock } from './tab-lock.js';
+import * as textField from './text-field.js';
 
 // For the module's timers (BrowserTimers): `call` after `seconds`, a failure logged.
 function after(/** @type {number} */ seconds, /** @type {() => void} */ call) {
@@ -56,7 +57,7 @@ const calls = {
   paint: drawing.paint,
   storageKeys: storage.storageKeys,
   storageGet: storage.storageGet,
-  storageSet: storage.storageSet,
+  storageSetBatch: storage.storageSetBatch,
   entryGet: storage.entryGet,
   entrySet: storage.entrySet,
   sendAnalytics: analytics.sendAnalytics,
@@ -74,6 +75,9 @@ const calls = {
   share: links.share,
   copy: links.copy,
   open: links.open,
+  openField: textField.openField,
+  placeField: textField.placeField,
+  closeField: textField.closeField,
 };
 
 // What a call that failed answers. Every other call answers nothing (undefined).
@@ -85,7 +89,7 @@ const Failed = {
   fromPicture: false,
   picturePixels: null,
   storageGet: null,
-  storageSet: false,
+  storageSetBatch: false,
   entryGet: null,
   entrySet: false,
   share: false,
