@@ -12,6 +12,10 @@ For each of --runs rounds, interleaving the two programs so that a noisy machine
     begun, so the star is hidden) and on the gameplay screen, over --seconds each;
   - spinner: CPU of the game on the menu, whose star turns, over --seconds, and of the baseline
     presenting a new frame every frame for as long;
+  - gift screen: CPU and frames of the game on the daily gift screen, whose rays always turn;
+  - close: from the window manager's close request (WM_DELETE_WINDOW, as the title bar's X
+    sends), or SIGTERM / SIGINT, to the process's exit, on the menu and on a level, and the
+    baseline's close beside it;
   - drawn frames: the draw time of every frame the game presented in all of the above.
 Every figure is the median over the rounds; ratios are of the medians of the same run.
 
@@ -41,6 +45,13 @@ def percentile(values, p):
         return float("nan")
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(round(p * (len(ordered) - 1))))]
+
+
+def cpu_ticks(pid):
+    """User plus system CPU of a process so far, in the kernel's clock ticks."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
 
 
 def cpu_seconds(pid):
@@ -167,8 +178,9 @@ class Display:
 # ---- the measurements ---------------------------------------------------------------------
 
 class Bench:
-    def __init__(self, game, baseline, work, shots, env):
-        self.game, self.baseline, self.work, self.shots, self.env = game, baseline, work, shots, env
+    def __init__(self, game, baseline, closer, work, shots, env):
+        self.game, self.baseline, self.closer = game, baseline, closer
+        self.work, self.shots, self.env = work, shots, env
         self.serial = 0
         self.drawn = []  # draw ms of every frame the game presented
         self.libraries = {}  # program -> the libraries it mapped by its first frame (last round)
@@ -301,11 +313,14 @@ class Bench:
         time.sleep(2.0)
         if shoot:
             self.shot("menu-still")
+        c0 = cpu_ticks(game.pid)
         cpu, woke, t0, t1 = cpu_and_wakeups_over(game, seconds)
+        ticks = cpu_ticks(game.pid) - c0
         stop(game)
         presented = len(self.frames_between(log, t0, t1))
         self.drawn += [ms for _, ms in read_frames(log)]
-        return {"game_menu_cpu": cpu, "game_menu_wakeups": woke, "game_menu_presented": presented}
+        return {"game_menu_cpu": cpu, "game_menu_wakeups": woke, "game_menu_presented": presented,
+                "game_menu_ticks": ticks}
 
     # One round of the spinner: the game on its menu, then the baseline presenting every frame.
     # Until the menu's star turns (it shows only while a gift waits), the daily gift screen's
@@ -337,6 +352,50 @@ class Bench:
         self.drawn += [ms for _, ms in read_frames(log)]
         return cpu, presented / (t1 - t0), screen
 
+    # The daily gift screen with a gift waiting: its rays turn for as long as it is up.
+    def gift_screen(self, seconds, shoot):
+        game, log, _ = self.launch([self.game], self.seeded_data_home(fetched_recently=True))
+        time.sleep(1.5)
+        self.click_canvas(game, 210, 1345)  # the menu's Daily gift tile
+        time.sleep(2.0)
+        if shoot:
+            self.shot("gift-screen")
+        cpu, woke, t0, t1 = cpu_and_wakeups_over(game, seconds)
+        stop(game)
+        frames = len(self.frames_between(log, t0, t1))
+        self.drawn += [ms for _, ms in read_frames(log)]
+        return {"game_gift_cpu": cpu, "game_gift_fps": frames / (t1 - t0), "game_gift_wakeups": woke}
+
+    # From a quit request to the exit: `how` is "close" (the window manager's WM_DELETE_WINDOW)
+    # or a signal's name; on the menu, or on a level (Return on the menu presses Play).
+    def close_latency(self, argv, how, level):
+        home = self.seeded_data_home(gift_ready=False, fetched_recently=True)
+        proc, _, _ = self.launch(argv, home)
+        window = self.window_of(proc)
+        time.sleep(1.0)
+        if level:
+            self.press_play(proc)
+            time.sleep(2.0)
+        t0 = time.monotonic()
+        if how == "close":
+            subprocess.run([self.closer, window or "0"], env=self.env, check=False, timeout=20)
+        else:
+            proc.send_signal(getattr(signal, "SIG" + how))
+        try:
+            proc.wait(20)
+        except subprocess.TimeoutExpired:
+            stop(proc)
+            return float("inf")
+        return (time.monotonic() - t0) * 1000
+
+    def closes(self):
+        out = {"game_close_menu_ms": self.close_latency([self.game], "close", False),
+               "game_close_level_ms": self.close_latency([self.game], "close", True),
+               "game_term_level_ms": self.close_latency([self.game], "TERM", True),
+               "game_int_level_ms": self.close_latency([self.game], "INT", True),
+               "baseline_close_ms": self.close_latency([self.baseline, "--still", "--seconds", "60"], "close", False)}
+        return out
+
     def click_canvas(self, proc, x, y_from_top):
         """Clicks a point of the 1080 x 1920 canvas, letterboxed into the window as the game does."""
         window = self.window_of(proc)
@@ -362,6 +421,9 @@ def summarise(rounds, drawn, libraries):
     out["hwm_ratio"] = out["game_hwm_kib"] / out["baseline_hwm_kib"]
     out["spinner_ratio"] = (out["game_spinner_cpu"] / out["baseline_spinner_cpu"]
                             if out["baseline_spinner_cpu"] > 0 else float("inf"))
+    if "game_gift_cpu" in out:
+        out["gift_ratio"] = (out["game_gift_cpu"] / out["baseline_spinner_cpu"]
+                             if out["baseline_spinner_cpu"] > 0 else float("inf"))
     out["drawn_frames"] = len(drawn)
     out["drawn_p50_ms"] = percentile(drawn, 0.50)
     out["drawn_p99_ms"] = percentile(drawn, 0.99)
@@ -375,6 +437,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--game", required=True, help="the velkaro binary")
     parser.add_argument("--baseline", required=True, help="the velkaro_baseline binary")
+    parser.add_argument("--close", required=True, help="a program that asks a window to close (WINDOW_ID)")
     parser.add_argument("--runs", type=int, default=5, help="rounds of each measurement (default 5)")
     parser.add_argument("--seconds", type=float, default=20.0, help="length of each CPU window (default 20)")
     parser.add_argument("--json", help="write the figures here")
@@ -387,12 +450,15 @@ def main():
     display = Display(work)
     env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "VELKARO_FRAME_LOG")}
     env.update(DISPLAY=display.name, SDL_VIDEODRIVER="x11", XDG_CACHE_HOME=os.path.join(work, "cache"))
-    bench = Bench(os.path.abspath(args.game), os.path.abspath(args.baseline), work, args.shots, env)
+    bench = Bench(os.path.abspath(args.game), os.path.abspath(args.baseline), os.path.abspath(args.close), work,
+                  args.shots, env)
     rounds = []
     try:
         for i in range(args.runs):
             r = bench.start_and_still(args.seconds, shoot=(i == 0), quiet_first=(i % 2 == 0))
             r.update(bench.spinner(args.seconds, shoot=(i == 0)))
+            r.update(bench.gift_screen(args.seconds, shoot=(i == 0)))
+            r.update(bench.closes())
             rounds.append(r)
             print(f"round {i + 1}/{args.runs}: " + ", ".join(f"{k}={v:.4g}" if isinstance(v, float) else f"{k}={v}" for k, v in r.items()),
                   file=sys.stderr, flush=True)

@@ -85,6 +85,11 @@ def main():
     b = game("SceneLaunch")
     if b:
         row("scene build and first frame (headless)", f"{us(b) / 1000:.2f} ms", "reported", None)
+    check, walk = game("StillMenuWake/check"), game("StillMenuWake/walk")
+    if check and walk:
+        row("a still menu's wake: its check's frame and the frame after, with the draw's decision "
+            "(headless; walking and diffing each frame instead)",
+            f"{us(check):.2f} µs ({us(walk):.2f} µs): {us(check) / us(walk):.2f} ×", "reported", None)
 
     if binary:
         f = binary
@@ -114,6 +119,9 @@ def main():
             row("CPU, menu screen where nothing moves, 20 s (wake-ups a second)",
                 f"{f['game_menu_cpu']:.3f} % of a core ({f['game_menu_wakeups']:.1f} wake-ups/s, "
                 f"{f['game_menu_presented']:.0f} frames presented)", "≤ 0.05 %", f["game_menu_cpu"] <= 0.05)
+        if "game_menu_ticks" in f:
+            row("CPU, menu screen where nothing moves: clock ticks of 10 ms in 20 s",
+                f"{f['game_menu_ticks']:.0f}", "≤ 2", f["game_menu_ticks"] <= 2)
         woke = f"{f['game_still_wakeups']:.1f} wake-ups/s, " if "game_still_wakeups" in f else ""
         row("CPU, gameplay screen where nothing moves, 20 s",
             f"{f['game_still_cpu']:.3f} % of a core ({woke}{f['game_still_presented']:.0f} frames presented)",
@@ -122,6 +130,18 @@ def main():
             f"{f['game_spinner_cpu']:.2f} % at {f['game_spinner_fps']:.0f} fps ({f['baseline_spinner_cpu']:.2f} % at "
             f"{f['baseline_spinner_fps']:.0f} fps): {f['spinner_ratio']:.2f} ×",
             "≤ 5 %, ≤ 2 × baseline", f["game_spinner_cpu"] <= 5 and f["spinner_ratio"] <= 2)
+        if "game_gift_cpu" in f:
+            row("CPU, daily gift screen, its rays turning, 20 s (baseline presenting every frame)",
+                f"{f['game_gift_cpu']:.2f} % at {f['game_gift_fps']:.0f} fps ({f['baseline_spinner_cpu']:.2f} %): "
+                f"{f['gift_ratio']:.2f} ×", "≤ 5 %", f["game_gift_cpu"] <= 5)
+        if "game_close_level_ms" in f:
+            closes = [f[k] for k in ("game_close_menu_ms", "game_close_level_ms", "game_term_level_ms",
+                                     "game_int_level_ms")]
+            row("quit request to exit: window closed on the menu, on a level; SIGTERM, SIGINT on a level "
+                "(baseline: window closed)",
+                " / ".join(f"{ms:.0f}" for ms in closes) + f" ms ({f['baseline_close_ms']:.0f} ms): "
+                f"{f['game_close_level_ms'] / f['baseline_close_ms']:.2f} × on a level",
+                "≤ 200 ms", max(closes) <= 200)
         row("drawn frame at 540 × 960, software renderer, p99 (p50; max)",
             f"{f['drawn_p99_ms']:.2f} ms ({f['drawn_p50_ms']:.2f} ms; {f['drawn_max_ms']:.1f} ms) over "
             f"{f['drawn_frames']} frames", "p99 ≤ 8 ms", f["drawn_p99_ms"] <= 8)

@@ -2,7 +2,8 @@
 # Measures Velkaro and prints the table of its figures against their targets (bench/README.md
 # explains the method). Installs what is missing, builds Release in build-bench/, runs the Google
 # Benchmark programs (repetitions, medians), then the real binary beside the baseline window in an
-# Xvfb of its own (time to first frame, peak memory, CPU still and with a spinner, drawn frames).
+# Xvfb of its own (time to first frame, peak memory, CPU still, with a spinner and on the daily gift
+# screen, the time from a close or a quit signal to the exit, drawn frames).
 #
 #   ./scripts/bench.sh                 everything (about 8 minutes)
 #   ./scripts/bench.sh --headless      the Google Benchmark programs only
@@ -42,7 +43,7 @@ binary_json=""
 if [ "$headless" -eq 0 ]; then
   echo "==== the binary beside the baseline, in Xvfb ====" >&2
   python3 bench/measure_binary.py --game "$build/src/platform/desktop/velkaro" \
-    --baseline "$build/bench/velkaro_baseline" --runs "${BENCH_RUNS:-5}" --seconds "${BENCH_SECONDS:-20}" \
+    --baseline "$build/bench/velkaro_baseline" --close "$build/bench/velkaro_bench_close" --runs "${BENCH_RUNS:-5}" --seconds "${BENCH_SECONDS:-20}" \
     --json "$results/binary.json" --shots "$results/shots" >/dev/null
   binary_json="$results/binary.json"
 fi

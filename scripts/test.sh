@@ -33,7 +33,8 @@ step "format"
 ./scripts/check-format.sh
 
 step "build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_WERROR=ON >/dev/null
+# Tests and benchmarks on, whatever an earlier play build left in the cache (scripts/play.sh).
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_WERROR=ON -DVELKARO_TESTS=ON -DVELKARO_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
 step "tests"
 ctest --test-dir build -j "$jobs" --timeout 600

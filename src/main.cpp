@@ -1,12 +1,18 @@
-// Velkaro on the desktop: builds the engine on the desktop platform, loads the scene and runs
-// frames until the player closes the window (or the session ends with SIGTERM / SIGINT).
-// Reads top to bottom: set-up, loop (input, update, draw, wait), shut-down.
+// Velkaro on the desktop: reads the command line, builds the engine on the desktop platform,
+// loads the scene and runs frames until the player closes the window (or the session ends it
+// with SIGTERM, SIGINT or SIGHUP).
+// Reads top to bottom: other runs of this binary, the command line, set-up, loop (input,
+// update, draw, wait), shut-down.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/desktop/sdl/CommandLine.h"
 #include "platform/desktop/sdl/DesktopAccessibility.h"
 #include "platform/desktop/sdl/DesktopPlatform.h"
 #include "platform/desktop/sdl/EventPump.h"
@@ -20,9 +26,12 @@
 #include "platform/desktop/services/LibnotifyPresenter.h"
 #include "platform/desktop/services/NoticeDelivery.h"
 #include "platform/desktop/services/PromotionHelper.h"
+#include "platform/desktop/services/RunningCopy.h"
 #include "platform/desktop/store/AssetsFolder.h"
+#include "platform/desktop/store/DataFolder.h"
 #include "platform/desktop/store/FolderSettings.h"
 #include "platform/render/FramePacer.h"
+#include "scene/Assets.h"
 #include "scene/LaunchState.h"
 #include "scene/Scene.h"
 #include "state/ProgressCommand.h"
@@ -53,10 +62,32 @@ int RunProgressCommand(int argc, char** argv)
                                : ProgressCommand::Export(*settings->Store));
 }
 
+namespace Exit = engine::ExitStatus;
+
+// A start that cannot go on. When another copy holds the data folder its window comes to the
+// front and this start ends quietly, as desktop programs do; otherwise the reason goes to
+// standard error and, for a player who started the game from a menu and sees no terminal, into
+// a message box.
+int RefuseStart(const std::string& error, const std::filesystem::path& folder)
+{
+    std::string holder;
+    engine::DataFolderLock::Refusal refusal = engine::DataFolderLock::Refusal::CannotOpen;
+    const bool anotherCopy = !engine::DataFolderLock::Acquire(folder, holder, &refusal) &&
+                             refusal == engine::DataFolderLock::Refusal::HeldByAnother;
+    if (anotherCopy && engine::RunningCopy::AskToRaise(folder, 5.0)) {
+        std::fprintf(stderr, "velkaro: already running with the data folder %s; brought its window to the front\n",
+                     folder.c_str());
+        return Exit::Ok;
+    }
+    std::fprintf(stderr, "velkaro: %s\n", error.c_str());
+    engine::SdlRuntime::ShowError("Velkaro cannot start", error);
+    return Exit::Refused;
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // ---- other runs of this binary ---------------------------------------------------------
     // The game starts itself as `velkaro --promotion-helper ...` for each promotion download and
     // banner decode: no window, a sandbox, one job, and the process ends (PromotionHelper.h).
     if (engine::PromotionHelper::Requested(argc, argv)) {
@@ -72,30 +103,61 @@ int main(int argc, char** argv)
         return engine::NoticeDelivery::Run(argc, argv, wall, presenter);
     }
 
+    // `velkaro --export-progress`, `velkaro --import-progress CODE`: the transfer code, no window.
     if (velkaro::ProgressCommand::Requested(argc, argv)) return RunProgressCommand(argc, argv);
+
+    // ---- the command line ----------------------------------------------------------------
+    // Before anything else: asking for help, or a typing slip, never opens a window or touches
+    // the data folder.
+    const engine::CommandLine command = engine::CommandLine::Parse(argc, argv);
+    switch (command.What) {
+        case engine::CommandLine::Action::Help:
+            std::fputs(engine::HelpText(engine::DataFolderPath(), engine::RasterCache::DefaultFolder()).c_str(),
+                       stdout);
+            return Exit::Ok;
+        case engine::CommandLine::Action::Version:
+            std::fputs(engine::VersionText().c_str(), stdout);
+            return Exit::Ok;
+        case engine::CommandLine::Action::Refuse:
+            std::fprintf(stderr, "velkaro: %s\n", command.Error.c_str());
+            return Exit::Usage;
+        case engine::CommandLine::Action::Play:
+            break;
+    }
 
     // ---- set-up --------------------------------------------------------------------------
     velkaro::ResetLaunchState();
     engine::DesktopAccessibility accessibility(argc, argv);  // --speak; the desktop's settings, read meanwhile
-    engine::QuitSignals::Install(engine::SdlRuntime::Wake);  // a signal ends a still screen's wait too
+    // Until play begins a quit signal ends the start at once (a locked file's wait, the box).
+    engine::QuitSignals::Install(engine::SdlRuntime::Wake);
     engine::SdlRuntime sdl(VELKARO_APP_ID);
-    if (!sdl.Ok()) return 1;
+    if (!sdl.Ok()) return Exit::NoDisplay;
+    if (const auto problem = sdl.OpenDisplay()) {
+        std::fprintf(stderr, "velkaro: %s\n", problem->c_str());
+        return Exit::NoDisplay;
+    }
     const auto assets = engine::FindAssetsFolder(VELKARO_ASSETS_SEARCH);  // logs the folders it looked in
-    if (!assets) return 2;
+    if (!assets) return Exit::Refused;
 
     std::string error;
     engine::DesktopPlatform::Options options;
+    // Absolute: the notices' timers run `velkaro --deliver-notice ID --data-folder DIR` elsewhere.
+    std::optional<std::filesystem::path> dataFolder;
+    if (command.DataFolder) {
+        std::error_code ec;  // a working folder that is gone leaves the path as given
+        dataFolder = std::filesystem::absolute(*command.DataFolder, ec);
+        if (ec) dataFolder = command.DataFolder;
+    }
+    options.DataFolder = dataFolder;
     options.Clipboard = engine::SdlRuntime::SetClipboard;
     options.Paste = engine::SdlRuntime::GetClipboard;
     options.AssetsFolder = *assets;
     auto platform = engine::DesktopPlatform::Create(std::move(options), error);
-    if (!platform) {
-        std::fprintf(stderr, "velkaro: %s\n", error.c_str());
-        engine::SdlRuntime::ShowError("Velkaro cannot start", error);  // started from a menu, no terminal shows it
-        return 2;
-    }
+    if (!platform) return RefuseStart(error, dataFolder.value_or(engine::DataFolderPath()));
+    // From here a quit signal saves and quits in order, as closing the window does.
+    engine::QuitSignals::QuitInOrder();
     auto window = engine::GameWindow::Open({});
-    if (!window) return 1;
+    if (!window) return Exit::NoDisplay;
 
     engine::Engine engine(*platform);
     engine.Rand().SeedFromEntropy();  // every run its own numbers: gifts, notice ids, banners
@@ -107,16 +169,32 @@ int main(int argc, char** argv)
     engine.MainThread().SetWaker(engine::SdlRuntime::Wake);  // a posted callback ends a still screen's wait
     accessibility.Apply(engine);                             // reduced motion, the system's theme, speech
     engine.LoadScene(velkaro::scene::BuildScene());
+    // Another start of the game brings this window to the front (RunningCopy.h).
+    auto runningCopy =
+        engine::RunningCopy::Listen(platform->DataDirectory(), [&engine, &window](std::function<void()> done) {
+            engine.MainThread().Post([&window, done = std::move(done)] {
+                window->Raise();
+                done();
+            });
+        });
+    bool iconSet = false;
 
     // ---- loop ----------------------------------------------------------------------------
-    while (!platform->QuitRequested()) {
-        // input
-        events.Poll(input);
+    for (;;) {
+        // input: a close (the window manager's, or a quit signal) ends the loop at once, before
+        // another frame or a wait for the next thing due. After a wait that ended with no event
+        // (a still screen's timed check) there is nothing to read.
+        if (pacer.TimedOut())
+            input.Clear();
+        else
+            events.Poll(input);
         if (events.QuitRequested() || engine::QuitSignals::Requested()) platform->Quit();
+        if (platform->QuitRequested()) break;
 
         // update
         engine.Step(pacer.BeginFrame(), input);
         platform->Update();
+        if (platform->QuitRequested()) break;  // the game itself quit (Escape on the menu)
 
         // draw (nothing at all when nothing changed, or while the window is hidden)
         if (events.TakeRepaintRequest()) renderer.Invalidate();
@@ -127,18 +205,24 @@ int main(int argc, char** argv)
             if (presented && frameLog) frameLog->Presented(drawStarted);
             if (presented) platform->FramePresented();
         }
-
         accessibility.AfterFrame(engine);  // with speech on: what the frame brought
 
-        // wait (until the next thing is due while nothing moves; see FramePacer.h)
-        pacer.WaitForNextFrame(events.Hidden(), presented || !input.Keys.empty() || !input.Pointer.empty(),
+        // The icon is drawn once the first frame is up, so that it never delays it.
+        if (presented && !iconSet) {
+            window->SetIcon(*assets, velkaro::assets::PictureAppIcon);
+            iconSet = true;
+        }
+
+        // wait: a frame while a player acts, else until the next thing is due (FramePacer.h)
+        pacer.WaitForNextFrame(events.Hidden(), !input.Keys.empty() || !input.Pointer.empty(),
                                engine.SecondsUntilDue());
     }
 
     // ---- shut-down -----------------------------------------------------------------------
-    // The engine and its scene go first, then the window; the platform saves the settings
-    // as it closes.
+    // The listener goes first (no raise is posted to an engine that is going), then the
+    // engine and its scene, then the window; the platform saves the settings as it closes.
+    runningCopy.reset();
     platform->Settings().Save();
     engine::Log::Info("Quit in order");
-    return 0;
+    return Exit::Ok;
 }

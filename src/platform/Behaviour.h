@@ -6,7 +6,8 @@
 //    screen sleeps between frames (Engine::SecondsUntilDue): per-frame hooks run in the
 //    frames that input, a posted callback, a wait that ends or a moving animator bring, and in
 //    the frame after each of those. A hook that moves something by itself every frame (a
-//    spinner) returns true from MovesEveryFrame while it does, and keeps the frames coming;
+//    spinner) returns true from MovesEveryFrame while it does, and keeps the frames coming
+//    (Engine::DecorationPeriod apart);
 //  - OnGuiEvent: once per keyboard event of the frame while active (frame step 7);
 //    the engine calls these two only on a behaviour whose class overrides them, which Node::Add
 //    reads from the class itself: an override that also calls the base class (a habit other

@@ -207,7 +207,7 @@ void Engine::Step(double frameSeconds, const FrameInput& input)
     RunGuiHooks();
     navigation_.KeepFocusReachable(*this);
     busy |= AdvanceEffects(static_cast<float>(frameSeconds));
-    root_->ApplyFill();
+    root_->ApplyFill(true);
     busy |= !graveyard_.empty();
     busy_ = busy;
     FreeDestroyed();
@@ -410,7 +410,7 @@ void Engine::TakeAnnouncements(std::vector<Announcement>& out)
 
 double Engine::SecondsUntilDue() const
 {
-    if (busy_ || animating_ || queue_.PendingCount() > 0) return 0.0;
+    if (busy_ || queue_.PendingCount() > 0) return 0.0;
     for (const Behaviour* b : pendingStart_) {
         const Node& n = b->GetNode();
         if (!b->started_ && !n.IsDestroyed() && n.ActiveInHierarchy()) return 0.0;
@@ -419,7 +419,8 @@ double Engine::SecondsUntilDue() const
         if (a->GetNode().ActiveInHierarchy() && a->IsMoving()) return 0.0;
     for (const Dissolve* d : dissolves_)
         if (d->GetNode().ActiveInHierarchy() && d->IsPlaying()) return 0.0;
-    return std::max(0.0, std::min(scheduler_.SecondsUntilDue(), platform_.SecondsUntilDue()));
+    const double due = std::max(0.0, std::min(scheduler_.SecondsUntilDue(), platform_.SecondsUntilDue()));
+    return animating_ ? std::min(due, DecorationPeriod) : due;
 }
 
 // ---- facades -------------------------------------------------------------------------------

@@ -86,6 +86,10 @@ public:
     Node& LoadScene(std::unique_ptr<Node> scene);
     Node& Instantiate(const Template& source, Node& parent);
     Node* FindWithTag(std::string_view tag) const;  // first active node in tree order, or null
+    // Counts the changes to which nodes are live and active in the hierarchy, and in what order,
+    // and to their components: a node activated or deactivated, attached, destroyed, a component
+    // added. While it stays the same, the same nodes with the same components would be walked.
+    uint64_t TreeRevision() const { return treeRevision_; }
 
     // ---- frames ------------------------------------------------------------------------
     void Step(double frameSeconds, const FrameInput& input);
@@ -102,11 +106,17 @@ public:
     // Seconds of frame time from the frame just run until the next one has anything to do, so
     // that a front end may wait that long for input instead of running frames that change
     // nothing. 0: the next frame has work (this one had input, ran a callback, a start hook, a
-    // routine or a call, moved an animator or freed a node; an animator or dissolve moves; a
-    // behaviour moves every frame). Else the nearest routine wait or repeating call, or the
-    // platform's own next due time; infinity when nothing is due until input arrives or another
-    // thread posts a callback (MainThreadQueue's waker ends the wait then).
+    // routine or a call, moved an animator or freed a node; an animator or dissolve moves).
+    // Else the nearest routine wait or repeating call, or the platform's own next due time, and
+    // at most DecorationPeriod while a behaviour moves something every frame; infinity when
+    // nothing is due until input arrives or another thread posts a callback (MainThreadQueue's
+    // waker ends the wait then).
     double SecondsUntilDue() const;
+    // A decoration (a spinner, turning rays: a behaviour that moves something by itself every
+    // frame) is given 30 frames a second: its motion is slow and even, so it looks the same, and
+    // with a software renderer each of its frames repaints a large turned picture. Animators,
+    // dissolves and input keep their full rate.
+    static constexpr double DecorationPeriod = 1.0 / 20.0;  // seconds
 
     // ---- services ----------------------------------------------------------------------
     MainThreadQueue& MainThread() { return queue_; }
@@ -142,6 +152,7 @@ public:
     // ---- used by Node ------------------------------------------------------------------
     void ComponentCreated(Component& component);
     void NodeDestroyed(std::unique_ptr<Node> node);  // keeps it until the end of the frame
+    void NoteTreeChange() { ++treeRevision_; }       // see TreeRevision
     // Runs a hook, logging anything it throws (failures never reach the player as a crash).
     template <class F>
     static void Guard(const char* what, F&& hook);
@@ -197,6 +208,7 @@ private:
     Button* pressed_ = nullptr;
     Button* focused_ = nullptr;
     uint64_t frame_ = 0;
+    uint64_t treeRevision_ = 0;
     double frameTime_ = 0.0;
     double gameTime_ = 0.0;
     bool stepping_ = false;

@@ -28,7 +28,10 @@ void Node::SetActive(bool active)
     activeSelf_ = active;
     if (!IsLive()) return;
     if (active) {
-        if (parent_ && parent_->activeInHierarchy_ && !activeInHierarchy_) ActivateWalk();
+        if (parent_ && parent_->activeInHierarchy_ && !activeInHierarchy_) {
+            ApplyFill();  // sized before its hooks run: the frame's sizing passes only active nodes
+            ActivateWalk();
+        }
     } else if (activeInHierarchy_) {
         DeactivateWalk();
     }
@@ -37,6 +40,7 @@ void Node::SetActive(bool active)
 void Node::ActivateWalk()
 {
     activeInHierarchy_ = true;
+    engine_->NoteTreeChange();
     // Components added by these hooks activate themselves; only the ones present now are walked.
     const size_t count = components_.size();
     for (size_t i = 0; i < count && i < components_.size(); ++i) {
@@ -59,6 +63,7 @@ void Node::ActivateWalk()
 void Node::DeactivateWalk()
 {
     activeInHierarchy_ = false;
+    engine_->NoteTreeChange();
     Scheduler& scheduler = engine_->Routines();
     const size_t count = components_.size();
     for (size_t i = 0; i < count && i < components_.size(); ++i) {
@@ -87,6 +92,7 @@ Node& Node::AddChild(std::unique_ptr<Node> child)
     children_.push_back(std::move(child));
     ref.ApplyFill();
     if (IsLive()) {
+        engine_->NoteTreeChange();
         ref.SetEngineRecursive(engine_);
         ref.CreateRecursive();
         if (ref.activeSelf_ && activeInHierarchy_ && !ref.destroyed_) ref.ActivateWalk();
@@ -152,6 +158,7 @@ void Node::Destroy()
     if (destroyed_) return;
     assert(engine_ && parent_ && "only live, non-root nodes can be destroyed");
     if (!engine_ || !parent_) return;
+    engine_->NoteTreeChange();
     if (activeInHierarchy_) DeactivateWalk();
     // Mark the whole subtree and tell its components, parent first.
     std::vector<Node*> stack{this};
@@ -187,6 +194,7 @@ void Node::AttachComponent(std::unique_ptr<Component> component)
     if (auto* i = dynamic_cast<Image*>(c); i && !image_) image_ = i;
     components_.push_back(std::move(component));
     if (IsLive()) {
+        engine_->NoteTreeChange();
         c->created_ = true;
         engine_->ComponentCreated(*c);
         Engine::Guard("creation hook", [c] { c->OnCreate(); });
@@ -196,14 +204,15 @@ void Node::AttachComponent(std::unique_ptr<Component> component)
 
 // ---- geometry ------------------------------------------------------------------------------
 
-void Node::ApplyFill()
+void Node::ApplyFill(bool activeOnly)
 {
+    if (activeOnly && !activeInHierarchy_) return;
     if (Rect.FillParent && parent_) {
         Rect.Size = {std::max(0.0f, parent_->Rect.Size.X - 2 * Rect.FillInset),
                      std::max(0.0f, parent_->Rect.Size.Y - 2 * Rect.FillInset)};
         Rect.Anchor = Rect.Pivot = {0.5f, 0.5f};
     }
-    for (auto& child : children_) child->ApplyFill();
+    for (auto& child : children_) child->ApplyFill(activeOnly);
 }
 
 Affine Node::LocalMatrix() const

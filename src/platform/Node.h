@@ -120,9 +120,10 @@ public:
     Vec2 RectMin() const { return {-Rect.Pivot.X * Rect.Size.X, -Rect.Pivot.Y * Rect.Size.Y}; }
     Vec2 CanvasCenter() const;  // the middle of the node's rect on the canvas
     bool ContainsCanvasPoint(Vec2 canvasPoint) const;
-    // Sizes every FillParent node of this subtree from its parent (the engine calls it when a
-    // subtree is attached and at the end of every frame).
-    void ApplyFill();
+    // Sizes every FillParent node of this subtree from its parent, or only the active ones. The
+    // engine sizes a subtree whole when it is attached and when it is activated, and the active
+    // nodes at the end of every frame (an inactive one is sized again once it shows).
+    void ApplyFill(bool activeOnly = false);
 
 private:
     friend class Engine;

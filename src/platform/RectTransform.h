@@ -17,11 +17,14 @@ struct RectTransform {
     Vec2 Anchor{0.5f, 0.5f};    // fraction of the parent's Size
     float Rotation = 0.0f;      // degrees, counter-clockwise, about the pivot
     Vec2 Scale{1.0f, 1.0f};
-    // When set, the engine keeps Size equal to the parent's size less FillInset on every side,
+    // When set, the engine keeps Size equal to the parent's size less FillInset on every side
+    // (at the end of each frame while the node is active, and as it becomes active),
     // centred on the parent (Anchor and Pivot are then ignored): labels that follow a tile
     // resized at run time, backdrops that cover a screen.
     bool FillParent = false;
     float FillInset = 0.0f;
+
+    friend bool operator==(const RectTransform&, const RectTransform&) = default;
 
     float Width() const { return Size.X; }
     float Height() const { return Size.Y; }

@@ -14,12 +14,9 @@ namespace engine {
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
-// A line (or lines, split at '\n') of text drawn inside the node's rect.
-class TextLabel : public Component {
-public:
-    TextLabel() = default;
-    explicit TextLabel(std::string text) : Text(std::move(text)) {}
-
+// What a TextLabel draws, every field of it: two looks that compare equal draw the same
+// (SceneWalk::Unchanged relies on it, so a field added here is compared without more code).
+struct TextLook {
     std::string Text;
     Color TextColor = Colors::Black;
     bool Enabled = true;     // a disabled label is not drawn
@@ -38,6 +35,14 @@ public:
     float PillRadius = 0.0f;
     float PillPaddingX = 28.0f;
     float PillPaddingY = 14.0f;
+    friend bool operator==(const TextLook&, const TextLook&) = default;
+};
+
+// A line (or lines, split at '\n') of text drawn inside the node's rect.
+class TextLabel : public Component, public TextLook {
+public:
+    TextLabel() = default;
+    explicit TextLabel(std::string text) { Text = std::move(text); }
 };
 
 enum class ImageShape {
@@ -46,11 +51,8 @@ enum class ImageShape {
     Circle,       // a filled circle (ellipse) in Tint
 };
 
-class Image : public Component {
-public:
-    Image() = default;
-    explicit Image(Picture picture) : Sprite(std::move(picture)) {}
-
+// What an Image draws and how it takes taps, every field of it (as TextLook).
+struct ImageLook {
     Picture Sprite;
     Color Tint = Colors::White;  // multiplies the picture's colours; the fill colour of shapes
     bool Enabled = true;
@@ -60,6 +62,13 @@ public:
     Color OutlineColor = Colors::Clear;
     bool PreserveAspect = true;  // fit the picture inside the rect without stretching it
     bool BlocksTaps = false;     // a popup backdrop: taps beneath it reach nothing
+    friend bool operator==(const ImageLook&, const ImageLook&) = default;
+};
+
+class Image : public Component, public ImageLook {
+public:
+    Image() = default;
+    explicit Image(Picture picture) { Sprite = std::move(picture); }
 };
 
 class Button : public Component {

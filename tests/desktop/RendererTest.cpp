@@ -259,3 +259,72 @@ TEST_F(RendererTest, AMissingOrEscapingPictureIsLoggedAndSkipped)
 }
 
 }  // namespace
+
+// The software renderer's turned pictures are drawn by SoftwareRotator, not by SDL: they must land
+// where SDL's own rotation puts them, look the same, and repaint no more than their circle.
+TEST_F(RendererTest, ATurnedPictureLandsWhereTheRenderersOwnRotationPutsIt)
+{
+    ASSERT_TRUE(window_->IsSoftware());
+    Image& back = Add(*world_, "Back", 0, 0, 1080, 1920).Add<Image>();
+    back.Shape = ImageShape::RoundedRect;
+    back.Tint = Color::FromRGBA8(250, 240, 220);
+    Node& rays = Add(*world_, "Rays", 40, -30, 600, 600);
+    rays.Add<Image>(Picture::FromAsset("spinner.svg"));
+    rays.Rect.Rotation = -35.0f;
+    ASSERT_TRUE(Draw());
+    const std::vector<uint32_t> ours = AllPixels();
+    const DrawCommand* turned = nullptr;
+    for (const DrawCommand& c : renderer_->LastFrame())
+        if (c.Angle != 0.0f) turned = &c;
+    ASSERT_NE(turned, nullptr);
+
+    // The same frame by SDL alone: the backdrop, then the texture through SDL's rotation.
+    SDL_Renderer* r = window_->Renderer();
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 250, 240, 220, 255);
+    SDL_RenderClear(r);
+    const SDL_FRect to{turned->X, turned->Y, turned->W, turned->H};
+    SDL_RenderCopyExF(r, static_cast<SDL_Texture*>(turned->Handle), nullptr, &to, turned->Angle, nullptr,
+                      SDL_FLIP_NONE);
+    SDL_RenderFlush(r);
+    const std::vector<uint32_t> sdl = AllPixels();
+
+    ASSERT_EQ(ours.size(), sdl.size());
+    const int w = window_->Box().PixelsW();
+    int64_t total = 0, far = 0, covered = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
+        if (x < turned->Bounds.X || y < turned->Bounds.Y || x >= turned->Bounds.X + turned->Bounds.W ||
+            y >= turned->Bounds.Y + turned->Bounds.H)
+            continue;
+        int worst = 0;
+        for (int shift : {16, 8, 0})
+            worst = std::max(worst, std::abs(int((ours[i] >> shift) & 255) - int((sdl[i] >> shift) & 255)));
+        total += worst;
+        far += worst > 24;  // the picture's edges, smoothed on premultiplied colour here and not by SDL
+        covered += (sdl[i] & 0xFFFFFF) != 0xFAF0DCu;
+    }
+    const int64_t area = int64_t(turned->Bounds.W) * turned->Bounds.H;
+    EXPECT_GT(covered, area / 20) << "the picture is on screen";
+    EXPECT_LT(total, area * 2) << "on average within two units a pixel";
+    EXPECT_LT(far, covered / 50) << "and no part of it elsewhere";
+}
+
+TEST_F(RendererTest, ATurningRoundPictureRepaintsOnlyItsCircle)
+{
+    Image& back = Add(*world_, "Back", 0, 0, 1080, 1920).Add<Image>();
+    back.Shape = ImageShape::RoundedRect;
+    Node& rays = Add(*world_, "Rays", 0, 0, 600, 600);
+    rays.Add<Image>(Picture::FromAsset("spinner.svg"));
+    ASSERT_TRUE(Draw());
+    rays.Rect.Rotation = 40.0f;
+    ASSERT_TRUE(Draw());
+    rays.Rect.Rotation = 45.0f;
+    ASSERT_TRUE(Draw());
+    // Turned 45 degrees its box is 1.41 times its side; its circle (the spinner's ring, 21 of its
+    // 24 half-width) not quite its side.
+    const double side = 600.0 * window_->Box().PixelsW() / 1080.0;
+    const auto painted = static_cast<double>(renderer_->Statistics().LastPaintedPixels);
+    EXPECT_LT(painted, side * side);
+    EXPECT_GT(painted, 0.8 * side * 0.8 * side);
+}

@@ -68,29 +68,13 @@ check "screenshot of the letterboxed canvas" shot demo-resized
 click $TAP_X $TAP_Y
 check "a click on the resized canvas reaches the same button" becomes 4 setting e2eTaps
 
-# A second copy says why in a message box (a player who started it from a menu sees no
-# terminal) and on standard error, and exits once the box is closed.
-XDG_DATA_HOME="$work/demo-data" "$demo" >"$work/second.out" 2>"$work/second.err" &
-second_pid=$!
-started+=("$second_pid")
-box=""
-box_or_exit() {
-  box=$(xwininfo -name "Velkaro cannot start" 2>/dev/null | awk '/Window id:/ {print $4}')
-  [ -n "$box" ] || ! kill -0 "$second_pid" 2>/dev/null
-}
-until_true 30 box_or_exit
-check "a second copy shows a message box" test -n "$box"
-if [ -n "$box" ]; then
-  box_drawn() { [ "$(timeout 20 import -window "$box" miff:- 2>/dev/null | identify -format %k - 2>/dev/null)" -gt 1 ]; }
-  until_true 20 box_drawn  # its text is on it
-  check "screenshot of the message box" timeout 20 import -window "$box" "$out/second-copy-box.png"
-  "$closer" "$box"
-fi
-second=124
-second_gone() { ! kill -0 "$second_pid" 2>/dev/null; }
-if until_true 30 second_gone; then wait "$second_pid"; second=$?; fi
-check "a second copy on the same data folder refuses to start" equals "$second" "2"
-check "and says why" grep -q "already running" "$work/second.err"
+# A second copy brings the running window to the front and exits 0, with no box (the box of a
+# start that cannot go on, and the signals during it, are run_linux_e2e.sh's).
+XDG_DATA_HOME="$work/demo-data" timeout 30 "$demo" >"$work/second.out" 2>"$work/second.err"
+second=$?
+check "a second copy on the same data folder brings the first to the front and exits 0" equals "$second" "0"
+check "and says so" grep -q "brought its window to the front" "$work/second.err"
+check "no message box was shown" bash -c "! xwininfo -name 'Velkaro cannot start' >/dev/null 2>&1"
 
 "$closer" "$wid"
 wait_exit 10

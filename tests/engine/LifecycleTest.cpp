@@ -320,5 +320,38 @@ TEST_F(EngineTest, FindWithTagSeesOnlyActiveNodes)
     EXPECT_EQ(engine.FindWithTag("TagX"), &hidden);
 }
 
+// A node that fills its parent follows the parent's size at the end of each frame while it
+// shows, and a hidden one is sized again the moment it shows, before its own hooks run.
+class SizeAtActivation : public Behaviour {
+public:
+    Vec2 Seen;
+
+protected:
+    void OnActivate() override { Seen = GetNode().Rect.Size; }
+};
+
+TEST_F(EngineTest, AFillingNodeFollowsItsParentWhileItShowsAndAsItShows)
+{
+    auto root = std::make_unique<Node>("Root");
+    root->Rect.Size = {400, 300};
+    Node& shown = root->AddChild(std::make_unique<Node>("Shown"));
+    shown.Rect.FillParent = true;
+    Node& hidden = root->AddChild(std::make_unique<Node>("Hidden"));
+    hidden.Rect.FillParent = true;
+    hidden.Rect.FillInset = 10;
+    SizeAtActivation& hook = hidden.Add<SizeAtActivation>();
+    hidden.SetActive(false);
+    Node& parent = engine.LoadScene(std::move(root));
+    EXPECT_EQ(shown.Rect.Size, (Vec2{400, 300})) << "sized as it is attached";
+    EXPECT_EQ(hidden.Rect.Size, (Vec2{380, 280}));
+
+    parent.Rect.Size = {600, 500};
+    run.Step();
+    EXPECT_EQ(shown.Rect.Size, (Vec2{600, 500})) << "at the end of the frame";
+    hidden.SetActive(true);
+    EXPECT_EQ(hook.Seen, (Vec2{580, 480})) << "sized before its activation hook";
+    EXPECT_EQ(hidden.Rect.Size, (Vec2{580, 480}));
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -108,7 +108,6 @@ TEST_F(NextDue, WorkForTheNextFrameIsDueAtOnce)
     } cases[] = {
         {"a routine waiting a frame", [](Node&, Waits& w) { w.StartRoutine(w.EveryFrame()); }},
         {"a repeating call every frame", [](Node&, Waits& w) { w.InvokeRepeating([] {}, 0.0, 0.0); }},
-        {"a behaviour that moves every frame", [](Node& n, Waits&) { n.Add<Spinner>(); }},
         {"a looping animator",
          [](Node& n, Waits&) {
              Animator& a = n.Add<Animator>();
@@ -147,12 +146,36 @@ TEST_F(NextDue, AnAnimatorIsDueWhileItMovesAndNotOnceItHoldsItsLastKey)
     EXPECT_EQ(Due(), Never);
 }
 
+// A behaviour that moves something every frame is a decoration: its frames come a decoration's
+// period apart, unless something else is due sooner.
+TEST_F(NextDue, ADecorationIsDueADecorationPeriodApart)
+{
+    thing->Add<Spinner>();
+    Waits& waits = thing->Add<Waits>();
+    run.Step(Frame);  // their start hooks
+    for (int i = 0; i < 3; ++i) {
+        run.Step(Frame);
+        EXPECT_EQ(Due(), Engine::DecorationPeriod) << "frame " << i;
+    }
+    waits.StartRoutine(waits.WaitFor(0.01));
+    EXPECT_NEAR(Due(), 0.01, 1e-9) << "a wait that ends sooner";
+    run.Step(0.01);
+    EXPECT_EQ(Due(), 0.0) << "it ran: one more frame for what it changed";
+    run.Step(Frame);
+    EXPECT_EQ(Due(), Engine::DecorationPeriod);
+    Animator& a = thing->Add<Animator>();
+    a.States = {State("Pulse", 1.0f, true)};
+    a.Play("Pulse");
+    run.Step(Frame);
+    EXPECT_EQ(Due(), 0.0) << "an animator moving as well keeps every frame";
+}
+
 TEST_F(NextDue, APerFrameHookThatOnlyReactsDoesNotKeepTheFramesComing)
 {
     thing->Add<Watcher>();
     Spinner& spinner = thing->Add<Spinner>();
     run.StepFrames(2, Frame);
-    EXPECT_EQ(Due(), 0.0);
+    EXPECT_EQ(Due(), Engine::DecorationPeriod);
     spinner.Turning = false;  // the spinner stops; the watcher alone lets the loop sleep
     run.Step(Frame);
     EXPECT_EQ(Due(), Never);

@@ -254,10 +254,11 @@ int RunSleeping(GameHarness& game, double seconds)
     return frames;
 }
 
-// The menu with a gift waiting turns its star every frame, and the gift screen its rays; asked
-// for less motion both stand still and the game sleeps between its timed checks (the indicator's
-// every 2 s, the gift clock's every 5 s, the countdown's every second on the gift screen), each a
-// frame and the one after it: a few frames in 10 s against 600, none of them an animation's.
+// The menu with a gift waiting turns its star a decoration's frame at a time (Engine::
+// DecorationPeriod), and the gift screen its rays; asked for less motion both stand still and the
+// game sleeps between its timed checks (the indicator's every 2 s, the gift clock's every 5 s, the
+// countdown's every second on the gift screen), each a frame and the one after it: a few frames in
+// 10 s against some 200, none of them an animation's.
 TEST(LessMotion, TheGiftReadyMenuAndTheGiftScreenStandStillAndSleep)
 {
     for (bool reduced : {false, true}) {
@@ -277,10 +278,11 @@ TEST(LessMotion, TheGiftReadyMenuAndTheGiftScreenStandStillAndSleep)
         float before = star.Rect.Rotation;
         int frames = RunSleeping(game, 10.0);
         EXPECT_EQ(star.Rect.Rotation == before, reduced);
+        const int decorationFrames = static_cast<int>(10.0 / engine::Engine::DecorationPeriod);  // a turning star's
         if (reduced)
             EXPECT_LE(frames, 16);
         else
-            EXPECT_GE(frames, 590);
+            EXPECT_GE(frames, decorationFrames - 10);
 
         game.Tap("SceneMenu/BtnDailyGift");
         RunSleeping(game, 2.0);
@@ -291,7 +293,7 @@ TEST(LessMotion, TheGiftReadyMenuAndTheGiftScreenStandStillAndSleep)
         if (reduced)
             EXPECT_LE(frames, 24);  // the countdown's seconds are not motion
         else
-            EXPECT_GE(frames, 590);
+            EXPECT_GE(frames, decorationFrames - 10);
     }
 }
 

@@ -68,9 +68,10 @@ TEST_F(StillScreen, TheMenuSleepsBetweenItsChecksAndTheStarTurnsOnceTheGiftIsRea
     // within its 2 s.
     RunSleeping(20.0);
     EXPECT_TRUE(game.Active(Star));
-    EXPECT_EQ(game.Engine().SecondsUntilDue(), 0.0) << "the star turns every frame";
+    const double decoration = engine::Engine::DecorationPeriod;
+    EXPECT_EQ(game.Engine().SecondsUntilDue(), decoration) << "the star turns, a decoration's frame at a time";
     const float before = game.N(Star).Rect.Rotation;
-    EXPECT_NEAR(RunSleeping(1.0), 1.0 / FramePeriod, 1.0);
+    EXPECT_NEAR(RunSleeping(1.0), 1.0 / decoration, 1.0);
     EXPECT_NE(game.N(Star).Rect.Rotation, before);
 }
 

@@ -81,8 +81,14 @@ TEST(FramePacer, AStillScreenWaitsOnEventsUntilTheNextDueTimeAndCountsTheWholeWa
     EXPECT_TRUE(loop.pacer.Sleeping());
     ASSERT_EQ(loop.eventWaits.size(), 1u);
     EXPECT_NEAR(loop.eventWaits[0], 2.5, 1e-9);
+    EXPECT_TRUE(loop.pacer.TimedOut()) << "nothing came: nothing to read";
     // The frame after the wait is as long as the wait, so the engine's 2.5 s wait ends in it.
     EXPECT_NEAR(loop.pacer.BeginFrame(), 2.5, 1e-9);
+    const size_t sleeps = loop.sleeps.size();
+    loop.pacer.WaitForNextFrame(false, false, 0.0);  // that frame ran the check: the next at once
+    EXPECT_EQ(loop.sleeps.size(), sleeps) << "no second wake of the thread for the frame after a check";
+    EXPECT_FALSE(loop.pacer.TimedOut()) << "a paced frame says nothing of the window";
+    EXPECT_NEAR(loop.Frame(false, 0.0), FramePacer::FramePeriod, 1e-9) << "and then the cadence as before";
 }
 
 TEST(FramePacer, WithNothingDueItWaitsForAnEventWithoutEndAndTheFrameAfterIsNotAHugeStep)
@@ -102,6 +108,7 @@ TEST(FramePacer, AnEventEndsAWaitAtOnceAndThePlayersFramesRunAtFullSpeed)
     loop.Frame(true, Never);
     loop.eventAt = loop.clock.Seconds() + 0.01;  // a key press 10 ms into a 5 s wait
     EXPECT_NEAR(loop.Frame(false, 5.0), 0.01, 1e-9) << "the frame that handles it starts at once";
+    EXPECT_FALSE(loop.pacer.TimedOut()) << "and reads what came";
     EXPECT_NEAR(loop.pacer.BeginFrame(), 0.01, 1e-9);
     loop.pacer.WaitForNextFrame(false, true, 5.0);  // that frame had input
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(loop.Frame(true, 5.0), FramePacer::FramePeriod, 1e-9);

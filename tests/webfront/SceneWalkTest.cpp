@@ -3,6 +3,7 @@
 // and that nothing is made twice.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -175,3 +176,95 @@ TEST_F(SceneWalkTest, ADissolvingPictureIsDrawnFromFreshPixelsAndHiddenWhenDone)
 }
 
 }  // namespace
+
+// ---- telling a frame that would draw the same ------------------------------------------------
+
+// Each change a player could see makes Unchanged false; the next Build takes it in, and a still
+// frame after it is unchanged again.
+TEST_F(SceneWalkTest, EveryChangeTheWalkWouldDrawIsNotUnchanged)
+{
+    Node& panel = Add("Panel", 100, 100, 400, 300);
+    Image& face = panel.Add<Image>();
+    face.Shape = ImageShape::RoundedRect;
+    Dissolve& dissolve = panel.Add<Dissolve>();
+    Node& label = Add("Label", 0, 400, 400, 100);
+    TextLabel& text = label.Add<TextLabel>("Coins 30");
+    Node& hidden = Add("Hidden", 0, -300, 200, 200);
+    hidden.Add<Image>();
+    hidden.SetActive(false);
+    Node& button = Add("Button", 0, -600, 300, 150);
+    button.Add<Image>();
+    Button& press = button.Add<Button>([] {});
+
+    struct Case {
+        const char* What;
+        std::function<void()> Change;
+    } cases[] = {
+        {"a rect moves", [&] { panel.Rect.Position.X += 1; }},
+        {"a rect grows", [&] { panel.Rect.Size.Y += 2; }},
+        {"a rect turns", [&] { label.Rect.Rotation = 5; }},
+        {"a rect scales",
+         [&] {
+             label.Rect.Scale = {1.1f, 1.1f};
+         }},
+        {"a pivot moves",
+         [&] {
+             panel.Rect.Pivot = {0, 0};
+         }},
+        {"an anchor moves",
+         [&] {
+             panel.Rect.Anchor = {0, 1};
+         }},
+        {"a tint changes", [&] { face.Tint = Colors::Black; }},
+        {"a shape changes", [&] { face.Shape = ImageShape::Circle; }},
+        {"a corner rounds", [&] { face.CornerRadius = 12; }},
+        {"an image is switched off", [&] { face.Enabled = false; }},
+        {"and on again", [&] { face.Enabled = true; }},
+        {"a picture is set", [&] { face.Sprite = Picture::FromAsset("known.svg"); }},
+        {"a text changes", [&] { text.Text = "Coins 35"; }},
+        {"a text's colour changes", [&] { text.TextColor = Colors::White; }},
+        {"a text's size changes", [&] { text.FontSize = 30; }},
+        {"a text aligns", [&] { text.Align = HAlign::Left; }},
+        {"a pill appears", [&] { text.PillColor = Colors::Black; }},
+        {"a label is switched off", [&] { text.Enabled = false; }},
+        {"a dissolve moves", [&] { dissolve.SetFactor(0.3f); }},
+        {"a node shows", [&] { hidden.SetActive(true); }},
+        {"a node hides", [&] { hidden.SetActive(false); }},
+        {"a node is added", [&] { Add("New", 0, 0, 10, 10).Add<Image>(); }},
+        {"a component is added", [&] { hidden.Add<TextLabel>("Late"); }},
+        {"a node is destroyed", [&] { world_->FindChild("New")->Destroy(); }},
+        {"the focus moves", [&] { engine_.SetFocusedButton(&press); }},
+        {"the focus leaves", [&] { engine_.SetFocusedButton(nullptr); }},
+        {"the overlay style changes",
+         [&] {
+             OverlayStyle style = engine_.GetOverlayStyle();
+             style.Primary = Colors::Black;
+             engine_.SetOverlayStyle(style);
+         }},
+    };
+    Frame();
+    ASSERT_TRUE(walk_.Unchanged(engine_, toPixels_)) << "a frame that changed nothing";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Change();
+        EXPECT_FALSE(walk_.Unchanged(engine_, toPixels_));
+        Frame();
+        EXPECT_TRUE(walk_.Unchanged(engine_, toPixels_));
+        engine_.Step(1.0 / 60.0, {});  // a frame in which nothing happens changes nothing either
+        EXPECT_TRUE(walk_.Unchanged(engine_, toPixels_));
+    }
+    EXPECT_FALSE(walk_.Unchanged(engine_, Affine::Scale(0.5f, 0.5f) * toPixels_)) << "another window size";
+
+    // A button held under the pointer is drawn pressed.
+    FrameInput down;
+    down.Pointer.push_back({PointerEvent::Kind::Down, button.CanvasCenter()});
+    engine_.Step(1.0 / 60.0, down);
+    EXPECT_FALSE(walk_.Unchanged(engine_, toPixels_));
+}
+
+TEST_F(SceneWalkTest, NothingIsUnchangedBeforeTheFirstBuild)
+{
+    Add("Panel", 0, 0, 10, 10).Add<Image>();
+    engine_.Step(1.0 / 60.0, {});
+    EXPECT_FALSE(walk_.Unchanged(engine_, toPixels_));
+}

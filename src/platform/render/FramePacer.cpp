@@ -35,8 +35,16 @@ void FramePacer::WaitForNextFrame(bool hidden, bool active, double secondsUntilD
     if (next_ < now - period) next_ = now;
     if (next_ > now + period) next_ = now + period;  // the period just got shorter
 
+    const bool afterTimedWake = timedOut_;
     sleeping_ = !active && secondsUntilDue > period && waitForEvent_;
+    timedOut_ = false;
     if (!sleeping_) {
+        // The frame after a timed wake only lets what its check changed be seen: it runs at once,
+        // so that a still screen's check wakes the thread once, not twice.
+        if (afterTimedWake && !active) {
+            next_ = now;
+            return;
+        }
         if (next_ > now) Sleep(next_ - now);
         return;
     }
@@ -45,6 +53,7 @@ void FramePacer::WaitForNextFrame(bool hidden, bool active, double secondsUntilD
     if (std::isfinite(due)) longest_ = std::max(MaxFrameSeconds, due - last_ + period);
     if (due > now) {
         const bool woken = waitForEvent_(due - now);
+        timedOut_ = !woken;
         now = clock_.Seconds();
         // A wait that failed early (no event system) must not turn the loop into a spin.
         if (!woken && now < due - 0.002) Sleep(std::min(due - now, HiddenPeriod));

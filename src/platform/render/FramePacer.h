@@ -3,13 +3,14 @@
 // loop. While the window is hidden or minimised the frames slow to 10 a second: the game's
 // clocks and routines keep running, nothing is drawn.
 //
-// A still screen sleeps. When a frame presented nothing and had no input, and the engine has
-// nothing due within a frame (Engine::SecondsUntilDue), the pacer waits on the window's
+// A still screen sleeps. When a frame had no input and the engine has nothing due within a
+// frame (Engine::SecondsUntilDue: a decoration's next frame too), the pacer waits on the window's
 // events until the next thing is due, or without a time-out when nothing is. Any event (a key,
 // the pointer, an expose, a callback posted from another thread through the main-thread queue's
 // waker) ends the wait at once. The frame after such a wait is as long as the wait was, up to
 // the due time and a frame more, so the wait that was due ends in it; only a stall beyond that
-// is cut to MaxFrameSeconds.
+// is cut to MaxFrameSeconds. When such a wait ended at its due time with no event, the frame that
+// follows the one it brought (the frame after a check, for what the check changed) runs at once.
 #pragma once
 
 #include <functional>
@@ -33,10 +34,13 @@ public:
     explicit FramePacer(const MonotonicClock& clock, EventWait waitForEvent = {}, Sleeper sleep = {});
 
     double BeginFrame();  // seconds since the previous frame began, cut as said above
-    // Waits until the next frame. `active`: this frame presented something or had input;
+    // Waits until the next frame. `active`: this frame had input (the player's frames run at full speed);
     // `secondsUntilDue`: how long after this frame's start the next one has work (infinity: none).
     void WaitForNextFrame(bool hidden, bool active, double secondsUntilDue);
     bool Sleeping() const { return sleeping_; }  // the last wait was on events, until a due time or none
+    // The last wait was on events and ended at its due time with none: the window has nothing
+    // new to read for the frame that follows (a still screen's timed check need not ask it).
+    bool TimedOut() const { return timedOut_; }
 
 private:
     void Sleep(double seconds);
@@ -48,6 +52,7 @@ private:
     double next_;                       // when the next paced frame is due
     double longest_ = MaxFrameSeconds;  // the longest the next frame may count as
     bool sleeping_ = false;
+    bool timedOut_ = false;
 };
 
 }  // namespace engine

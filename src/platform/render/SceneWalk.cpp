@@ -1,4 +1,4 @@
-// Sections: the walk | images | text | commands | caches
+// Sections: the walk | what the walk read | images | text | commands | caches
 #include "platform/render/SceneWalk.h"
 
 #include <algorithm>
@@ -122,13 +122,9 @@ void SceneWalk::Build(Engine& engine, const Affine& canvasToPixels, std::vector<
     out.clear();
     textures_.clear();
     out_ = &out;
-    pressedNode_ = nullptr;
-    if (const Button* b = engine.PressedButton(); b && b->DrawPressed) {
-        const Node& n = b->GetNode();
-        if (engine.HitTest(engine.Input().PointerPosition()) == &n) pressedNode_ = &n;
-    }
-    focusedNode_ = nullptr;
-    if (const Button* f = engine.FocusedButton(); f && f->GetNode().ActiveInHierarchy()) focusedNode_ = &f->GetNode();
+    seenCount_ = 0;
+    pressedNode_ = PressedNodeOf(engine);
+    focusedNode_ = FocusedNodeOf(engine);
     focusColours_[0] = engine.GetOverlayStyle().Primary;
     focusColours_[1] = engine.GetOverlayStyle().Card;
     Walk root;
@@ -137,16 +133,35 @@ void SceneWalk::Build(Engine& engine, const Affine& canvasToPixels, std::vector<
     out_ = nullptr;
     if (accessible_) accessible_->End(engine);
     accessible_ = nullptr;
+    built_ = true;
+    revision_ = engine.TreeRevision();
+    mapping_ = canvasToPixels;
     if (build_ % SlotLifetime == 0) Sweep();
+}
+
+const Node* SceneWalk::PressedNodeOf(const Engine& engine) const
+{
+    if (const Button* b = engine.PressedButton(); b && b->DrawPressed) {
+        const Node& n = b->GetNode();
+        if (engine.HitTest(engine.Input().PointerPosition()) == &n) return &n;
+    }
+    return nullptr;
+}
+
+const Node* SceneWalk::FocusedNodeOf(const Engine& engine) const
+{
+    const Button* f = engine.FocusedButton();
+    return f && f->GetNode().ActiveInHierarchy() ? &f->GetNode() : nullptr;
 }
 
 void SceneWalk::WalkNode(const Node& node, const Walk& parent)
 {
     if (!node.ActiveInHierarchy()) return;
+    Seen& seen = Visit(node);  // valid until the children are visited (their records may move it)
     Walk at;
     at.Full = parent.Full * node.LocalMatrix();
     at.Rest = parent.Rest * RestMatrix(node);
-    at.Alpha = parent.Alpha * (node.GetAnimator() ? node.GetAnimator()->Pose().Alpha : 1.0f);
+    at.Alpha = parent.Alpha * seen.Pose.Alpha;
     at.Darken = parent.Darken;
     if (&node == pressedNode_) {
         const Vec2 c = node.RectMin() + node.Rect.Size * 0.5f;
@@ -159,12 +174,53 @@ void SceneWalk::WalkNode(const Node& node, const Walk& parent)
         at.Canvas = parent.Canvas * node.LocalMatrix();
         accessible_->Enter(node, at.Canvas);
     }
-    if (const Image* image = node.Get<Image>(); image && image->Enabled) EmitImage(node, *image, at);
-    if (const TextLabel* label = node.Get<TextLabel>(); label && label->Enabled && !label->Text.empty())
-        EmitText(node, *label, at);
+    if (const Image* image = node.GetImage()) {
+        seen.Picture = image;
+        seen.PictureWas = *image;
+        if (image->Enabled) EmitImage(node, *image, at, seen);
+    }
+    if (const TextLabel* label = node.Get<TextLabel>()) {
+        seen.Label = label;
+        seen.LabelWas = *label;
+        if (label->Enabled && !label->Text.empty()) EmitText(node, *label, at);
+    }
     for (const auto& child : node.Children()) WalkNode(*child, at);
     if (&node == focusedNode_) EmitFocusRing(node, at);
     if (accessible_) accessible_->Leave(node);
+}
+
+// ---- what the walk read --------------------------------------------------------------------
+
+SceneWalk::Seen& SceneWalk::Visit(const Node& node)
+{
+    if (seenCount_ == seen_.size()) seen_.emplace_back();
+    Seen& seen = seen_[seenCount_++];
+    seen.Of = &node;
+    seen.Rect = node.Rect;
+    seen.Pose = node.GetAnimator() ? node.GetAnimator()->Pose() : AnimPose{};
+    seen.Picture = nullptr;
+    seen.Label = nullptr;
+    seen.Dissolving = nullptr;
+    return seen;
+}
+
+bool SceneWalk::Unchanged(const Engine& engine, const Affine& canvasToPixels) const
+{
+    // The tree first: while its revision holds, every node recorded is still alive.
+    if (!built_ || engine.TreeRevision() != revision_ || !(canvasToPixels == mapping_)) return false;
+    if (PressedNodeOf(engine) != pressedNode_ || FocusedNodeOf(engine) != focusedNode_) return false;
+    if (!(engine.GetOverlayStyle().Primary == focusColours_[0]) || !(engine.GetOverlayStyle().Card == focusColours_[1]))
+        return false;
+    for (size_t i = 0; i < seenCount_; ++i) {
+        const Seen& s = seen_[i];
+        const Node& n = *s.Of;
+        if (!(n.Rect == s.Rect)) return false;
+        if (!((n.GetAnimator() ? n.GetAnimator()->Pose() : AnimPose{}) == s.Pose)) return false;
+        if (s.Picture && !(static_cast<const ImageLook&>(*s.Picture) == s.PictureWas)) return false;
+        if (s.Label && !(static_cast<const TextLook&>(*s.Label) == s.LabelWas)) return false;
+        if (s.Dissolving && (s.Dissolving->Factor != s.Factor || !(s.Dissolving->EdgeColor == s.Edge))) return false;
+    }
+    return true;
 }
 
 // A ring around the focused button, following the button's own shape and leaving the button as
@@ -207,7 +263,7 @@ void SceneWalk::EmitFocusRing(const Node& node, const Walk& at)
 
 // ---- images --------------------------------------------------------------------------------
 
-void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at)
+void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at, Seen& seen)
 {
     const float rsx = ScaleX(at.Rest), rsy = ScaleY(at.Rest);
     const int rectW = ToPixels(node.Rect.Size.X, rsx), rectH = ToPixels(node.Rect.Size.Y, rsy);
@@ -287,7 +343,13 @@ void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at)
         slot.Texture = key.empty() ? slot.Make() : Cached(key, slot.Make);
     }
     RasterRef texture = slot.Texture;
-    if (const Dissolve* dissolve = node.Get<Dissolve>(); dissolve && dissolve->Factor > 0.0f) {
+    const Dissolve* dissolve = node.Get<Dissolve>();
+    if (dissolve) {
+        seen.Dissolving = dissolve;
+        seen.Factor = dissolve->Factor;
+        seen.Edge = dissolve->EdgeColor;
+    }
+    if (dissolve && dissolve->Factor > 0.0f) {
         if (dissolve->Factor >= 1.0f) return;
         texture = DissolvedTexture(slot, *dissolve);
     }

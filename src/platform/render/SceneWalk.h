@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/render/AccessibleTree.h"
 #include "platform/render/DisplayList.h"
@@ -41,6 +42,14 @@ public:
     // With `accessible`, also this frame's accessible tree (Begin, Enter and Leave, End).
     void Build(Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out,
                AccessibleTree* accessible = nullptr);
+    // True when a Build now would make the same commands as the last one, told without walking
+    // the tree or making anything: the same nodes are live and active (Engine::TreeRevision),
+    // each node the last Build visited has the rect, pose, image, label and dissolve it read
+    // then, and the pressed and focused buttons, the focus ring's colours and the pixel mapping
+    // are as they were. False before the first Build. A still screen's wake costs this, not a
+    // Build (SceneRenderer::Draw). It says nothing of an accessible tree (a button's state is
+    // not watched): a Build that fills one is never skipped for it.
+    bool Unchanged(const Engine& engine, const Affine& canvasToPixels) const;
     const std::vector<RasterTexture*>& Textures() const { return textures_; }
     size_t CachedTextures() const { return cache_.size(); }
 
@@ -51,8 +60,24 @@ private:
     struct Walk;
     struct ImageSlot;
     struct TextSlot;
+    // What one visit of a node read (Unchanged compares it with the node as it is now).
+    struct Seen {
+        const Node* Of = nullptr;
+        RectTransform Rect;
+        AnimPose Pose;
+        const Image* Picture = nullptr;  // null: no image, or not read (an invisible subtree)
+        ImageLook PictureWas;
+        const TextLabel* Label = nullptr;
+        TextLook LabelWas;
+        const Dissolve* Dissolving = nullptr;
+        float Factor = 0.0f;
+        Color Edge;
+    };
+    Seen& Visit(const Node& node);  // the next record of this Build, filled with the node's own
+    const Node* PressedNodeOf(const Engine& engine) const;
+    const Node* FocusedNodeOf(const Engine& engine) const;
     void WalkNode(const Node& node, const Walk& parent);
-    void EmitImage(const Node& node, const Image& image, const Walk& at);
+    void EmitImage(const Node& node, const Image& image, const Walk& at, Seen& seen);
     void EmitText(const Node& node, const TextLabel& label, const Walk& at);
     void EmitFocusRing(const Node& node, const Walk& at);
     void EmitPill(const Node& node, const TextLabel& label, TextSlot& slot, float x, float y, const Walk& at);
@@ -73,6 +98,11 @@ private:
     std::unordered_map<std::string, CacheEntry> cache_;
     std::unordered_map<const Image*, std::unique_ptr<ImageSlot>> imageSlots_;
     std::unordered_map<const TextLabel*, std::unique_ptr<TextSlot>> textSlots_;
+    std::vector<Seen> seen_;  // the last Build's visits, in walk order (records reused)
+    size_t seenCount_ = 0;
+    bool built_ = false;
+    uint64_t revision_ = 0;              // the engine's TreeRevision at the last Build
+    Affine mapping_;                     // its canvasToPixels
     const Node* pressedNode_ = nullptr;  // this frame's held button, drawn pressed
     const Node* focusedNode_ = nullptr;  // the keyboard focus, drawn with a ring
     struct FocusRing {                   // the ring's last textures: a still focus allocates nothing

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/Log.h"
+#include "platform/desktop/sdl/PictureLoader.h"
 
 namespace engine {
 
@@ -131,6 +132,31 @@ Vec2 GameWindow::PointerToCanvas(int x, int y) const
     const Vec2 pixels =
         PointsToPixels({static_cast<float>(x), static_cast<float>(y)}, ww, wh, box_.PixelsW(), box_.PixelsH());
     return box_.ToCanvas(pixels);
+}
+
+void GameWindow::Raise()
+{
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);  // stacks it on top and asks the window manager to activate it
+    // Without a window manager (or with one that leaves focus to the programs) the activation
+    // request does nothing: take the focus too. Refused while the window is not yet mapped.
+    if (SDL_SetWindowInputFocus(window_) != 0)
+        Log::Info(std::string("The window could not take the focus: ") + SDL_GetError());
+}
+
+bool GameWindow::SetIcon(const std::filesystem::path& assetsFolder, const std::string& asset)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(assetsFolder / asset, ec)) {
+        Log::Info("The window keeps the desktop's own icon: " + (assetsFolder / asset).string() + " is missing");
+        return false;
+    }
+    PictureLoader pictures(assetsFolder);
+    const SurfacePtr icon = pictures.Load(Picture::FromAsset(asset), IconPixels, IconPixels);
+    if (!icon) return false;                 // logged by the loader
+    SDL_SetWindowIcon(window_, icon.get());  // the window system keeps its own copy
+    return true;
 }
 
 }  // namespace engine

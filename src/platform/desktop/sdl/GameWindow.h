@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,14 @@ public:
     const Letterbox& Box() const { return box_; }
     // A pointer position in window points to canvas units.
     Vec2 PointerToCanvas(int x, int y) const;
+
+    // Shows the window in front of the others with the keyboard's focus, restored if it was
+    // minimised (another start of the game asked for it).
+    void Raise();
+    // The icon task bars and window switchers show, drawn from `asset` of the game's pictures
+    // (an SVG, at IconPixels a side); false, logged, when it cannot be read.
+    bool SetIcon(const std::filesystem::path& assetsFolder, const std::string& asset);
+    static constexpr int IconPixels = 128;
 
 private:
     GameWindow(SDL_Window* window, SDL_Renderer* renderer, bool software);

@@ -1,6 +1,8 @@
 // Sections: drawing | painting
 #include "platform/desktop/sdl/SceneRenderer.h"
 
+#include <cassert>
+
 #include "platform/Log.h"
 
 namespace engine {
@@ -16,10 +18,12 @@ SceneRenderer::SceneRenderer(GameWindow& window, std::filesystem::path assetsFol
 {
     current_.reserve(512);
     previous_.reserve(512);
+    if (window_.IsSoftware()) rotator_ = std::make_unique<SoftwareRotator>(window_.Renderer(), window_.Handle());
 }
 
 SceneRenderer::~SceneRenderer()
 {
+    rotator_.reset();
     if (canvas_) SDL_DestroyTexture(canvas_);  // the walk's textures go with it, before the window
 }
 
@@ -30,7 +34,22 @@ bool SceneRenderer::Draw(Engine& engine)
     ++stats_.Frames;
     if (window_.Refresh()) fullRedraw_ = true;
     if (!EnsureCanvas()) return false;
-    walk_.Build(engine, window_.Box().CanvasToPixels(), current_);
+    const Affine mapping = window_.Box().CanvasToPixels();
+    // A frame that changed nothing on screen (a still screen's timed check) is told so without
+    // a walk; a debug build walks anyway and holds the check to it.
+    if (!fullRedraw_ && walk_.Unchanged(engine, mapping)) {
+#ifndef NDEBUG
+        walk_.Build(engine, mapping, current_);
+        assert(current_ == previous_ && "SceneWalk::Unchanged missed a change");
+#endif
+        ++stats_.Unchanged;
+        return false;
+    }
+    walk_.Build(engine, mapping, current_);
+    if (rotator_) {
+        rotator_->Prepare(current_, canvas_);
+        for (DrawCommand& c : current_) rotator_->TightenBounds(c);
+    }
     const PixelRect screen{0, 0, canvasW_, canvasH_};
     if (fullRedraw_) {
         dirty_.assign(1, screen);
@@ -104,7 +123,7 @@ void SceneRenderer::Paint(const std::vector<PixelRect>& rects)
             const SDL_Rect* from = c.Source.Empty() ? nullptr : &src;
             if (c.Angle == 0.0f)
                 SDL_RenderCopyF(r, texture, from, &dst);
-            else
+            else if (!rotator_ || !rotator_->Draw(c, clip))
                 SDL_RenderCopyExF(r, texture, from, &dst, c.Angle, nullptr, SDL_FLIP_NONE);
         }
     }

@@ -7,16 +7,18 @@
 // nothing is drawn or presented, and when only some commands changed only their rectangles are
 // repainted on the cached canvas. With a GPU the canvas is a target texture copied to the window;
 // the software renderer paints the window's framebuffer itself and sends only the changed
-// rectangles to the screen.
+// rectangles to the screen, and turns the pictures drawn at an angle itself (SoftwareRotator.h).
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/Engine.h"
 #include "platform/desktop/sdl/GameWindow.h"
 #include "platform/desktop/sdl/SdlRasters.h"
+#include "platform/desktop/sdl/SoftwareRotator.h"
 #include "platform/render/DisplayList.h"
 #include "platform/render/SceneWalk.h"
 
@@ -40,6 +42,7 @@ public:
         uint64_t Frames = 0;       // Draw calls
         uint64_t Presented = 0;    // frames that drew and presented
         uint64_t FullRedraws = 0;  // of those, frames that repainted the whole window
+        uint64_t Unchanged = 0;    // Draw calls told that nothing changed without a walk
         int64_t LastPaintedPixels = 0;
     };
     const Stats& Statistics() const { return stats_; }
@@ -52,9 +55,10 @@ private:
 
     GameWindow& window_;
     SdlRasters rasters_;
-    SceneWalk walk_;                 // after the rasters it asks; its textures go first
-    SDL_Texture* canvas_ = nullptr;  // the last frame's pixels, repainted where they change (GPU only)
-    std::vector<SDL_Rect> updated_;  // the rectangles sent to the screen this frame (software)
+    SceneWalk walk_;                            // after the rasters it asks; its textures go first
+    SDL_Texture* canvas_ = nullptr;             // the last frame's pixels, repainted where they change (GPU only)
+    std::unique_ptr<SoftwareRotator> rotator_;  // with the software renderer only
+    std::vector<SDL_Rect> updated_;             // the rectangles sent to the screen this frame (software)
     int canvasW_ = 0, canvasH_ = 0;
     bool fullRedraw_ = true;
     std::vector<DrawCommand> current_, previous_;

@@ -2,15 +2,23 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
 #include "platform/Log.h"
+#include "platform/desktop/sdl/QuitSignals.h"
 
 namespace engine {
 
@@ -40,6 +48,58 @@ SdlRuntime::~SdlRuntime()
     IMG_Quit();
     SDL_Quit();
 }
+
+// ---- the display -----------------------------------------------------------------------------
+
+namespace {
+std::string_view Env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// "DISPLAY=:1", "DISPLAY=:1, WAYLAND_DISPLAY=wayland-0", or "DISPLAY is not set".
+std::string DisplayNamed(std::string_view display, std::string_view wayland)
+{
+    std::string named;
+    if (!display.empty()) named = "DISPLAY=" + std::string(display);
+    if (!wayland.empty()) named += (named.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + std::string(wayland);
+    return named.empty() ? "DISPLAY is not set" : named;
+}
+}  // namespace
+
+std::optional<std::string> MissingDisplay(std::string_view display, std::string_view wayland,
+                                          std::string_view videoDriver)
+{
+    if (!display.empty() || !wayland.empty() || !videoDriver.empty()) return std::nullopt;
+    return std::string(
+        "no display: neither DISPLAY nor WAYLAND_DISPLAY is set, so there is no desktop to open the window on "
+        "(start Velkaro in a graphical session)");
+}
+
+std::optional<std::string> UnusableVideoDriver(std::string_view picked, std::string_view asked,
+                                               std::string_view display, std::string_view wayland)
+{
+    if (picked != "offscreen" && picked != "dummy" && picked != "evdev") return std::nullopt;
+    if (SDL_strcasecmp(std::string(picked).c_str(), std::string(asked).c_str()) == 0) return std::nullopt;
+    return "cannot open the display (" + DisplayNamed(display, wayland) + "): no X11 or Wayland server answers there";
+}
+
+std::optional<std::string> SdlRuntime::OpenDisplay()
+{
+    const std::string_view display = Env("DISPLAY"), wayland = Env("WAYLAND_DISPLAY"), asked = Env("SDL_VIDEODRIVER");
+    if (auto missing = MissingDisplay(display, wayland, asked)) return missing;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return "cannot open the display (" + DisplayNamed(display, wayland) + "): " + SDL_GetError();
+    const char* picked = SDL_GetCurrentVideoDriver();
+    if (auto unusable = UnusableVideoDriver(picked ? picked : "", asked, display, wayland)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return unusable;
+    }
+    return std::nullopt;
+}
+
+// ---- the rest of SDL ---------------------------------------------------------------------------
 
 bool SdlRuntime::SetClipboard(const std::string& text)
 {
@@ -93,11 +153,51 @@ std::string Wrapped(const std::string& text, size_t width)
 }
 }  // namespace
 
+namespace {
+// In the box's own process: a quit signal, or the game's end (PR_SET_PDEATHSIG), ends its whole
+// group, SDL's child that draws the box included.
+void EndBoxGroup(int)
+{
+    ::kill(0, SIGKILL);
+}
+
+[[noreturn]] void RunBox(pid_t game, const std::string& title, const std::string& text)
+{
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    struct sigaction end {};
+    end.sa_handler = EndBoxGroup;
+    sigemptyset(&end.sa_mask);
+    for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &end, nullptr);
+    if (::getppid() != game) ::_exit(1);  // the game ended before the signal was armed
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0) {
+        std::fprintf(stderr, "velkaro: no message box could be shown: %s\n", SDL_GetError());
+        ::_exit(1);
+    }
+    ::_exit(0);  // nothing of the game's to flush or destroy here
+}
+}  // namespace
+
 void SdlRuntime::ShowError(const std::string& title, const std::string& message)
 {
     const std::string text = Wrapped(message, 56);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0)
-        Log::Info(std::string("No message box could be shown: ") + SDL_GetError());
+    std::fflush(nullptr);  // nothing buffered is written twice
+    const pid_t game = ::getpid();
+    const pid_t box = ::fork();
+    if (box < 0) {
+        Log::Info(std::string("No message box could be shown (no process for it: ") + std::strerror(errno) + ")");
+        return;
+    }
+    if (box == 0) RunBox(game, title, text);
+    ::setpgid(box, box);  // here too, so that the group exists before a signal can name it
+    QuitSignals::SetBoxGroup(box);
+    // Waited for without reaping it, so that its id (the group a signal ends) cannot be taken by
+    // another process before the signal handler forgets it.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(box), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    QuitSignals::SetBoxGroup(0);
+    ::waitpid(box, nullptr, 0);
 }
 
 }  // namespace engine
