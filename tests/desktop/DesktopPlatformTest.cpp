@@ -226,13 +226,34 @@ TEST_F(StartThatCannotWrite, AFolderThatCannotBeWrittenAndHoldsNoProgressIsRefus
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
 }
 
-TEST_F(DesktopPlatformTest, ADataFolderPathThatIsAFileIsRefused)
+TEST_F(DesktopPlatformTest, ADataFolderPathThatIsAFileIsRefusedNamingIt)
 {
     std::ofstream(folder_) << "not a folder";
     std::string error;
     EXPECT_FALSE(Start(error));
     EXPECT_NE(error.find("cannot be made"), std::string::npos) << error;
+    EXPECT_NE(error.find(folder_.string()), std::string::npos) << error;
     std::filesystem::remove(folder_);
+}
+
+TEST_F(DesktopPlatformTest, TheDefaultDataFolderThatIsAFileIsRefusedInTheSameWords)
+{
+    // The message box shows this text: it names the folder and its reason, not the log.
+    std::filesystem::create_directories(folder_);
+    std::ofstream(folder_ / "velkaro") << "not a folder";
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+    std::string error;
+    DesktopPlatform::Options options;
+    options.Sound = false;
+    EXPECT_FALSE(DesktopPlatform::Create(std::move(options), error));
+    if (before)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    EXPECT_NE(error.find((folder_ / "velkaro").string() + " cannot be made"), std::string::npos) << error;
+    EXPECT_EQ(error.find("messages above"), std::string::npos) << error;
 }
 
 // ---- decoding pictures ---------------------------------------------------------------------

@@ -23,22 +23,18 @@ namespace engine {
 // progress).
 std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(Options options, std::string& error)
 {
-    std::filesystem::path folder;
-    if (options.DataFolder) {
+    // The same words whether the folder was given or is the default one: the message box shows
+    // them to a player who has no terminal.
+    const std::filesystem::path folder = options.DataFolder ? *options.DataFolder : DataFolderPath();
+    {
         std::error_code ec;
-        std::filesystem::create_directories(*options.DataFolder, ec);
-        if (!std::filesystem::is_directory(*options.DataFolder)) {
-            error = "The data folder " + options.DataFolder->string() + " cannot be made (" +
+        std::filesystem::create_directories(folder, ec);
+        if (!std::filesystem::is_directory(folder)) {
+            error = "The data folder " + folder.string() + " cannot be made (" +
                     (ec ? ec.message() : std::string("it is not a folder")) +
                     "); Velkaro keeps your progress there, so it cannot start";
             return nullptr;
         }
-        folder = *options.DataFolder;
-    } else if (auto resolved = ResolveDataFolder()) {
-        folder = *resolved;
-    } else {
-        error = "the data folder cannot be made (see the messages above)";
-        return nullptr;
     }
     const std::optional<std::string> writeProblem = WriteProblem(folder);
     std::string holder;

@@ -26,18 +26,6 @@ std::filesystem::path DataFolderPath()
     return base / "velkaro";
 }
 
-std::optional<std::filesystem::path> ResolveDataFolder()
-{
-    const std::filesystem::path folder = DataFolderPath();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec || !std::filesystem::is_directory(folder)) {
-        Log::Error("The data folder " + folder.string() + " cannot be made: " + ec.message());
-        return std::nullopt;
-    }
-    return folder;
-}
-
 std::optional<std::string> WriteProblem(const std::filesystem::path& folder)
 {
     const std::filesystem::path probe = folder / (".velkaro-write-test-" + std::to_string(::getpid()));

@@ -11,8 +11,6 @@ namespace engine {
 
 // Where the folder is, without making it.
 std::filesystem::path DataFolderPath();
-// The folder, created if missing; nullopt (logged) when it cannot be made.
-std::optional<std::filesystem::path> ResolveDataFolder();
 
 // Why the game cannot keep its files in `folder` (the system's reason, e.g. "Read-only file
 // system"), found by making and removing a file there; nullopt when it can.
