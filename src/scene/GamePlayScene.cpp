@@ -476,6 +476,7 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     gameplay.BtnReveal = &btnReveal;
     gameplay.BtnRevealRedCircle = &badge;
     gameplay.BtnSolve = &btnSolve;
+    gameplay.AssistBar = &bar;
 
     // After a solved level: the cross-promotion banner, or the bonus on every fifth level.
     gameplay.SelfAd = &BuildSelfAdBanner(screen);
