@@ -2,7 +2,8 @@
 // The player's input, handed to the module as it comes (velkaro_pointer, velkaro_key), each
 // waking the page for a frame. The page itself never scrolls, zooms or selects.
 //  - Pointer: one at a time (touch, pen or mouse): the first one down owns the press until it is
-//    lifted; other fingers are ignored. A cancelled press (a system gesture) lifts it far off
+//    lifted; other fingers are ignored. A press on the accessible layer's buttons over the canvas
+//    is the same press (accessible.js hands it here). A cancelled press (a system gesture) lifts it far off
 //    the canvas, so it taps nothing.
 //  - Keys: letters, Backspace, Delete, Enter, Space, Tab, Escape, Shift and the command modifiers,
 //    by the engine's codes; shortcuts with Ctrl, Alt or Meta stay the browser's.
@@ -14,6 +15,16 @@ import { isPlaying, onFrameEnd, wake } from './frames.js';
 import { messageShown } from './messages.js';
 import { startSound } from './sound.js';
 import { typedInField } from './text-field.js';
+
+// The keys' element: the accessible layer (accessible.js), or a button on it, keeps the focus; the
+// canvas is hidden from screen readers and never takes it.
+const layer = /** @type {HTMLElement} */ (document.getElementById('layer'));
+
+// The page's focus on the game, for a press and at start: the layer, unless one of its buttons
+// has it (the game's own focus follows that one).
+export function focusGame() {
+  if (!layer.contains(document.activeElement)) layer.focus({ preventScroll: true });
+}
 
 // ---- pointer -----------------------------------------------------------------------------------
 
@@ -31,7 +42,11 @@ function sendPointer(/** @type {number} */ kind, /** @type {PointerEvent} */ e) 
   wake();
 }
 
-canvas.addEventListener('pointerdown', (e) => {
+let releasedAt = -Infinity; // when the last press the game had was lifted (performance.now())
+
+// A press on the canvas, or on the accessible layer over it (accessible.js): the canvas captures
+// the pointer, so its moves and its release come to the canvas wherever they happen.
+export function pressPointer(/** @type {PointerEvent} */ e) {
   startSound();
   if (activePointer !== null) return;
   activePointer = e.pointerId;
@@ -40,21 +55,31 @@ canvas.addEventListener('pointerdown', (e) => {
   } catch (err) {
     /* a pointer that is already gone */
   }
-  canvas.focus({ preventScroll: true });
+  focusGame();
   sendPointer(Down, e);
   e.preventDefault();
-});
+}
+
+// True while the game has a press, and just after it: the click a browser sends after a tap
+// is that same tap, which the game has taken already.
+export function pointerJustPressed() {
+  return activePointer !== null || performance.now() - releasedAt < 500;
+}
+
+canvas.addEventListener('pointerdown', pressPointer);
 canvas.addEventListener('pointermove', (e) => {
   if (e.pointerId === activePointer) sendPointer(Move, e);
 });
 canvas.addEventListener('pointerup', (e) => {
   if (e.pointerId !== activePointer) return;
   activePointer = null;
+  releasedAt = performance.now();
   sendPointer(Up, e);
 });
 canvas.addEventListener('pointercancel', (e) => {
   if (e.pointerId !== activePointer) return;
   activePointer = null;
+  releasedAt = performance.now();
   sendPointer(Cancel, e);
 });
 for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart', 'dblclick'])
