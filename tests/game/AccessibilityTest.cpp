@@ -244,6 +244,19 @@ TEST_F(AccessibilityTest, TheSoundSwitchesSayWhetherSoundIsOn)
     EXPECT_EQ(Named("Sound")->Checked, 0);
 }
 
+TEST_F(AccessibilityTest, TheGiftButtonSaysWhetherAGiftWaits)
+{
+    game.Settings().SetString("lastGiftTime", "05-03-2026 06:07:09");  // the period ended at 14:07:09
+    game.Settings().SetInt("selectedLanguage", 1);
+    game.Launch();
+    Frame();
+    EXPECT_NE(Named("Daily gift"), nullptr) << "before the gift clock's first check";
+    game.StepSeconds(8.0);  // the gift clock (5 s) and the menu's indicator (2 s) have seen it
+    Frame();
+    EXPECT_NE(Named("Daily gift, ready to open"), nullptr);
+    EXPECT_EQ(Named("Daily gift"), nullptr);
+}
+
 TEST_F(AccessibilityTest, TheSideMenusThemeSwitchSaysWhetherTheDarkThemeIsOn)
 {
     LaunchAt(1);
