@@ -32,7 +32,7 @@
 // sighted player sees change (a verdict, coins won, a new level, a toast), assertive only for a
 // popup.
 import { onFrameEnd, wake } from './frames.js';
-import { pointerJustPressed, pressPointer } from './input.js';
+import { isTapsOwnClick, pressPointer } from './input.js';
 
 const Numbers = 7; // per node: id, role, flags, x, y, width, height (AccessibleLayer::NodeNumbers)
 const Button = 0, Dialog = 2; // roles; 1 is a text
@@ -96,19 +96,19 @@ function update(/** @type {Mirrored} */ m, /** @type {string} */ name, /** @type
     else el.textContent = name;
     m.name = name;
   }
-  if (m.flags !== flags) {
-    if (m.role === Button) {
-      if (flags & Disabled) el.setAttribute('aria-disabled', 'true');
-      else el.removeAttribute('aria-disabled');
-      if (flags & Switch) {
-        el.setAttribute('role', 'switch');
-        el.setAttribute('aria-checked', flags & SwitchOn ? 'true' : 'false');
-      } else {
-        el.removeAttribute('role');
-        el.removeAttribute('aria-checked');
-      }
-    }
-    m.flags = flags;
+  const changed = m.flags < 0 ? -1 : m.flags ^ flags; // the bits to write (all of them the first time)
+  m.flags = flags;
+  if (m.role === Button && changed & Disabled) {
+    if (flags & Disabled) el.setAttribute('aria-disabled', 'true');
+    else el.removeAttribute('aria-disabled');
+  }
+  if (m.role === Button && changed & Switch) {
+    if (flags & Switch) el.setAttribute('role', 'switch');
+    else el.removeAttribute('role');
+  }
+  if (m.role === Button && changed & (Switch | SwitchOn)) {
+    if (flags & Switch) el.setAttribute('aria-checked', flags & SwitchOn ? 'true' : 'false');
+    else el.removeAttribute('aria-checked');
   }
   if (m.role === Dialog) return; // its children are placed, not it
   const placed = box.map((v) => Math.round(v * 100) / 100).join(',');
@@ -132,6 +132,8 @@ export function mirrorNodes(/** @type {Float64Array} */ numbers, /** @type {stri
     while (at && !keys.has(keyOf(at))) at = at.nextSibling;
     return at;
   };
+  const active = document.activeElement;
+  const hadFocus = active !== layer && active !== null && layer.contains(active);
   let parent = layer;
   let focused = 0;
   for (let i = 0; i < count; i++) {
@@ -157,6 +159,9 @@ export function mirrorNodes(/** @type {Float64Array} */ numbers, /** @type {stri
       mirrored.delete(key);
     }
   followGameFocus(focused);
+  // The focused button went (its screen changed, a popup covers it): the focus stays in the game,
+  // so a screen reader stays in it too and keeps passing the letters on.
+  if (hadFocus && !layer.contains(document.activeElement)) layer.focus({ preventScroll: true });
 }
 
 function keyOf(/** @type {ChildNode} */ node) {
@@ -170,8 +175,7 @@ function followGameFocus(/** @type {number} */ focused) {
   gameFocus = focused;
   const m = focused ? mirrored.get(Button + ':' + focused) : undefined;
   if (m) m.el.focus({ preventScroll: true });
-  else if (document.activeElement instanceof HTMLElement && layer.contains(document.activeElement))
-    document.activeElement.blur();
+  else if (document.activeElement !== layer && layer.contains(document.activeElement)) layer.focus({ preventScroll: true });
 }
 
 // A text the game says, in the order the frame raised them. A region holds only the last frame's
@@ -210,7 +214,7 @@ layer.addEventListener('click', (e) => {
   const m = buttonOf(e);
   if (!m) return;
   e.preventDefault();
-  if (pointerJustPressed() || m.flags & Disabled) return; // the tap has reached the game already
+  if (isTapsOwnClick(e) || m.flags & Disabled) return; // the tap has reached the game already
   Module._velkaro_press(m.id);
   wake();
 });

@@ -43,13 +43,14 @@ function sendPointer(/** @type {number} */ kind, /** @type {PointerEvent} */ e) 
 }
 
 let releasedAt = -Infinity; // when the last press the game had was lifted (performance.now())
+let lastPointer = NaN; // and which pointer made it
 
 // A press on the canvas, or on the accessible layer over it (accessible.js): the canvas captures
 // the pointer, so its moves and its release come to the canvas wherever they happen.
 export function pressPointer(/** @type {PointerEvent} */ e) {
   startSound();
   if (activePointer !== null) return;
-  activePointer = e.pointerId;
+  activePointer = lastPointer = e.pointerId;
   try {
     canvas.setPointerCapture(e.pointerId);
   } catch (err) {
@@ -60,10 +61,14 @@ export function pressPointer(/** @type {PointerEvent} */ e) {
   e.preventDefault();
 }
 
-// True while the game has a press, and just after it: the click a browser sends after a tap
-// is that same tap, which the game has taken already.
-export function pointerJustPressed() {
-  return activePointer !== null || performance.now() - releasedAt < 500;
+// True for the click a browser sends after a tap the game has taken already: from the same
+// pointer, while it is down or just after it was lifted. A click of no pointer (a screen
+// reader's, a keyboard's: pointerId -1) is not one; where a click names no pointer at all (an
+// older browser's MouseEvent), one right after a release is.
+export function isTapsOwnClick(/** @type {MouseEvent} */ e) {
+  const lately = activePointer !== null || performance.now() - releasedAt < 1000;
+  const id = /** @type {PointerEvent} */ (e).pointerId;
+  return id === undefined ? lately && performance.now() - releasedAt < 500 : lately && id === lastPointer;
 }
 
 canvas.addEventListener('pointerdown', pressPointer);
