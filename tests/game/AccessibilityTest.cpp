@@ -265,6 +265,7 @@ TEST_F(AccessibilityTest, TheSideMenusThemeSwitchSaysWhetherTheDarkThemeIsOn)
     Frame();
     ASSERT_NE(Named("Dark theme"), nullptr);
     EXPECT_EQ(Named("Dark theme")->Checked, 0);
+    EXPECT_THAT(Names(AccessibleRole::Button), Not(Contains(""))) << "the backdrop beside the panel closes it too";
     game.Tap("SceneGamePlay/Sidebar/Panel/ItemTheme");
     Frame();
     EXPECT_EQ(Named("Dark theme")->Checked, 1);

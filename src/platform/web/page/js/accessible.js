@@ -45,8 +45,8 @@ const regions = {
 };
 
 // The layer lies exactly over the canvas (index.html's #game, the safe area); its elements take
-// the pointer (touch exploration finds them) but show nothing: the canvas draws the game, and its
-// own focus ring.
+// the pointer (touch exploration finds them) but show nothing, not even in a forced-colours
+// (high-contrast) mode: the canvas draws the game, and its own focus ring.
 const style = document.createElement('style');
 style.textContent = `
 #layer { position: fixed; left: var(--safe-left); top: var(--safe-top); margin: 0;
@@ -56,7 +56,8 @@ style.textContent = `
   overflow: hidden; pointer-events: none; cursor: default; outline: none; }
 #layer .node { position: absolute; box-sizing: border-box; margin: 0; padding: 0; border: 0;
   background: none; color: transparent; font: 16px sans-serif; white-space: nowrap; overflow: hidden;
-  outline: none; pointer-events: auto; cursor: default; touch-action: none; -webkit-tap-highlight-color: transparent; }
+  outline: none; pointer-events: auto; cursor: default; touch-action: none; -webkit-tap-highlight-color: transparent;
+  forced-color-adjust: none; }
 #layer button.node { cursor: pointer; }
 #layer button.node[aria-disabled="true"] { cursor: default; }
 .said { position: fixed; left: 0; top: 0; width: 1px; height: 1px; overflow: hidden;
