@@ -66,14 +66,20 @@ style.textContent = `
 document.head.appendChild(style);
 
 /**
- * One element a node: its id and role, and what it was last given.
- * @typedef {{ id: number, role: number, name: string, flags: number, box: string, el: HTMLElement }} Mirrored
+ * One element a node: its id and role, what it was last given, and the last nodes it was in.
+ * @typedef {{ id: number, role: number, name: string, flags: number, x: number, y: number, w: number, h: number,
+ *   seen: number, el: HTMLElement }} Mirrored
  */
-/** @type {Map<string, Mirrored>} by role and id (a popup's backdrop may be a button too) */
+/** @type {Map<number, Mirrored>} by role and id (a popup's backdrop may be a button too): keyOf */
 const mirrored = new Map();
-/** @type {WeakMap<Element, Mirrored>} */
+/** @type {WeakMap<Node, Mirrored>} */
 const byElement = new WeakMap();
+let sent = 0; // how many times nodes came, the mark of those in the latest
 let gameFocus = 0; // the node the game's focus was on in the last nodes sent, 0 for none
+
+// Node ids are whole numbers well below 2^50, exact in a double with the role beside them.
+const keyOf = (/** @type {number} */ id, /** @type {number} */ role) => id * 4 + role;
+const placed = (/** @type {number} */ v) => Math.round(v * 100) / 100; // a hundredth of a CSS pixel
 
 function create(/** @type {number} */ id, /** @type {number} */ role) {
   const el = document.createElement(role === Button ? 'button' : 'div');
@@ -85,12 +91,12 @@ function create(/** @type {number} */ id, /** @type {number} */ role) {
     el.className = 'node';
   }
   /** @type {Mirrored} */
-  const m = { id, role, name: '', flags: -1, box: '', el };
+  const m = { id, role, name: '', flags: -1, x: NaN, y: NaN, w: NaN, h: NaN, seen: 0, el };
   byElement.set(el, m);
   return m;
 }
 
-function update(/** @type {Mirrored} */ m, /** @type {string} */ name, /** @type {number} */ flags, /** @type {number[]} */ box) {
+function update(/** @type {Mirrored} */ m, /** @type {string} */ name, /** @type {number} */ flags, /** @type {Float64Array} */ numbers, /** @type {number} */ at) {
   const el = m.el;
   if (m.name !== name) {
     if (m.role === Dialog) el.setAttribute('aria-label', name);
@@ -112,10 +118,9 @@ function update(/** @type {Mirrored} */ m, /** @type {string} */ name, /** @type
     else el.removeAttribute('aria-checked');
   }
   if (m.role === Dialog) return; // its children are placed, not it
-  const placed = box.map((v) => Math.round(v * 100) / 100).join(',');
-  if (m.box === placed) return;
-  m.box = placed;
-  const [x, y, w, h] = box;
+  const x = placed(numbers[at + 3]), y = placed(numbers[at + 4]), w = placed(numbers[at + 5]), h = placed(numbers[at + 6]);
+  if (x === m.x && y === m.y && w === m.w && h === m.h) return;
+  Object.assign(m, { x, y, w, h });
   Object.assign(el.style, { left: x + 'px', top: y + 'px', width: w + 'px', height: h + 'px' });
 }
 
@@ -123,14 +128,29 @@ function update(/** @type {Mirrored} */ m, /** @type {string} */ name, /** @type
 export function mirrorNodes(/** @type {Float64Array} */ numbers, /** @type {string} */ names) {
   const count = numbers.length / Numbers;
   const lines = names.split('\n');
-  const keys = new Set();
-  for (let i = 0; i < count; i++) keys.add(numbers[i * Numbers + 1] + ':' + numbers[i * Numbers]);
-  /** @type {Map<Element, ChildNode | null>} where the next child of each parent belongs */
+  const mark = ++sent;
+  /** @type {Mirrored[]} */
+  const nodes = [];
+  for (let i = 0; i < count; i++) {
+    const id = numbers[i * Numbers], role = numbers[i * Numbers + 1];
+    let m = mirrored.get(keyOf(id, role));
+    if (!m) {
+      m = create(id, role);
+      mirrored.set(keyOf(id, role), m);
+    }
+    m.seen = mark;
+    nodes.push(m);
+  }
+  const staying = (/** @type {ChildNode | null} */ node) => {
+    const m = node ? byElement.get(node) : undefined;
+    return !!m && m.seen === mark;
+  };
+  /** @type {Map<Node, ChildNode | null>} where the next child of each parent belongs */
   const cursors = new Map();
   const cursorOf = (/** @type {HTMLElement} */ parent) => {
     let at = cursors.has(parent) ? cursors.get(parent) || null : parent.firstChild;
     // What is about to go is skipped, so what stays is never moved for its sake.
-    while (at && !keys.has(keyOf(at))) at = at.nextSibling;
+    while (at && !staying(at)) at = at.nextSibling;
     return at;
   };
   const active = document.activeElement;
@@ -138,24 +158,17 @@ export function mirrorNodes(/** @type {Float64Array} */ numbers, /** @type {stri
   let parent = layer;
   let focused = 0;
   for (let i = 0; i < count; i++) {
-    const at = i * Numbers;
-    const id = numbers[at], role = numbers[at + 1], flags = numbers[at + 2];
-    const key = role + ':' + id;
-    let m = mirrored.get(key);
-    if (!m) {
-      m = create(id, role);
-      mirrored.set(key, m);
-    }
-    update(m, lines[i] || '', flags, [numbers[at + 3], numbers[at + 4], numbers[at + 5], numbers[at + 6]]);
-    if (role === Dialog) parent = layer; // a popup is on the layer itself; what follows is in it
+    const m = nodes[i], flags = numbers[i * Numbers + 2];
+    update(m, lines[i] || '', flags, numbers, i * Numbers);
+    if (m.role === Dialog) parent = layer; // a popup is on the layer itself; what follows is in it
     const next = cursorOf(parent);
     if (next !== m.el) parent.insertBefore(m.el, next);
     cursors.set(parent, m.el.nextSibling);
-    if (role === Dialog) parent = m.el;
-    if (flags & Focused) focused = id;
+    if (m.role === Dialog) parent = m.el;
+    if (flags & Focused) focused = m.id;
   }
   for (const [key, m] of mirrored)
-    if (!keys.has(key)) {
+    if (m.seen !== mark) {
       m.el.remove();
       mirrored.delete(key);
     }
@@ -165,16 +178,11 @@ export function mirrorNodes(/** @type {Float64Array} */ numbers, /** @type {stri
   if (hadFocus && !layer.contains(document.activeElement)) layer.focus({ preventScroll: true });
 }
 
-function keyOf(/** @type {ChildNode} */ node) {
-  const m = node instanceof Element ? byElement.get(node) : undefined;
-  return m ? m.role + ':' + m.id : '';
-}
-
 // The game's focus moved (Tab, a popup took it away): the DOM focus goes with it.
 function followGameFocus(/** @type {number} */ focused) {
   if (focused === gameFocus) return;
   gameFocus = focused;
-  const m = focused ? mirrored.get(Button + ':' + focused) : undefined;
+  const m = focused ? mirrored.get(keyOf(focused, Button)) : undefined;
   if (m) m.el.focus({ preventScroll: true });
   else if (document.activeElement !== layer && layer.contains(document.activeElement)) layer.focus({ preventScroll: true });
 }
