@@ -317,8 +317,13 @@ test('Tab moves the game focus and the page focus together, a screen reader movi
   await h.started(game);
   await untilAx(page, (n) => has(n, 'Play', 'button'), 'the menu');
   const focused = async () => (await axTree(page)).filter((n) => n.focused).map((n) => n.name);
-  await page.keyboard.press('Tab');
-  await untilAx(page, (n) => n.some((x) => x.focused && x.name === 'Sound'), 'the focus on Sound');
+  // Tab walks the menu's buttons in the layer's order, which is the game's own.
+  const order = (await axTree(page)).filter((n) => (n.role === 'button' || n.role === 'switch') && !n.disabled).map((n) => n.name);
+  assert.ok(order.length >= 10, order.join(', '));
+  for (const name of [...order, order[0]]) {
+    await page.keyboard.press('Tab');
+    await untilAx(page, (n) => n.some((x) => x.focused && x.name === name), 'the focus on ' + name);
+  }
   await page.keyboard.press('Tab');
   await untilAx(page, (n) => n.some((x) => x.focused && x.name === 'Dark theme'), 'the focus on Dark theme');
   await page.keyboard.down('Shift');
