@@ -358,6 +358,23 @@ test('Tab moves the game focus and the page focus together, a screen reader movi
   await game.context.close();
 });
 
+test('with a screen reader on a button the game ignores, Enter presses no other button it was on before', async () => {
+  const game = await onLevel(1);
+  const page = game.page;
+  await page.keyboard.type(h.answerOf(1).toLowerCase(), { delay: 40 });
+  await untilAx(page, (n) => has(n, 'Next level', 'button'), 'the next-level button');
+  await (await button(page, 'Menu')).focus(); // the game's focus on Menu
+  await (await button(page, 'Clue, 5 coins')).focus(); // then the reader on an assist the answered level ignores
+  const nodes = await untilAx(page, (n) => n.some((x) => x.focused && x.name === 'Clue, 5 coins'), 'the focus on the clue');
+  assert.ok(has(nodes, 'Clue, 5 coins', 'button').disabled);
+  await h.settle(game);
+  assert.ok((await axTree(page)).some((x) => x.focused && x.name === 'Clue, 5 coins'), 'the focus stays on what the reader is on');
+  await page.keyboard.press('Enter'); // with no button of its own in focus, the game's main one
+  await text(page, 'Level 2');
+  assert.ok(!has(await axTree(page), 'Velkaro', 'dialog'), 'the side menu did not open');
+  await game.context.close();
+});
+
 test('a still screen leaves the layer alone: no DOM change and no animation frame until something changes, then only what changed', async () => {
   const game = await openListening({ storage: { 'velkaro.selectedLanguage': '1' } });
   const page = game.page;

@@ -88,7 +88,10 @@ void AccessibleLayer::Press(Engine& engine, uint64_t id)
 void AccessibleLayer::Focus(Engine& engine, uint64_t id)
 {
     engine.MainThread().Post([&engine, id] {
-        if (Button* button = Reachable(engine, id)) engine.SetFocusedButton(button);
+        if (id == 0)
+            engine.SetFocusedButton(nullptr);
+        else if (Button* button = Reachable(engine, id))
+            engine.SetFocusedButton(button);
     });
 }
 

@@ -34,8 +34,9 @@ public:
     void Publish(const Letterbox& box, double devicePixelRatio);
 
     // The page's requests, run in `engine`'s next frame (the main-thread queue). Press runs the
-    // button's operation as a tap on it would; Focus moves the keyboard focus to it. A node that
-    // is no button a tap could reach now (gone, disabled, beneath a popup) is ignored.
+    // button's operation as a tap on it would; Focus moves the keyboard focus to it, and id 0
+    // takes the focus away. A node that is no button a tap could reach now (gone, disabled,
+    // beneath a popup) is ignored.
     static void Press(Engine& engine, uint64_t id);
     static void Focus(Engine& engine, uint64_t id);
 

@@ -177,8 +177,8 @@ EMSCRIPTEN_KEEPALIVE void velkaro_key(int down, int code)
 }
 
 // What a player did on the page's accessible layer (AccessibleLayer.h), for node `id` (its
-// AccessibleNode::Id): a screen reader activated its button, or moved the focus onto it. Taken
-// in the next frame, which the page asks for.
+// AccessibleNode::Id): a screen reader activated its button, or moved the focus onto it (0: onto
+// nothing the game can focus). Taken in the next frame, which the page asks for.
 EMSCRIPTEN_KEEPALIVE void velkaro_press(double id)
 {
     if (engine::Running* r = Current(); r && id > 0)
@@ -187,7 +187,7 @@ EMSCRIPTEN_KEEPALIVE void velkaro_press(double id)
 
 EMSCRIPTEN_KEEPALIVE void velkaro_focus(double id)
 {
-    if (engine::Running* r = Current(); r && id > 0)
+    if (engine::Running* r = Current(); r && id >= 0)
         engine::AccessibleLayer::Focus(*r->Game, static_cast<uint64_t>(id));
 }
 

@@ -178,13 +178,14 @@ export function mirrorNodes(/** @type {Float64Array} */ numbers, /** @type {stri
   if (hadFocus && !layer.contains(document.activeElement)) layer.focus({ preventScroll: true });
 }
 
-// The game's focus moved (Tab, a popup took it away): the DOM focus goes with it.
+// The game's focus moved (Tab): the DOM focus goes with it. When the game lets go of it (the
+// button stopped working, a popup covers it), the DOM focus stays where it is while its element
+// does (a screen reader then says it is unavailable), and goes to the layer with the element.
 function followGameFocus(/** @type {number} */ focused) {
   if (focused === gameFocus) return;
   gameFocus = focused;
   const m = focused ? mirrored.get(keyOf(focused, Button)) : undefined;
   if (m) m.el.focus({ preventScroll: true });
-  else if (document.activeElement !== layer && layer.contains(document.activeElement)) layer.focus({ preventScroll: true });
 }
 
 // A text the game says, in the order the frame raised them. A region holds only the last frame's
@@ -223,14 +224,21 @@ layer.addEventListener('click', (e) => {
   const m = buttonOf(e);
   if (!m) return;
   e.preventDefault();
-  if (isTapsOwnClick(e) || m.flags & Disabled) return; // the tap has reached the game already
+  if (isTapsOwnClick(e)) return; // the tap has reached the game already
+  if (m.flags & Disabled) return; // as the game ignores a tap on it
   Module._velkaro_press(m.id);
   wake();
 });
+// A screen reader moved the focus onto a button: the game's focus follows, so that Enter presses
+// what is being read. On one the game ignores, the game lets go of its focus instead (Enter then
+// does what it does with none: the screen's main button), rather than keep it on another button.
 layer.addEventListener('focusin', (e) => {
   const m = buttonOf(e);
-  if (!m || m.id === gameFocus) return;
-  Module._velkaro_focus(m.id);
+  if (!m) return;
+  const wanted = m.flags & Disabled ? 0 : m.id;
+  if (wanted === gameFocus) return;
+  gameFocus = wanted;
+  Module._velkaro_focus(wanted);
   wake();
 });
 
