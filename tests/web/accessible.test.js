@@ -6,6 +6,9 @@
 // buttons found by their accessible names, pressed with Enter or activated as a screen reader
 // activates them (a click with no press before it), letters typed on a keyboard; no pixels and
 // no probe.
+//
+// Sections: what a screen reader has | the new player's path | the layer over the canvas |
+// what the system asks for
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
