@@ -6,8 +6,9 @@
 //  - a button is a <button> named by its meaning, aria-disabled while the game ignores it, a
 //    switch (role "switch", aria-checked) where it is one (the sound);
 //  - a text is a <div> with its text (the level, the letters, the answer so far, the balance);
-//  - a popup is a role "dialog" (aria-modal) holding everything listed after it; what it covers
-//    is not listed at all.
+//  - a popup is a role "dialog" holding everything listed after it; what it covers is not listed
+//    at all, so it needs no aria-modal (which would shut out the page's own text field,
+//    text-field.js, that the game lays over a popup's field).
 // The elements come in the game's own order, which is its focus order.
 //
 // Mirroring: the module sends the nodes only when they changed (a still screen sends nothing and
@@ -86,7 +87,6 @@ function create(/** @type {number} */ id, /** @type {number} */ role) {
   if (role === Button) /** @type {HTMLButtonElement} */ (el).type = 'button';
   if (role === Dialog) {
     el.setAttribute('role', 'dialog');
-    el.setAttribute('aria-modal', 'true');
   } else {
     el.className = 'node';
   }
