@@ -40,10 +40,10 @@ async function openListening(options = {}) {
 
 // Chromium's accessibility tree, flattened in its order: { role, name, disabled, focused, checked, depth }.
 async function axTree(page) {
-  const root = await page.accessibility.snapshot();
+  const root = await page.accessibility.snapshot({ interestingOnly: false }); // a dialog holds no text of its own
   const out = [];
   const walk = (n, depth) => {
-    out.push({ role: n.role, name: n.name, disabled: !!n.disabled, focused: !!n.focused, checked: n.checked, depth });
+    out.push({ role: n.role, name: n.name || '', disabled: !!n.disabled, focused: !!n.focused, checked: n.checked, depth });
     for (const c of n.children || []) walk(c, depth + 1);
   };
   if (root) walk(root, 0);
