@@ -9,6 +9,8 @@
 //    worker's cache), each unthrottled and with DevTools' "Fast 3G" network and 4x CPU slowdown;
 //  - animation frames requested over 10 s of a still menu (target 0), and the timer wake-ups
 //    that ran a frame meanwhile;
+//  - the same on the menu with a gift waiting (its star turns), in full motion and with the
+//    system asking for less (prefers-reduced-motion: reduce; target at most 10);
 //  - drawn frame time (the whole frame: step, walk and paint) while a level is played; the
 //    players' page has no probe to find the keys with, so this one plays the web tests' build
 //    (build-web-tests/, the same module with the probe beside it).
@@ -144,6 +146,22 @@ async function stillMenu(browser, site) {
   return { animationFrames: after.raf - before.raf, framesRun: after.run - before.run };
 }
 
+// The menu with a gift waiting (its period began long ago), the system asking for `motion`.
+async function giftMenu(browser, site, motion) {
+  const game = await h.open(browser, site, {
+    storage: { 'velkaro.lastGiftTime': '"01-01-2020 00:00:00"', 'velkaro.selectedLanguage': '1' },
+    media: [{ name: 'prefers-reduced-motion', value: motion }],
+  });
+  await h.started(game);
+  await sleep(8000); // the gift clock (5 s) and the menu's indicator (2 s) have seen the gift
+  const read = () => game.page.evaluate(() => ({ raf: window.velkaroStats.animationFramesRequested, run: window.velkaroStats.framesRun }));
+  const before = await read();
+  await sleep(10000);
+  const after = await read();
+  await game.context.close();
+  return { animationFrames: after.raf - before.raf, framesRun: after.run - before.run };
+}
+
 async function playedLevel(browser, site) {
   const game = await h.open(browser, site, {
     storage: { 'velkaro.currentLevel': '12', 'velkaro.coins': '30', 'velkaro.selectedLanguage': '1' },
@@ -187,6 +205,10 @@ const ms = (values) => 'median ' + pct(values, 50).toFixed(0) + ' ms, worst ' + 
     if (process.env.VELKARO_BENCH_START_ONLY) return;
     const still = await stillMenu(browser, site);
     console.log('Still menu, 10 s: ' + still.animationFrames + ' animation frames requested, ' + still.framesRun + ' frames run by timers');
+    for (const motion of ['no-preference', 'reduce']) {
+      const gift = await giftMenu(browser, site, motion);
+      console.log('Gift-ready menu, 10 s, prefers-reduced-motion: ' + motion + ': ' + gift.animationFrames + ' animation frames requested, ' + gift.framesRun + ' frames run');
+    }
     testSite = await serve(TestFolder);
     const frames = [];
     for (let i = 0; i < Math.max(1, runs); i++) frames.push(...(await playedLevel(browser, testSite)));

@@ -163,6 +163,7 @@ std::optional<LevelFinish::How> GamePlayHandler::FinishedInAnEarlierRun() const
 void GamePlayHandler::ShowFinishedAgain(LevelFinish::How how)
 {
     isLevelFinished = true;
+    SetEntryInteractable(false);
     if (how == LevelFinish::How::Solved) return ShowSolved();
     for (size_t pos = 0; pos < listAnswerKeys.size(); ++pos) {
         velkaro::AnswerKey& key = listAnswerKeys[pos];
@@ -221,6 +222,7 @@ void GamePlayHandler::CleanUpAndInit()
     answerKeyOverallIndex = 0;
     wasSolveUsed = false;
     isLevelFinished = false;
+    SetEntryInteractable(true);
     isRewardWaiting = false;
     showApproxToast = true;
     isHintTaken = false;
@@ -292,6 +294,17 @@ void GamePlayHandler::ToggleKeyboardVisibility(bool show)
 {
     if (!KeyboardArea) return;
     for (const auto& child : KeyboardArea->Children()) child->SetActive(show);
+}
+
+// The assists' buttons and the slots (the keys are hidden on a finished level, or under its reward
+// popup). The slots of a new level are made interactable.
+void GamePlayHandler::SetEntryInteractable(bool interactable)
+{
+    if (AssistBar)
+        for (const auto& child : AssistBar->Children())
+            if (auto* button = child->Get<engine::Button>()) button->Interactable = interactable;
+    for (Node* slot : listObjectAnswerKeys)
+        if (auto* button = slot->Get<engine::Button>()) button->Interactable = interactable;
 }
 
 void GamePlayHandler::AnimateButtons()
@@ -385,6 +398,7 @@ void GamePlayHandler::ValidateAnswer()
     const int current = Globals::CurrentLevel();
     if (IsAnsweredRight(correct)) {
         isLevelFinished = true;
+        SetEntryInteractable(false);
         SetActive(TopToast, false);
         // Wider than int: a stored bonus level near INT_MAX must not wrap round.
         const bool milestone = current >= int64_t{Globals::BonusGivenOnLevel()} + MilestonePeriod ||
@@ -665,6 +679,7 @@ void GamePlayHandler::Solve()
 {
     if (isLevelFinished) return;
     isLevelFinished = true;
+    SetEntryInteractable(false);
     SetActive(TopToast, false);
     SendLevelCompleteEvent(true, false);
     Globals::SetLevelFinished(LevelFinish{Globals::CurrentLevel(), LevelFinish::How::Solved}.Format());

@@ -11,10 +11,11 @@
 //
 // A level that is answered or solved is finished until the next one is laid out: answer entry
 // (keys, slot taps) and the assists do nothing and charge nothing, so its bonus, its milestone
-// and its level-complete report each happen once. That lasts across a restart: the finish is stored
-// (Globals::LevelFinished) in the save that holds what it paid, and a level laid out again on a
-// stored finish is shown finished. The answer is also taken in the word's other
-// spelling (CENTRE for CENTER) when that uses exactly the letters shown.
+// and its level-complete report each happen once; their buttons are not interactable meanwhile,
+// so a screen reader lists them as unavailable and Tab passes them by. That lasts across a restart: the finish is
+// stored (Globals::LevelFinished) in the save that holds what it paid, and a level laid out again on a stored finish is
+// shown finished. The answer is also taken in the word's other spelling (CENTRE for CENTER) when that uses exactly the
+// letters shown.
 //
 // Sections: wiring · lifecycle · level set-up · answer entry · verdict · moving on · assists
 #pragma once
@@ -76,6 +77,7 @@ public:
     engine::SoundClip SndWrongAnswer;
     engine::Node* Sidebar = nullptr;
     engine::Node* TopToast = nullptr;
+    engine::Node* AssistBar = nullptr;  // the assists' buttons, ignored (not interactable) on a finished level
 
     // ===== operations bound to controls ====================================================
     void ShowNextQuestion();                   // lays out level CurrentLevel, or shows the ending
@@ -133,6 +135,7 @@ private:
     void CreateAnswerKey(char c, int pos, int x, int y);
     int GetInitialXCordinateForRow(int numLetters) const;
     void ToggleKeyboardVisibility(bool show);
+    void SetEntryInteractable(bool interactable);
     void AnimateButtons();
     void ValidateAnswer();
     bool IsAnsweredRight(int correct) const;

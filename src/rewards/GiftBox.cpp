@@ -24,6 +24,7 @@ engine::Routine GiftBox::CheckGiftReady()
         Show(GiftReady, ready);
         Show(RotatingStar, ready);
         Show(GiftBoxUnopened, !ready);
+        if (auto* accessible = GetNode().Get<engine::Accessible>()) accessible->Suffix = ready ? ReadySuffix : "";
         co_await engine::WaitSeconds(CheckPeriodSeconds);
     }
 }

@@ -1,6 +1,7 @@
 // GiftBox: the gift-ready indicator on the menu's gift button. While the button is active it
 // shows, every 2 s, whether a gift waits (Globals::IsGiftAvailableNow, raised by the gift clock):
-// the open box and its star when one does, the closed box when none does.
+// the open box and its star when one does, the closed box when none does; a screen reader hears
+// it in the button's name ("Daily gift, ready to open", through an Accessible on its node).
 //
 // It also carries the phone's back-button rule of the menu: while its node is active, holding
 // Escape down quits the game. Other screens act on Escape's release (KeyboardNavigation.h in
@@ -20,6 +21,7 @@ public:
     engine::Node* RotatingStar = nullptr;     // shown while a gift waits
 
     static constexpr double CheckPeriodSeconds = 2.0;
+    static constexpr const char* ReadySuffix = ", ready to open";
 
 protected:
     void OnActivate() override;

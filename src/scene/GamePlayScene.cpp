@@ -288,6 +288,7 @@ Node& BuildSidebar(Node& screen, SidebarMenu& menu, SceneContext& c)
 
     Node& dim = Backdrop(sidebar, "Backdrop");
     OnTap(dim, [&menu] { menu.HideSidebar(); });
+    dim.Add<engine::Accessible>("Close the menu");  // a tap beside the panel
     Node& panel = Add(sidebar, "Panel", anchor::Left, 0, 0, 720, 1920);
     Panel(panel, style::Paper, 0);
     Node& logo = Add(panel, "Logo", anchor::Top, 0, -96, 640, 192);
@@ -476,6 +477,7 @@ Node& BuildGamePlayScreen(Node& world, Node& allLevelsCompleted, SceneContext& c
     gameplay.BtnReveal = &btnReveal;
     gameplay.BtnRevealRedCircle = &badge;
     gameplay.BtnSolve = &btnSolve;
+    gameplay.AssistBar = &bar;
 
     // After a solved level: the cross-promotion banner, or the bonus on every fifth level.
     gameplay.SelfAd = &BuildSelfAdBanner(screen);

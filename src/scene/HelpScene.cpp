@@ -41,7 +41,8 @@ void Helper(Node& card, const char* name, float y, const char* icon, std::string
             std::string cost)
 {
     Node& row = Add(card, name, anchor::Top, 0, y, 860, 150);
-    row.Add<engine::Accessible>().Suffix = " coins";  // "Clue, Shows a hint about the word., 5 coins"
+    // "Clue, Shows a hint about the word., 5 coins"; "..., 1 coin"
+    row.Add<engine::Accessible>().Suffix = cost == "1" ? " coin" : " coins";
     Node& button = Add(row, "Icon", anchor::Left, 0, 0, 124, 124);
     Panel(button, style::Secondary, 34);
     Picture(AddFill(button, "Glyph", 26), icon);

@@ -25,6 +25,7 @@ Node& Choice(Node& screen, const char* name, float x, std::string title, const c
     Node& pick = Add(card, "Pick", anchor::Bottom, 0, 36, 360, 96);
     Panel(pick, style::Accent, 48);
     Label(AddFill(pick, "Text"), "Choose", style::BodySize, style::OnDark, true);
+    pick.Add<engine::Accessible>().Hidden = true;  // read "American, color, center, honor": the card is the choice
     return card;
 }
 

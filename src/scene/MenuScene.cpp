@@ -92,6 +92,7 @@ Node& BuildMenuScreen(Node& world, SceneContext& c)
     Node& ready = Add(gift, "GiftReady", anchor::Top, 0, -34, 132, 132);
     Picture(ready, assets::PictureGiftOpen);
     ready.SetActive(false);
+    gift.Add<engine::Accessible>();  // "Daily gift", and ", ready to open" while a gift waits
     auto& indicator = gift.Add<GiftBox>();
     indicator.GiftReady = &ready;
     indicator.GiftBoxUnopened = gift.FindChild("GiftBoxUnopened");

@@ -166,8 +166,8 @@ Node& CoinCounter(Node& parent, std::string name, Vec2 at, float x, float y, std
                                  "Idle"}};
     animator.EntryState = "Idle";
     Node& count = Add(pill, "Count", anchor::Left, 96, 0, button ? width - 96 - PlusInset - PlusSize - 8 : 140, 90);
-    // Read "30 coins"; as a button, "30 coins, get more".
-    pill.Add<engine::Accessible>().Suffix = button ? " coins, get more" : " coins";
+    // Read "30 coins"; as a button, "30 coins, open the shop".
+    pill.Add<engine::Accessible>().Suffix = button ? " coins, open the shop" : " coins";
     auto& counter = pill.Add<ShowTotalCoins>();
     counter.TextComponent = &Label(count, "", style::ButtonTextSize, style::Ink, true);
     counter.CoinImage = &coin;

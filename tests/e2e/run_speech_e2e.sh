@@ -83,7 +83,7 @@ check "Tab reaches Play" heard "Play, button"
 keys Return
 check "the spelling choice's first button" true
 keys Tab Tab
-check "the American card is said with its words" heard "American, color, center, honor, Choose, button"
+check "the American card is said with its words" heard "American, color, center, honor, button"
 keys Return
 check "the tutorial's button, by Enter" true
 keys Return Return

@@ -76,7 +76,7 @@ TEST_F(AccessibilityTest, EveryButtonOfALevelIsNamedByWhatItDoesAndTheLevelIsTex
     EXPECT_THAT(buttons, Not(Contains(""))) << "no button goes unnamed";
     const std::vector<std::string> texts = Names(AccessibleRole::Text);
     EXPECT_THAT(texts, Contains("Level 3"));
-    EXPECT_THAT(buttons, Contains("30 coins, get more")) << "the balance, which leads to the shop";
+    EXPECT_THAT(buttons, Contains("30 coins, open the shop")) << "the balance, which leads to the shop";
     EXPECT_THAT(texts, Contains("Your answer: blank, blank, blank, blank, blank"));
     EXPECT_THAT(texts, Contains("Letters: " + announce::Spelled(Shown())));
     EXPECT_THAT(texts, Not(Contains(HasSubstr("Clue: ")))) << "the clue is not bought";
@@ -135,6 +135,67 @@ TEST_F(AccessibilityTest, APlayersLevelIsToldAsItGoesTypedLettersVerdictsAClueAn
     EXPECT_NE(Named("Well done!"), nullptr);
 }
 
+// A finished level ignores its assists, its slots and its keys until the next one: a screen reader
+// must not offer them as if they worked, and the next level offers them again.
+enum class Finish { Answered, Solved, AnsweredBeforeARestart };
+
+class FinishedLevelAccessibility : public AccessibilityTest, public ::testing::WithParamInterface<Finish> {};
+
+TEST_P(FinishedLevelAccessibility, ListsWhatTheGameIgnoresAsUnavailable)
+{
+    game.Settings().SetInt("coins", 30);
+    LaunchAt(2);
+    if (GetParam() == Finish::Solved) {
+        game.Tap("SceneGamePlay/AssistBar/BtnSolve");
+        game.Tap("SceneGamePlay/Popup/Card/BtnYes");
+    } else {
+        Type(Answer());
+    }
+    if (GetParam() == Finish::AnsweredBeforeARestart) {
+        game.Restart();
+        game.Step();
+        game.Tap("SceneMenu/BtnPlay");
+        game.StepFrames(3);
+    }
+    ASSERT_TRUE(Controller().IsLevelFinished());
+    game.StepSeconds(1.0);  // the popup's close and the slots' flash are over
+    Frame();
+
+    const auto assist = [](const AccessibleNode& n) {
+        for (const char* what : {"Clue, ", "Reveal a letter, ", "Shuffle, ", "Skip the level, ", "Solve the word, "})
+            if (n.Name.rfind(what, 0) == 0) return true;
+        return false;
+    };
+    const auto slot = [](const AccessibleNode& n) { return n.Name.size() == 1 || n.Name == "blank"; };
+    int assists = 0, slots = 0;
+    for (const AccessibleNode& n : tree.Frame().Nodes) {
+        if (n.Role != AccessibleRole::Button) continue;
+        if (assist(n) || slot(n)) {
+            (assist(n) ? assists : slots) += 1;
+            EXPECT_TRUE(n.Disabled) << n.Name << " is ignored on a finished level";
+        }
+        EXPECT_FALSE(n.Name.rfind("Letter ", 0) == 0 && !n.Disabled) << n.Name << ": the keys are put away";
+    }
+    EXPECT_EQ(assists, 5);
+    EXPECT_EQ(slots, static_cast<int>(Answer().size()));
+    ASSERT_NE(Named("Next level"), nullptr);
+    EXPECT_FALSE(Named("Next level")->Disabled);
+
+    game.TypeKey(engine::Key::Return);  // on to level 3
+    game.StepFrames(3);
+    Frame();
+    ASSERT_FALSE(Controller().IsLevelFinished());
+    for (const AccessibleNode& n : tree.Frame().Nodes) {
+        if (n.Role == AccessibleRole::Button && (assist(n) || slot(n) || n.Name.rfind("Letter ", 0) == 0)) {
+            EXPECT_FALSE(n.Disabled) << n.Name << " works again on the next level";
+        }
+    }
+    EXPECT_NE(Named("Letter Q"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gameplay, FinishedLevelAccessibility,
+                         ::testing::Values(Finish::Answered, Finish::Solved, Finish::AnsweredBeforeARestart));
+
 TEST_F(AccessibilityTest, APopupIsSaidAtOnceWithItsChoicesAndHidesTheLevelBeneathIt)
 {
     LaunchAt(2);
@@ -183,6 +244,19 @@ TEST_F(AccessibilityTest, TheSoundSwitchesSayWhetherSoundIsOn)
     EXPECT_EQ(Named("Sound")->Checked, 0);
 }
 
+TEST_F(AccessibilityTest, TheGiftButtonSaysWhetherAGiftWaits)
+{
+    game.Settings().SetString("lastGiftTime", "05-03-2026 06:07:09");  // the period ended at 14:07:09
+    game.Settings().SetInt("selectedLanguage", 1);
+    game.Launch();
+    Frame();
+    EXPECT_NE(Named("Daily gift"), nullptr) << "before the gift clock's first check";
+    game.StepSeconds(8.0);  // the gift clock (5 s) and the menu's indicator (2 s) have seen it
+    Frame();
+    EXPECT_NE(Named("Daily gift, ready to open"), nullptr);
+    EXPECT_EQ(Named("Daily gift"), nullptr);
+}
+
 TEST_F(AccessibilityTest, TheSideMenusThemeSwitchSaysWhetherTheDarkThemeIsOn)
 {
     LaunchAt(1);
@@ -191,6 +265,7 @@ TEST_F(AccessibilityTest, TheSideMenusThemeSwitchSaysWhetherTheDarkThemeIsOn)
     Frame();
     ASSERT_NE(Named("Dark theme"), nullptr);
     EXPECT_EQ(Named("Dark theme")->Checked, 0);
+    EXPECT_THAT(Names(AccessibleRole::Button), Not(Contains(""))) << "the backdrop beside the panel closes it too";
     game.Tap("SceneGamePlay/Sidebar/Panel/ItemTheme");
     Frame();
     EXPECT_EQ(Named("Dark theme")->Checked, 1);

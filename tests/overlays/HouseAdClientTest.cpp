@@ -3,6 +3,7 @@
 // every event through the main-thread queue in order, and nothing after an ad is destroyed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/overlays/HouseAdClient.h"
+#include "platform/render/AccessibleTree.h"
 
 namespace {
 
@@ -251,6 +253,35 @@ TEST_F(HouseAdTest, TheCardCountsDownAndTheRewardComesOnlyAtTheEndThenClosed)
     runner_.Step();
     EXPECT_EQ(events, (std::vector<std::string>{"earned", "closed"}));
     EXPECT_FALSE(offMainThread);
+}
+
+// A player who cannot see the card hears what it is, finds its close button by name, and is told
+// when the reward has come (the Continue button with it).
+TEST_F(HouseAdTest, TheCardIsADialogWithANamedCloseAndSaysWhenTheRewardIsEarned)
+{
+    LoadAndWait();
+    ad->Show();
+    runner_.Step();
+    AccessibleTree tree;
+    const AccessibleFrame& shown = tree.Build(engine_);
+    ASSERT_FALSE(shown.Nodes.empty());
+    EXPECT_EQ(shown.Nodes.front().Role, AccessibleRole::Dialog);
+    EXPECT_EQ(shown.Nodes.front().Name, "Sponsored");
+    const auto close = std::find_if(shown.Nodes.begin(), shown.Nodes.end(), [&](const AccessibleNode& n) {
+        return n.Id == Card()->Find("Panel/BtnClose")->Id();
+    });
+    ASSERT_NE(close, shown.Nodes.end());
+    EXPECT_EQ(close->Role, AccessibleRole::Button);
+    EXPECT_EQ(close->Name, "Close");
+
+    runner_.StepSeconds(5.2);
+    runner_.Step();
+    const AccessibleFrame& earned = tree.Build(engine_);
+    EXPECT_NE(std::find(earned.Announcements.begin(), earned.Announcements.end(), Announcement{"Reward earned"}),
+              earned.Announcements.end());
+    EXPECT_TRUE(std::any_of(earned.Nodes.begin(), earned.Nodes.end(), [](const AccessibleNode& n) {
+        return n.Role == AccessibleRole::Button && n.Name == "Continue";
+    }));
 }
 
 TEST_F(HouseAdTest, ClosingEarlyEarnsNothing)

@@ -159,11 +159,12 @@ function holdTimers(shortest) {
 // its scripts, at every load; `wrap` (a function, given the page's interface to the module and
 // `wrapArgs`, see wrapInterface) replaces calls the module makes into the page; with
 // `holdTimersFrom` (ms), the page's timers that long or longer are held (see holdTimers);
-// `console` collects every console line as "type: text".
+// `console` collects every console line as "type: text"; `media` (puppeteer's media features,
+// as [{ name: 'prefers-color-scheme', value: 'dark' }]) is what the system asks for from the start.
 async function open(
   browser,
   site,
-  { storage = {}, viewport = Phone, context = null, init = null, initArgs = [], wrap = null, wrapArgs = [], holdTimersFrom = null } = {}
+  { storage = {}, viewport = Phone, context = null, init = null, initArgs = [], wrap = null, wrapArgs = [], holdTimersFrom = null, media = null } = {}
 ) {
   const ctx = context || (await browser.createBrowserContext());
   const page = await ctx.newPage();
@@ -171,6 +172,7 @@ async function open(
   page.on('console', (m) => game.console.push(m.type() + ': ' + m.text()));
   page.on('pageerror', (e) => game.errors.push(e.message));
   await page.setViewport(viewport);
+  if (media) await page.emulateMediaFeatures(media);
   if (init) await page.evaluateOnNewDocument(init, ...initArgs);
   if (wrap) await page.evaluateOnNewDocument(wrapInterface, wrap.toString(), wrapArgs);
   if (holdTimersFrom !== null) await page.evaluateOnNewDocument(holdTimers, holdTimersFrom);

@@ -298,12 +298,12 @@ test('on a phone the game keeps out of the notch, nothing shifts, and a landscap
           resolve({
             shift,
             fields: document.querySelectorAll('input, textarea, select, [contenteditable]:not([contenteditable="false"])').length,
-            focused: focused ? focused.tagName + (focused.isContentEditable ? ' editable' : '') : null,
+            focused: focused ? (focused.id || focused.tagName) + (focused.isContentEditable ? ' editable' : '') : null,
           });
         }, 300);
       })
   );
-  assert.deepEqual(page, { shift: 0, fields: 0, focused: 'CANVAS' });
+  assert.deepEqual(page, { shift: 0, fields: 0, focused: 'layer' }); // the game's accessible layer holds it
   await h.screenshot(game, 'phone-gameplay');
 
   // Landscape, the notch at the side: bars left and right, as on a wide desktop window.

@@ -48,6 +48,7 @@ std::unique_ptr<Node> SponsoredCard::Build(const Content& content, double countd
     AddShape(close, ImageShape::Circle, look.Ink);
     SponsoredCard* self = &card;
     close.Add<Button>([self] { self->Close(); }).IsCancel = true;  // releasing Escape: closed, nothing earned
+    close.Add<Accessible>("Close");                                // only a cross is drawn
     Node& cross = AddNode(close, "Icon", 0.0f, 0.0f, 56.0f, 56.0f);
     cross.Add<Image>(Picture::FromAsset(CloseIcon));
 
@@ -110,6 +111,7 @@ void SponsoredCard::Earn()
 {
     earned = true;
     if (countdownLabel) countdownLabel->Text = "Reward earned";
+    Announce("Reward earned");  // the change a player waits for, said as it shows
     if (footerLabel) footerLabel->GetNode().SetActive(false);
     if (continueButton) continueButton->SetActive(true);
     if (calls.Earned) calls.Earned();

@@ -51,6 +51,10 @@ void vk_text_field_place(double left, double top, double width, double height);
 void vk_text_field_close();
 void vk_notice_schedule(int id, double delaySeconds, const char* title, const char* body);
 void vk_notice_cancel(int id);
+// The accessible layer (AccessibleLayer.h): `count` nodes, AccessibleLayer::NodeNumbers numbers
+// each, and their names one a line; a text to say, polite (0) or assertive (1).
+void vk_accessible_nodes(const double* numbers, int count, const char* names);
+void vk_announce(const char* text, int assertive);
 void vk_quit();
 double vk_now_ms();
 void vk_wake();  // a still page runs a frame soon

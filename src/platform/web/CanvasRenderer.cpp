@@ -11,11 +11,14 @@ void CanvasRenderer::Resize(int pixelsW, int pixelsH)
     fullRedraw_ = true;
 }
 
-bool CanvasRenderer::Draw(Engine& engine)
+bool CanvasRenderer::Draw(Engine& engine, AccessibleTree* accessible)
 {
     ++stats_.Frames;
-    if (box_.PixelsW() <= 0 || box_.PixelsH() <= 0) return false;
-    walk_.Build(engine, box_.CanvasToPixels(), current_);
+    if (box_.PixelsW() <= 0 || box_.PixelsH() <= 0) {
+        if (accessible) accessible->Build(engine);
+        return false;
+    }
+    walk_.Build(engine, box_.CanvasToPixels(), current_, accessible);
     const PixelRect screen{0, 0, box_.PixelsW(), box_.PixelsH()};
     if (fullRedraw_)
         dirty_.assign(1, screen);

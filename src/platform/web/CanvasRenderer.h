@@ -21,7 +21,9 @@ public:
 
     void Resize(int pixelsW, int pixelsH);  // the canvas's size in device pixels
     const Letterbox& Box() const { return box_; }
-    bool Draw(Engine& engine);  // true when it painted something
+    // True when it painted something. With `accessible`, also the frame's accessible tree, from
+    // the same walk (or a walk of its own while there is no canvas to draw on).
+    bool Draw(Engine& engine, AccessibleTree* accessible = nullptr);
     void Invalidate() { fullRedraw_ = true; }
 
     struct Stats {

@@ -8,6 +8,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/web/AccessibleLayer.h"
 #include "platform/web/Browser.h"
 #include "platform/web/CanvasRenderer.h"
 #include "platform/web/KeyQueue.h"
@@ -27,6 +28,7 @@ struct Running {
     std::unique_ptr<WebPlatform> Platform;
     std::unique_ptr<Engine> Game;
     CanvasRenderer Renderer;
+    AccessibleLayer Accessible;  // the page's layer for screen readers, from the renderer's walk
     FrameInput Input;
     KeyQueue Keys;  // what the page sent, a frame's worth at a time
     double LastFrameMs = -1.0;
@@ -74,7 +76,8 @@ double RunFrame(Running& r, double nowMs)
     r.Game->Step(seconds, r.Input);
     r.Input.Clear();
     r.Platform->BrowserField().Sync(r.Renderer.Box(), r.DevicePixelRatio);
-    const bool painted = r.Renderer.Draw(*r.Game);
+    const bool painted = r.Renderer.Draw(*r.Game, &r.Accessible.Tree());
+    r.Accessible.Publish(r.Renderer.Box(), r.DevicePixelRatio);
     if (r.Platform->QuitRequested()) {
         r.Platform->Settings().Save();
         Log::Info("Quit in order");
@@ -171,6 +174,21 @@ EMSCRIPTEN_KEEPALIVE void velkaro_pointer(int kind, double x, double y)
 EMSCRIPTEN_KEEPALIVE void velkaro_key(int down, int code)
 {
     if (engine::Running* r = Current(); r && code > 0) r->Keys.Push({down != 0, code});
+}
+
+// What a player did on the page's accessible layer (AccessibleLayer.h), for node `id` (its
+// AccessibleNode::Id): a screen reader activated its button, or moved the focus onto it (0: onto
+// nothing the game can focus). Taken in the next frame, which the page asks for.
+EMSCRIPTEN_KEEPALIVE void velkaro_press(double id)
+{
+    if (engine::Running* r = Current(); r && id > 0)
+        engine::AccessibleLayer::Press(*r->Game, static_cast<uint64_t>(id));
+}
+
+EMSCRIPTEN_KEEPALIVE void velkaro_focus(double id)
+{
+    if (engine::Running* r = Current(); r && id >= 0)
+        engine::AccessibleLayer::Focus(*r->Game, static_cast<uint64_t>(id));
 }
 
 // ---- page events ---------------------------------------------------------------------------------

@@ -11,6 +11,10 @@
 //    straight from the timer, or no timer when nothing is due; input wakes the page at once. A
 //    frame that paints brings animation frames back.
 //
+// After each frame the page gets what a screen reader should know (AccessibleLayer.h: the
+// accessible nodes when they changed, the announcements) and answers with what the player did
+// on its layer (velkaro_press, velkaro_focus).
+//
 // The page tells the game what the system asks for (velkaro_preferences: reduced motion, a dark
 // theme; Accessibility.h) before it starts it and whenever its media queries change.
 #pragma once

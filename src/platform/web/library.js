@@ -142,6 +142,12 @@ mergeInto(LibraryManager.library, {
   vk_notice_cancel: function (id) {
     Module.velkaro.cancelNotice(id);
   },
+  vk_accessible_nodes: function (numbers, count, names) {
+    Module.velkaro.mirrorNodes(HEAPF64.slice(numbers >> 3, (numbers >> 3) + count * 7), UTF8ToString(names));
+  },
+  vk_announce: function (text, assertive) {
+    Module.velkaro.announce(UTF8ToString(text), !!assertive);
+  },
   vk_quit: function () {
     Module.velkaro.quit();
   },

@@ -12,6 +12,9 @@ interface VelkaroModule {
   _velkaro_frame(nowMs: number): number;
   _velkaro_pointer(kind: number, x: number, y: number): void;
   _velkaro_key(down: number, code: number): void;
+  _velkaro_press(id: number): void;
+  _velkaro_focus(id: number): void;
+  _velkaro_preferences(reducedMotion: number, prefersDark: number): void;
   _velkaro_resize(pixelsW: number, pixelsH: number, devicePixelRatio: number): void;
   _velkaro_repaint(): void;
   _velkaro_save(): void;

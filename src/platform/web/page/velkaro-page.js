@@ -17,6 +17,8 @@
 //   tab-lock.js   one tab at a time
 //   app-shell.js  offline and updates (the service worker)
 //   interface.js  what the module calls (library.js), guarded, and loading the module
+//   accessible.js the layer a screen reader reads over the canvas, and the live regions
+//   preferences.js less motion and the dark theme, as the system asks
 //   messages.js   the page's own card (cannot start, another tab, closed)
 //   stats.js      the page's figures, for bench/ and the tests
 //
@@ -29,11 +31,12 @@
 import { takeWaitingVersion, keepForOffline } from './js/app-shell.js';
 import { canvas, loadFonts, resizeCanvas } from './js/drawing.js';
 import { markStarted, stop, wake } from './js/frames.js';
-import { guardBack } from './js/input.js';
+import { focusGame, guardBack } from './js/input.js';
 import { loadModule } from './js/interface.js';
 import { showMessage } from './js/messages.js';
 import { rearmNotices } from './js/notices.js';
 import { loadPictures } from './js/pictures.js';
+import { followPreferences } from './js/preferences.js';
 import { restoreData } from './js/promotion.js';
 import { stepDone } from './js/stats.js';
 import { takeLock } from './js/tab-lock.js';
@@ -76,6 +79,7 @@ async function start() {
   }
   const dpr = window.devicePixelRatio || 1;
   rearmNotices();
+  followPreferences();
   const started = Module._velkaro_start(canvas.width, canvas.height, dpr) === 1;
   stepDone('built');
   if (!started) {
@@ -88,7 +92,7 @@ async function start() {
   // The safe area can change with no resize of the window (a rotation's insets arrive later).
   if (window.ResizeObserver) new ResizeObserver(resizeCanvas).observe(canvas);
   guardBack();
-  canvas.focus({ preventScroll: true });
+  focusGame();
   wake();
   keepForOffline();
 }

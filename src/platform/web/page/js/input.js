@@ -2,7 +2,8 @@
 // The player's input, handed to the module as it comes (velkaro_pointer, velkaro_key), each
 // waking the page for a frame. The page itself never scrolls, zooms or selects.
 //  - Pointer: one at a time (touch, pen or mouse): the first one down owns the press until it is
-//    lifted; other fingers are ignored. A cancelled press (a system gesture) lifts it far off
+//    lifted; other fingers are ignored. A press on the accessible layer's buttons over the canvas
+//    is the same press (accessible.js hands it here). A cancelled press (a system gesture) lifts it far off
 //    the canvas, so it taps nothing.
 //  - Keys: letters, Backspace, Delete, Enter, Space, Tab, Escape, Shift and the command modifiers,
 //    by the engine's codes; shortcuts with Ctrl, Alt or Meta stay the browser's.
@@ -14,6 +15,16 @@ import { isPlaying, onFrameEnd, wake } from './frames.js';
 import { messageShown } from './messages.js';
 import { startSound } from './sound.js';
 import { typedInField } from './text-field.js';
+
+// The keys' element: the accessible layer (accessible.js), or a button on it, keeps the focus; the
+// canvas is hidden from screen readers and never takes it.
+const layer = /** @type {HTMLElement} */ (document.getElementById('layer'));
+
+// The page's focus on the game, for a press and at start: the layer, unless one of its buttons
+// has it (the game's own focus follows that one).
+export function focusGame() {
+  if (!layer.contains(document.activeElement)) layer.focus({ preventScroll: true });
+}
 
 // ---- pointer -----------------------------------------------------------------------------------
 
@@ -31,30 +42,49 @@ function sendPointer(/** @type {number} */ kind, /** @type {PointerEvent} */ e) 
   wake();
 }
 
-canvas.addEventListener('pointerdown', (e) => {
+let releasedAt = -Infinity; // when the last press the game had was lifted (performance.now())
+let lastPointer = NaN; // and which pointer made it
+
+// A press on the canvas, or on the accessible layer over it (accessible.js): the canvas captures
+// the pointer, so its moves and its release come to the canvas wherever they happen.
+export function pressPointer(/** @type {PointerEvent} */ e) {
   startSound();
   if (activePointer !== null) return;
-  activePointer = e.pointerId;
+  activePointer = lastPointer = e.pointerId;
   try {
     canvas.setPointerCapture(e.pointerId);
   } catch (err) {
     /* a pointer that is already gone */
   }
-  canvas.focus({ preventScroll: true });
+  focusGame();
   sendPointer(Down, e);
   e.preventDefault();
-});
+}
+
+// True for the click a browser sends after a tap the game has taken already: from the same
+// pointer, while it is down or just after it was lifted. A click of no pointer (a screen
+// reader's, a keyboard's: pointerId -1) is not one; where a click names no pointer at all (an
+// older browser's MouseEvent), one right after a release is.
+export function isTapsOwnClick(/** @type {MouseEvent} */ e) {
+  const lately = activePointer !== null || performance.now() - releasedAt < 1000;
+  const id = /** @type {PointerEvent} */ (e).pointerId;
+  return id === undefined ? lately && performance.now() - releasedAt < 500 : lately && id === lastPointer;
+}
+
+canvas.addEventListener('pointerdown', pressPointer);
 canvas.addEventListener('pointermove', (e) => {
   if (e.pointerId === activePointer) sendPointer(Move, e);
 });
 canvas.addEventListener('pointerup', (e) => {
   if (e.pointerId !== activePointer) return;
   activePointer = null;
+  releasedAt = performance.now();
   sendPointer(Up, e);
 });
 canvas.addEventListener('pointercancel', (e) => {
   if (e.pointerId !== activePointer) return;
   activePointer = null;
+  releasedAt = performance.now();
   sendPointer(Cancel, e);
 });
 for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart', 'dblclick'])

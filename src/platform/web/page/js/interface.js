@@ -6,6 +6,7 @@
 // Nothing the page does for the module may throw into it: a JavaScript error would unwind the
 // module's frame half-way and stop the frames for good. Each call is logged and answered with
 // what its failure means (no text size, no picture, not shared) instead.
+import * as accessible from './accessible.js';
 import * as analytics from './analytics.js';
 import * as drawing from './drawing.js';
 import { stop, wake } from './frames.js';
@@ -55,6 +56,8 @@ const calls = {
   freeTexture: drawing.freeTexture,
   pictureSize,
   paint: drawing.paint,
+  mirrorNodes: accessible.mirrorNodes,
+  announce: accessible.announce,
   storageKeys: storage.storageKeys,
   storageGet: storage.storageGet,
   storageSetBatch: storage.storageSetBatch,

@@ -103,7 +103,10 @@ export function closeField() {
   if (!field || field.hidden) return;
   field.hidden = true;
   field.blur();
-  canvas.focus({ preventScroll: true });
+  // Back to the game's keys: its accessible layer holds the focus (the canvas is hidden from
+  // screen readers and takes none).
+  const layer = document.getElementById('layer');
+  if (layer) layer.focus({ preventScroll: true });
 }
 
 // True for a key the field types itself; the game's keys (Enter, Escape, Tab) are not.
