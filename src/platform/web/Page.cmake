@@ -10,13 +10,18 @@
 #    from assets/ on its own);
 #  - fonts/regular.ttf and fonts/bold.ttf with their licence, cut down to the letters the game
 #    can show (Latin-1 and common punctuation) when fonttools' pyftsubset is there: a twentieth
-#    of the bytes a phone fetches on its first visit; else they are copied whole.
-# Files are written only when they change, so that AppShell.cmake's gzip copies stay fresh.
+#    of the bytes a phone fetches on its first visit; else they are copied whole;
+#  - promo/ads.json, an index with no entries, unless one is there already: the game looks for
+#    its cross-promotion in the page's own promo/ folder, and a page deployed without one answers
+#    with an empty list (nothing shown, the next look in four days) instead of a failed request.
+#    A real index put there, or a server that answers for promo/, is left as it is.
+# Files are written only when they change, so that AppShell.cmake's gzip copies stay fresh. WORK
+# is a folder outside the page for what the steps make on the way.
 find_program(ESBUILD esbuild)
 if(NOT ESBUILD)
   message(FATAL_ERROR "The web page's script is bundled by esbuild (Debian package esbuild)")
 endif()
-set(bundled ${OUT}/CMakeFiles/velkaro-page)
+set(bundled ${WORK}/script)
 file(MAKE_DIRECTORY ${bundled})
 execute_process(COMMAND ${ESBUILD} ${PAGE}/velkaro-page.js --bundle --format=esm --target=es2022 --minify
                         --legal-comments=none --sourcemap=linked --log-level=warning
@@ -47,8 +52,8 @@ if(ANALYTICS_URL)
   endif()
   string(REPLACE "<title>" "<meta name=\"velkaro-analytics\" content=\"${ANALYTICS_URL}\">\n<title>" page "${page}")
 endif()
-file(WRITE ${OUT}/CMakeFiles/index.html "${page}")
-configure_file(${OUT}/CMakeFiles/index.html ${OUT}/index.html COPYONLY)
+file(WRITE ${WORK}/index.html "${page}")
+configure_file(${WORK}/index.html ${OUT}/index.html COPYONLY)
 file(REMOVE_RECURSE ${OUT}/assets)
 file(GLOB_RECURSE pictures RELATIVE ${ASSETS} ${ASSETS}/*.svg ${ASSETS}/*.png ${ASSETS}/*.jpg)
 list(SORT pictures)
@@ -96,7 +101,7 @@ foreach(weight regular bold)
   string(TOUPPER ${weight} upper)
   set(source ${FONT_${upper}})
   set(target ${OUT}/fonts/${weight}.ttf)
-  set(made_from ${OUT}/CMakeFiles/page-font-${weight}.txt)  # the font it was made from, outside the page
+  set(made_from ${WORK}/font-${weight}.txt)  # the font it was made from, outside the page
   set(from "")
   if(EXISTS ${made_from})
     file(READ ${made_from} from)
@@ -128,3 +133,7 @@ endforeach()
 foreach(licence IN LISTS licences)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/fonts/${licence} ${OUT}/fonts/${licence} COPYONLY)
 endforeach()
+
+if(NOT EXISTS ${OUT}/promo/ads.json)
+  file(WRITE ${OUT}/promo/ads.json "{\"Items\":[]}\n")
+endif()
