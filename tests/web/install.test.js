@@ -12,7 +12,7 @@ const h = require('./harness');
 
 const PageFolder = h.PageFolder;
 
-const BarColour = [0x18, 0x12, 0x20];
+const PageColour = [0x18, 0x12, 0x20]; // the page's own dark, which no bar shows any more
 
 const shared = h.useBrowser();
 
@@ -320,13 +320,13 @@ test('on a phone the game keeps out of the notch, nothing shifts, and a landscap
   await h.started(game);
   await h.settle(game);
   box = await layout();
-  const shown = box.h * (1080 / 1920); // the width of the game at the height of the canvas
-  assert.ok(near(await pixel(game, 5, box.h / 2), BarColour, 0), 'no bar at the left');
-  assert.ok(near(await pixel(game, box.w - 5, box.h / 2), BarColour, 0), 'no bar at the right');
-  assert.ok(!near(await pixel(game, box.w / 2, box.h / 2), BarColour, 0), 'no game in the middle');
+  // The bars carry the game's own background; the game is as wide as its height allows, centred.
+  const menu = await h.probe(game, 'SceneMenu');
+  assert.ok(Math.abs(menu.width - box.h * (1080 / 1920)) < 1.5, 'the game is not as wide as its height allows: ' + menu.width);
+  assert.ok(Math.abs(menu.x - (box.x + box.w / 2)) < 2, 'the game is not centred: ' + menu.x);
+  for (const x of [5, box.w - 5]) assert.ok(!near(await pixel(game, x, box.h / 2), PageColour, 40), 'a dark bar at ' + x);
   const play = await h.probe(game, 'SceneMenu/BtnPlay');
   assert.ok(Math.abs(play.x - (box.x + box.w / 2)) < 2, 'the game is not centred: ' + play.x);
-  assert.ok(!near(await pixel(game, (box.w - shown) / 2 + 4, box.h / 2), BarColour, 0), 'the game is narrower than its height allows');
   await h.screenshot(game, 'phone-landscape');
   assert.deepEqual(game.errors, []);
   await game.context.close();

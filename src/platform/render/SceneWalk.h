@@ -40,16 +40,18 @@ public:
     // This frame's commands in paint order, canvas units mapped to pixels by `canvasToPixels`.
     // Each command's TextureId is its texture's Id(); Textures() holds them, index for index.
     // With `accessible`, also this frame's accessible tree (Begin, Enter and Leave, End).
+    // `window` is the whole drawable in pixels, which an Image that FillsWindow covers; empty, such
+    // an image is drawn in its rect as any other.
     void Build(Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out,
-               AccessibleTree* accessible = nullptr);
+               AccessibleTree* accessible = nullptr, PixelRect window = {});
     // True when a Build now would make the same commands as the last one, told without walking
     // the tree or making anything: the same nodes are live and active (Engine::TreeRevision),
     // each node the last Build visited has the rect, pose, image, label and dissolve it read
-    // then, and the pressed and focused buttons, the focus ring's colours and the pixel mapping
-    // are as they were. False before the first Build. A still screen's wake costs this, not a
-    // Build (SceneRenderer::Draw). It says nothing of an accessible tree (a button's state is
-    // not watched): a Build that fills one is never skipped for it.
-    bool Unchanged(const Engine& engine, const Affine& canvasToPixels) const;
+    // then, and the pressed and focused buttons, the focus ring's colours, the pixel mapping and
+    // the window are as they were. False before the first Build. A still screen's wake costs
+    // this, not a Build (SceneRenderer::Draw). It says nothing of an accessible tree (a button's
+    // state is not watched): a Build that fills one is never skipped for it.
+    bool Unchanged(const Engine& engine, const Affine& canvasToPixels, PixelRect window = {}) const;
     const std::vector<RasterTexture*>& Textures() const { return textures_; }
     size_t CachedTextures() const { return cache_.size(); }
 
@@ -89,6 +91,7 @@ private:
     RasterBackend& backend_;
     std::vector<DrawCommand>* out_ = nullptr;  // the list being built
     AccessibleTree* accessible_ = nullptr;     // the tree being built alongside, or null
+    PixelRect window_;                         // the build's drawable, for a backdrop
     std::vector<RasterTexture*> textures_;
     uint64_t build_ = 0;
     struct CacheEntry {

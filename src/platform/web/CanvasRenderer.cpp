@@ -18,8 +18,8 @@ bool CanvasRenderer::Draw(Engine& engine, AccessibleTree* accessible)
         if (accessible) accessible->Build(engine);
         return false;
     }
-    walk_.Build(engine, box_.CanvasToPixels(), current_, accessible);
     const PixelRect screen{0, 0, box_.PixelsW(), box_.PixelsH()};
+    walk_.Build(engine, box_.CanvasToPixels(), current_, accessible, screen);
     if (fullRedraw_)
         dirty_.assign(1, screen);
     else
