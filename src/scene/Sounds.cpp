@@ -244,6 +244,19 @@ engine::SoundClip CoinsReceived()
     return Cached(SlotCoinsReceived, BuildCoinsReceived);
 }
 
+bool BuildNext()
+{
+    // In the order of the slots, each by the call that names it.
+    static constexpr engine::SoundClip (*Named[SlotCount])() = {Click,       CoinTick,    LevelCompleted,
+                                                                NearlyRight, WrongAnswer, CoinsReceived};
+    for (size_t slot = 0; slot < SlotCount; ++slot) {
+        if (Cache()[slot]) continue;
+        Named[slot]();
+        return true;
+    }
+    return false;
+}
+
 void ResetCache()
 {
     Cache().fill(nullptr);

@@ -219,6 +219,45 @@ TEST_F(SceneWalkTest, ABackdropCoversTheWholeWindowAndEveryOtherPictureKeepsItsR
     EXPECT_EQ(commands_[0].H, 1920);
 }
 
+TEST_F(SceneWalkTest, AStartSpreadOverFramesMakesATextureAFrameAtLeastAndIsCompleteOnlyWithAll)
+{
+    Add("Panel", 0, 0, 400, 300).Add<Image>().Shape = ImageShape::RoundedRect;
+    Node& picture = Add("Picture", 0, 0, 200, 100);
+    picture.Add<Image>().Sprite = Picture::FromAsset("known.svg");
+    Node& label = Add("Label", 0, 0, 400, 100);
+    TextLabel& text = label.Add<TextLabel>("Play");
+    text.PillColor = Colors::White;  // its pill is a texture of its own
+    const std::vector<DrawCommand> whole = Frame();
+    ASSERT_EQ(whole.size(), 4u);
+
+    SceneWalk sliced(backend_);
+    sliced.SetTextureBudget(1e-9);  // spent at once: one texture a build
+    std::vector<bool> complete;
+    std::vector<size_t> drawn;
+    std::vector<DrawCommand> list;
+    for (int i = 0; i < 6 && (complete.empty() || !complete.back()); ++i) {
+        sliced.Build(engine_, toPixels_, list);
+        complete.push_back(sliced.Complete());
+        drawn.push_back(list.size());
+    }
+    EXPECT_EQ(complete, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(drawn, (std::vector<size_t>{1, 2, 3, 4}));
+    // The complete build draws what an unlimited one does, and nothing was made twice.
+    ASSERT_EQ(list.size(), whole.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].W, whole[i].W);
+        EXPECT_EQ(list[i].H, whole[i].H);
+    }
+    for (const auto& [what, times] : backend_.Made) EXPECT_LE(times, 2) << what << " (one for each walk)";
+    // With the limit lifted a change is made at once.
+    sliced.SetTextureBudget(0.0);
+    text.Text = "Stop";
+    picture.Rect.Size = {400, 200};
+    sliced.Build(engine_, toPixels_, list);
+    EXPECT_TRUE(sliced.Complete());
+    EXPECT_EQ(list.size(), 4u);
+}
+
 }  // namespace
 
 // ---- telling a frame that would draw the same ------------------------------------------------

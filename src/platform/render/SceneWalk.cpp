@@ -125,6 +125,9 @@ void SceneWalk::Build(Engine& engine, const Affine& canvasToPixels, std::vector<
     out_ = &out;
     seenCount_ = 0;
     window_ = window;
+    complete_ = true;
+    madeOne_ = false;
+    if (budget_ > 0.0) began_ = std::chrono::steady_clock::now();
     pressedNode_ = PressedNodeOf(engine);
     focusedNode_ = FocusedNodeOf(engine);
     focusColours_[0] = engine.GetOverlayStyle().Primary;
@@ -293,6 +296,7 @@ void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at, 
                       (!shape || (slot.Tint == image.Tint && slot.Radius == image.CornerRadius &&
                                   slot.OutlineWidth == image.OutlineWidth && slot.OutlineColor == image.OutlineColor));
     if (!same) {
+        if (OutOfTime()) return;
         slot.Valid = true;
         slot.Sprite = image.Sprite;
         slot.Shape = image.Shape;
@@ -413,6 +417,7 @@ void SceneWalk::EmitText(const Node& node, const TextLabel& label, const Walk& a
     const bool same = slot.Valid && slot.Text == label.Text && slot.Style == style && slot.BoxW == boxW &&
                       slot.BoxH == boxH && slot.Shrink == label.ShrinkToFit && slot.Wrap == label.WordWrap;
     if (!same) {
+        if (OutOfTime()) return;
         slot.Valid = true;
         slot.Text = label.Text;
         slot.Style = style;
@@ -478,6 +483,7 @@ void SceneWalk::EmitPill(const Node& node, const TextLabel& label, TextSlot& slo
     const float radius = (label.PillRadius > 0.0f ? label.PillRadius : (y1 - y0) * 0.5f) * rsy;
     if (!slot.Pill || slot.PillW != pw || slot.PillH != ph || slot.PillRadius != radius ||
         !(slot.PillColor == label.PillColor)) {
+        if (OutOfTime()) return;
         const ShapeDesc pill{pw, ph, false, radius, label.PillColor};
         RasterBackend* backend = &backend_;
         slot.Pill = Cached(ShapeKey(pill), [backend, pill] { return backend->FromShape(pill); });
@@ -529,6 +535,19 @@ void SceneWalk::Emit(const RasterRef& texture, float x, float y, float w, float 
 }
 
 // ---- caches --------------------------------------------------------------------------------
+
+bool SceneWalk::OutOfTime()
+{
+    if (budget_ <= 0.0) return false;
+    if (!complete_) return true;
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began_;
+    if (madeOne_ && spent.count() > budget_) {
+        complete_ = false;
+        return true;
+    }
+    madeOne_ = true;
+    return false;
+}
 
 RasterRef SceneWalk::Cached(const std::string& key, const std::function<RasterRef()>& make)
 {

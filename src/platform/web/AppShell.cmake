@@ -12,6 +12,11 @@
 # Inputs: PAGE (the page's sources), ICON (the game's icon SVG), OUT (the laid-out page), WORK
 # (a folder outside the page for the steps' own files).
 
+foreach(input PAGE ICON OUT WORK)
+  if(NOT ${input})
+    message(FATAL_ERROR "AppShell.cmake needs -D${input}=...")
+  endif()
+endforeach()
 find_program(RSVG_CONVERT rsvg-convert)
 find_program(OPTIPNG optipng)
 find_program(ZOPFLI zopfli)

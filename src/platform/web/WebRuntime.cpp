@@ -84,6 +84,7 @@ double RunFrame(Running& r, double nowMs)
         vk_quit();
         return -1.0;
     }
+    if (r.Renderer.Pending()) return 0.0;  // the first paint goes on in the next frame
     if (painted || hadInput) r.LastActiveMs = nowMs;
     r.AllowedSeconds = WebRuntime::MaxFrameSeconds;
     if (!r.Keys.Empty() || (nowMs - r.LastActiveMs) / 1000.0 < WebRuntime::IdleAfter) return 0.0;
@@ -111,31 +112,61 @@ extern "C" {
 
 // ---- start ---------------------------------------------------------------------------------------
 
-// 1 when the game runs; the page shows a message otherwise.
+// One step of the start a call (WebRuntime.h): 2 while another is due (the page calls again in a
+// later task), 1 once the game runs, 0 when it cannot start (the page shows a message). The
+// canvas's size and ratio are the latest the page has.
 EMSCRIPTEN_KEEPALIVE int velkaro_start(int pixelsW, int pixelsH, double devicePixelRatio)
 {
+    enum class Step { Engine, Prepare, Scene, Load };
+    struct Starting {
+        std::unique_ptr<engine::Running> Game;
+        std::unique_ptr<engine::Node> Scene;
+        Step Next = Step::Engine;
+    };
+    static Starting starting;  // the start under way; empty once it ends, either way
     if (Current()) return 1;
     const engine::WebGame& game = engine::Registered();
     if (!game.BuildScene) return 0;
     try {
-        auto* r = new engine::Running();
-        if (game.ResetLaunchState) game.ResetLaunchState();
-        r->Platform = std::make_unique<engine::WebPlatform>();
-        r->Game = std::make_unique<engine::Engine>(*r->Platform);
-        r->Game->Rand().SeedFromEntropy();  // every page load its own numbers, as every desktop run
-        r->Game->SetPreferences(engine::PagePreferences());
-        r->Platform->UseMainThread(r->Game->MainThread());
-        r->Game->MainThread().SetWaker(&engine::WakePage);
-        r->Renderer.Resize(pixelsW, pixelsH);
-        r->DevicePixelRatio = devicePixelRatio;
-        r->Game->LoadScene(game.BuildScene());
-        Current() = r;
-        engine::Log::Info("Started in the browser");
-        return 1;
+        switch (starting.Next) {
+            case Step::Engine: {
+                auto r = std::make_unique<engine::Running>();
+                if (game.ResetLaunchState) game.ResetLaunchState();
+                r->Platform = std::make_unique<engine::WebPlatform>();
+                r->Game = std::make_unique<engine::Engine>(*r->Platform);
+                r->Game->Rand().SeedFromEntropy();  // every page load its own numbers, as every desktop run
+                r->Game->SetPreferences(engine::PagePreferences());
+                r->Platform->UseMainThread(r->Game->MainThread());
+                r->Game->MainThread().SetWaker(&engine::WakePage);
+                r->Renderer.StartInSlices(engine::WebRuntime::StartSliceSeconds);
+                starting.Game = std::move(r);
+                starting.Next = Step::Prepare;
+                return 2;
+            }
+            case Step::Prepare:
+                if (game.PrepareNext && game.PrepareNext()) return 2;
+                starting.Next = Step::Scene;
+                [[fallthrough]];
+            case Step::Scene:
+                starting.Scene = game.BuildScene();
+                starting.Next = Step::Load;
+                return 2;
+            case Step::Load: {
+                std::unique_ptr<engine::Running> r = std::move(starting.Game);
+                r->Renderer.Resize(pixelsW, pixelsH);
+                r->DevicePixelRatio = devicePixelRatio;
+                r->Game->LoadScene(std::move(starting.Scene));
+                starting = {};
+                Current() = r.release();  // for the page's lifetime
+                engine::Log::Info("Started in the browser");
+                return 1;
+            }
+        }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("The game could not start: ") + e.what());
-        return 0;
     }
+    starting = {};  // a half-made game goes; a reload starts afresh
+    return 0;
 }
 
 // Runs one frame at the page's time `nowMs`; returns the seconds until the next frame is

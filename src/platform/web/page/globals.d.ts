@@ -28,6 +28,7 @@ declare var Module: VelkaroModule;
 
 interface Window {
   Module: VelkaroModule;
+  velkaroSplashPainted: Promise<void>; // index.html: the splash is painted, the game's files asked for
   velkaroStats: unknown;
   velkaroProbe: unknown;
 }
