@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/Engine.h"
@@ -68,6 +69,12 @@ void WakePage()
 
 double RunFrame(Running& r, double nowMs)
 {
+    // The first paint is still being made: the frame stepped for it stands, and only its walk
+    // goes on (under the splash nothing the engine did now could be seen; input waits for it).
+    if (r.Renderer.Pending() && r.LastFrameMs >= 0.0) {
+        r.Renderer.Draw(*r.Game);
+        return 0.0;
+    }
     double seconds = r.LastFrameMs < 0.0 ? 1.0 / 60.0 : (nowMs - r.LastFrameMs) / 1000.0;
     seconds = std::clamp(seconds, 0.0, r.AllowedSeconds);
     r.LastFrameMs = nowMs;
@@ -143,10 +150,16 @@ EMSCRIPTEN_KEEPALIVE int velkaro_start(int pixelsW, int pixelsH, double devicePi
                 starting.Next = Step::Prepare;
                 return 2;
             }
-            case Step::Prepare:
-                if (game.PrepareNext && game.PrepareNext()) return 2;
+            case Step::Prepare: {
+                // As many pieces as fit in a slice of the start.
+                const auto began = std::chrono::steady_clock::now();
+                while (game.PrepareNext && game.PrepareNext()) {
+                    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
+                    if (spent.count() > engine::WebRuntime::StartSliceSeconds) return 2;
+                }
                 starting.Next = Step::Scene;
                 [[fallthrough]];
+            }
             case Step::Scene:
                 starting.Scene = game.BuildScene();
                 starting.Next = Step::Load;

@@ -19,9 +19,11 @@
 // theme; Accessibility.h) before it starts it and whenever its media queries change.
 //
 // The start is split into short tasks, so that a phone's page answers while it loads: each call
-// of velkaro_start does one step (the engine, each piece of WebGame::PrepareNext, the scene, its
-// loading) and says whether another is due; the first frame's walk makes its textures for
-// StartSliceSeconds a frame and paints only once it has them all (SceneWalk::SetTextureBudget).
+// of velkaro_start does one step (the engine, the pieces of WebGame::PrepareNext that fit in
+// StartSliceSeconds, the scene, its loading) and says whether another is due; the first frame
+// steps the engine once, and its walk makes textures for StartSliceSeconds a frame (the frames
+// after it walk again without stepping) and paints only once it has them all
+// (SceneWalk::SetTextureBudget).
 #pragma once
 
 #include <functional>

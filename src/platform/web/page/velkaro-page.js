@@ -35,8 +35,8 @@
 //    phone answers while the game loads; the splash shows meanwhile and goes once the first
 //    frame is drawn whole.
 import { takeWaitingVersion, keepForOffline } from './js/app-shell.js';
-import { canvas, firstFrameDrawn, loadFonts, resizeCanvas, startProgress } from './js/drawing.js';
-import { markStarted, onFrameEnd, stop, wake } from './js/frames.js';
+import { canvas, firstFrameDrawn, loadFonts, resizeCanvas } from './js/drawing.js';
+import { markStarted, stop, wake } from './js/frames.js';
 import { focusGame, guardBack } from './js/input.js';
 import { loadModule } from './js/interface.js';
 import { showMessage } from './js/messages.js';
@@ -44,7 +44,7 @@ import { rearmNotices } from './js/notices.js';
 import { loadPictures } from './js/pictures.js';
 import { followPreferences } from './js/preferences.js';
 import { restoreData } from './js/promotion.js';
-import { progress, splashShown } from './js/splash.js';
+import { progress } from './js/splash.js';
 import { stepDone } from './js/stats.js';
 import { takeLock } from './js/tab-lock.js';
 import { nextTask } from './js/tasks.js';
@@ -90,10 +90,9 @@ async function start() {
   followPreferences();
   // The start's steps, each a task (the canvas's size as it is at each).
   let state = 2;
-  for (let steps = 1; state === 2; steps++) {
+  while (state === 2) {
     await nextTask();
     state = Module._velkaro_start(canvas.width, canvas.height, window.devicePixelRatio || 1);
-    progress('start', 1 - 1 / (1 + steps / 3));
   }
   stepDone('built');
   if (state !== 1) {
@@ -101,7 +100,6 @@ async function start() {
     return;
   }
   progress('start', 1);
-  onFrameEnd(() => splashShown() && startProgress());
   markStarted();
   window.addEventListener('resize', resizeCanvas);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', resizeCanvas);

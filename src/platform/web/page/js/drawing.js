@@ -6,22 +6,22 @@
 // repaints only the rectangles the module says changed, from its list of textured quads.
 //
 // Until the first frame is shown the drawing is spread over short tasks (tasks.js): a texture is
-// made at once, at its size, and drawn into by a later job (a large picture in bands of rows),
-// and a paint is queued after them, in bands too; the canvas sits under the splash meanwhile.
+// made at once, at its size, and drawn into by a later job, and a paint is queued after them, in
+// bands of rows; the canvas sits under the splash meanwhile.
 // Once the jobs have run dry after the module's first paint, the frame is whole: the splash
 // gives way (splash.js), and from then on everything is drawn at once.
 //
 // Sections: fonts and text | textures from pixels and pictures | painting
 import { followBackdrop } from './colours.js';
 import { askedFor, pictureOf, whenLoaded, afterFirstFrame } from './pictures.js';
-import { hasStarted, wake } from './frames.js';
+import { hasStarted, markFirstFrameDrawn, wake } from './frames.js';
 import { progress, reveal } from './splash.js';
 import { stats, stepDone, record } from './stats.js';
-import { drained, jobsDone, jobsLeft, later } from './tasks.js';
+import { drained, later } from './tasks.js';
 
 const BarColour = '#181220'; // where the backdrop does not reach (before it is drawn)
 const CanvasColour = '#faf7fc';
-const BandRows = 384; // device pixel rows a job of the start draws at most
+const BandRows = 640; // device pixel rows a job of the start draws at most
 const FontFamily = 'VelkaroSans';
 
 export const canvas = /** @type {HTMLCanvasElement} */ (document.getElementById('game'));
@@ -92,13 +92,27 @@ function fontOf(/** @type {number} */ px, /** @type {number} */ bold) {
 }
 
 const measurer = context2d(newCanvas(1, 1));
+let measuring = ''; // the font the measurer is set to (setting one is dear: it is parsed)
+/** @type {Map<string, { ascent: number, height: number }>} by font and spacing */
+const metricsOf = new Map();
 
+// A line's ascent and height in the font, which the measurer is set to from then on.
 function lineMetrics(/** @type {number} */ px, /** @type {number} */ bold, /** @type {number} */ spacing) {
-  measurer.font = fontOf(px, bold);
-  measurer.letterSpacing = spacing + 'px';
-  const m = measurer.measureText('Hg');
-  const ascent = Math.ceil(m.fontBoundingBoxAscent);
-  return { ascent, height: ascent + Math.ceil(m.fontBoundingBoxDescent) };
+  const font = fontOf(px, bold);
+  const key = font + '|' + spacing;
+  if (key !== measuring) {
+    measurer.font = font;
+    measurer.letterSpacing = spacing + 'px';
+    measuring = key;
+  }
+  let metrics = metricsOf.get(key);
+  if (!metrics) {
+    const m = measurer.measureText('Hg');
+    const ascent = Math.ceil(m.fontBoundingBoxAscent);
+    metrics = { ascent, height: ascent + Math.ceil(m.fontBoundingBoxDescent) };
+    metricsOf.set(key, metrics);
+  }
+  return metrics;
 }
 
 /**
@@ -193,21 +207,13 @@ function drawSlices(c, rgba, sw, sh, w, h, left, right, top, bottom) {
       if (sCols > 0 && sRows > 0 && dCols > 0 && dRows > 0) g.drawImage(source, sx, sy, sCols, sRows, dx, dy, dCols, dRows);
 }
 
-// The picture over the whole canvas, a band of rows at a time while the start is spread out (an
-// SVG is rasterised only where the clip lets it).
+// The picture over the whole canvas (in one job: an SVG drawn in bands costs twice as much).
 function drawPicture(/** @type {HTMLCanvasElement} */ c, /** @type {HTMLImageElement} */ image) {
-  const g = context2d(c);
-  g.imageSmoothingQuality = 'high';
-  for (const [y, rows] of bands(0, c.height)) {
-    draw(() => {
-      g.save();
-      g.beginPath();
-      g.rect(0, y, c.width, rows);
-      g.clip();
-      g.drawImage(image, 0, 0, c.width, c.height);
-      g.restore();
-    });
-  }
+  draw(() => {
+    const g = context2d(c);
+    g.imageSmoothingQuality = 'high';
+    g.drawImage(image, 0, 0, c.width, c.height);
+  });
 }
 
 function pictureCanvas(/** @type {string} */ path, /** @type {number} */ w, /** @type {number} */ h) {
@@ -344,6 +350,9 @@ export function paint(commands, rects, viewport) {
   record(stats.paintMs, performance.now() - began);
   if (!firstPaint) {
     firstPaint = true;
+    stepDone('walked'); // the first frame's every texture is made (their jobs may be queued)
+    progress('frame', 0.6);
+    stats.startFrames = stats.framesRun + 1;
     drained().then(firstFrameShown);
   }
 }
@@ -410,17 +419,13 @@ function noteBackdrop(/** @type {ArrayLike<number>} */ commands) {
 // Every job of the start has run since the module's first paint: the frame is whole.
 function firstFrameShown() {
   spreading = false;
+  markFirstFrameDrawn();
   reveal();
   stats.firstFrameAt = performance.now();
   setTimeout(afterFirstFrame, 0);
   shown();
 }
 
-// While the start is spread out: how far its jobs have come, for the splash.
-export function startProgress() {
-  const done = jobsDone();
-  progress('frame', done / (done + jobsLeft() + 8));
-}
 
 // The canvas at the screen's pixels (its CSS box is the safe area, index.html); the module's
 // letterbox follows once it runs.

@@ -6,8 +6,11 @@
 //  - a frame's answer (velkaro_frame): 0 for the next animation frame, more for a timer, after
 //    which the frame runs straight from the timer (a still screen asks for no animation frame),
 //    negative for none until something wakes it.
-// What the module asks for during a frame, the frame's own answer covers.
+// What the module asks for during a frame, the frame's own answer covers. While the start is
+// still making its first frame (under the splash, nothing on screen to keep in step with), the
+// next frame runs as soon as the browser has run what waits, not at the next display refresh.
 import { stats, stepDone, record } from './stats.js';
+import { nextTask } from './tasks.js';
 
 let started = false;
 let stopped = false;
@@ -33,6 +36,11 @@ export function isStopped() {
 
 export function markStarted() {
   started = true;
+}
+
+let starting = true; // the first frame is not drawn yet
+export function markFirstFrameDrawn() {
+  starting = false;
 }
 
 // For good: no frame runs after this (the page's card says why).
@@ -74,8 +82,18 @@ function frame(/** @type {number} */ now) {
   stats.framesRun++;
   for (const listener of frameEnded) listener();
   if (stopped) return;
-  if (wait === 0) wake();
+  if (wait === 0 && starting) nextFrameSoon();
+  else if (wait === 0) wake();
   else if (wait > 0) timer = setTimeout(stillFrame, Math.ceil(wait * 1000));
+}
+
+// The start's next frame in a task of its own, as soon as can be.
+function nextFrameSoon() {
+  framePending = true;
+  nextTask().then(() => {
+    framePending = false;
+    if (!stopped) frame(performance.now());
+  });
 }
 
 // A frame on a still screen, due by time (a timed routine, a clock on screen): run at once

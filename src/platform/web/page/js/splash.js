@@ -1,8 +1,9 @@
 // @ts-check
 // The splash (index.html): the menu as it will be, painted by the page alone before any script,
 // with the Play button filling up as the game arrives. Each part of the load has its share of the
-// bar (fonts, pictures, the module by its bytes, the start's steps, the first frame's pieces);
-// the bar never goes back. Once the game's first frame is drawn whole the canvas is shown
+// bar (fonts, pictures, the module by its bytes, the start, the first frame); the bar never goes
+// back, and moves by a hundredth at least: each change is the browser's main thread's work too,
+// so the start and the first frame move it once or twice only. Once the game's first frame is drawn whole the canvas is shown
 // beneath, and the splash fades away over it (at once when the system asks for less motion) and
 // leaves the page.
 
@@ -28,7 +29,7 @@ export function progress(/** @type {string} */ part, /** @type {number} */ fract
   parts[part] = Math.max(parts[part] || 0, Math.min(1, Math.max(0, fraction)));
   let total = 0;
   for (const [name, share] of Object.entries(Shares)) total += share * (parts[name] || 0);
-  if (total <= shown) return;
+  if (total < shown + 0.01 && total < 1) return;
   shown = total;
   const bar = /** @type {HTMLElement | null} */ (document.querySelector('#splash .bar'));
   if (!bar) return;
@@ -38,6 +39,8 @@ export function progress(/** @type {string} */ part, /** @type {number} */ fract
 
 // The game's first frame is drawn: the canvas under the splash, which fades away and goes.
 export function reveal() {
+  const canvas = document.getElementById('game');
+  if (canvas) canvas.classList.remove('drawing');
   const element = splash();
   if (!element) return;
   progress('frame', 1);

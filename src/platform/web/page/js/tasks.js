@@ -10,7 +10,6 @@ const jobs = [];
 /** @type {Array<() => void>} */
 let whenEmpty = [];
 let running = false;
-let done = 0;
 
 const channel = typeof MessageChannel === 'function' ? new MessageChannel() : null;
 /** @type {Array<() => void>} */
@@ -39,14 +38,6 @@ export function later(/** @type {() => void} */ job) {
   nextTask().then(run);
 }
 
-// Jobs queued and not run yet, and run so far.
-export function jobsLeft() {
-  return jobs.length;
-}
-export function jobsDone() {
-  return done;
-}
-
 // Resolves once no job is left (at once when none is).
 export function drained() {
   return new Promise((resolve) => {
@@ -64,7 +55,6 @@ async function run() {
     } catch (e) {
       console.error('velkaro: a step of the start failed: ' + (e && e.message ? e.message : e));
     }
-    done++;
     if (jobs.length && performance.now() - began > SliceMs) {
       await nextTask();
       began = performance.now();
