@@ -249,11 +249,16 @@ function answerOf(level) {
   return m[1];
 }
 
-// The colour drawn on the game's canvas at the page's CSS point (x, y), as [r, g, b].
+// The colour drawn on the game's canvas at the page's CSS point (x, y), as [r, g, b]: from the
+// layer the page keeps over it for what keeps moving, where one covers the point.
 async function pixelAt(game, x, y) {
   return game.page.evaluate(
     (px, py) => {
-      const c = document.getElementById('game');
+      const inside = (c) => {
+        const b = c.getBoundingClientRect();
+        return px >= b.left && px < b.right && py >= b.top && py < b.bottom;
+      };
+      const c = [...document.querySelectorAll('canvas.velkaro-layer')].reverse().find(inside) || document.getElementById('game');
       const box = c.getBoundingClientRect();
       const ratio = c.width / box.width;
       const p = c.getContext('2d').getImageData(Math.round((px - box.left) * ratio), Math.round((py - box.top) * ratio), 1, 1).data;

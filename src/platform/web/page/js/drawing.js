@@ -13,6 +13,7 @@
 //
 // Sections: fonts and text | textures from pixels and pictures | painting
 import { followBackdrop } from './colours.js';
+import { dropLayer, paintRects, useCanvas } from './layer.js';
 import { askedFor, pictureOf, whenLoaded, afterFirstFrame } from './pictures.js';
 import { hasStarted, markFirstFrameDrawn, wake } from './frames.js';
 import { progress, reveal } from './splash.js';
@@ -25,7 +26,8 @@ const BandRows = 640; // device pixel rows a job of the start draws at most
 const FontFamily = 'VelkaroSans';
 
 export const canvas = /** @type {HTMLCanvasElement} */ (document.getElementById('game'));
-const ctx = /** @type {CanvasRenderingContext2D} */ (canvas.getContext('2d', { alpha: false }));
+const ctx = /** @type {CanvasRenderingContext2D} */ (canvas.getContext('2d', { alpha: false, desynchronized: true }));
+useCanvas(canvas, ctx);
 
 let spreading = true; // until the first frame is shown: drawing in later jobs
 let firstPaint = false; // the module has painted its first frame (it may still be queued)
@@ -342,11 +344,16 @@ export function paint(commands, rects, viewport) {
   const view = spreading ? Int32Array.from(viewport) : viewport;
   if (spreading) prepareTints(list); // queued before the paint that draws them
   noteBackdrop(list);
-  for (let r = 0; r < rects.length; r += 4)
-    for (const [y, h] of bands(rects[r + 1], rects[r + 3])) {
-      const x = rects[r], w = rects[r + 2];
-      draw(() => paintRect(list, view, x, y, w, h));
-    }
+  if (spreading) {
+    for (let r = 0; r < rects.length; r += 4)
+      for (const [y, h] of bands(rects[r + 1], rects[r + 3])) {
+        const x = rects[r], w = rects[r + 2];
+        draw(() => paintRect(ctx, 0, 0, list, view, x, y, w, h));
+      }
+  } else {
+    // What keeps moving may have a layer of its own (layer.js).
+    paintRects(rects, (g, ox, oy, x, y, w, h) => paintRect(g, ox, oy, list, view, x, y, w, h));
+  }
   record(stats.paintMs, performance.now() - began);
   if (!firstPaint) {
     firstPaint = true;
@@ -357,17 +364,23 @@ export function paint(commands, rects, viewport) {
   }
 }
 
-/** @param {ArrayLike<number>} commands @param {ArrayLike<number>} viewport @param {number} x @param {number} y @param {number} w @param {number} h */
-function paintRect(commands, viewport, x, y, w, h) {
-  ctx.save();
-  ctx.beginPath();
-  ctx.rect(x, y, w, h);
-  ctx.clip();
-  ctx.globalAlpha = 1;
-  ctx.fillStyle = BarColour;
-  ctx.fillRect(x, y, w, h);
-  ctx.fillStyle = CanvasColour;
-  ctx.fillRect(viewport[0], viewport[1], viewport[2], viewport[3]);
+/**
+ * Paints the game canvas's pixels (x, y, w, h) into `g`, whose top left is that canvas's pixel
+ * (ox, oy): the game's canvas itself, or a layer over it.
+ * @param {CanvasRenderingContext2D} g @param {number} ox @param {number} oy @param {ArrayLike<number>} commands
+ * @param {ArrayLike<number>} viewport @param {number} x @param {number} y @param {number} w @param {number} h
+ */
+function paintRect(g, ox, oy, commands, viewport, x, y, w, h) {
+  g.save();
+  g.translate(-ox, -oy);
+  g.beginPath();
+  g.rect(x, y, w, h);
+  g.clip();
+  g.globalAlpha = 1;
+  g.fillStyle = BarColour;
+  g.fillRect(x, y, w, h);
+  g.fillStyle = CanvasColour;
+  g.fillRect(viewport[0], viewport[1], viewport[2], viewport[3]);
   for (let i = 0; i < commands.length; i += 10) {
     const cx = commands[i + 1], cy = commands[i + 2], cw = commands[i + 3], ch = commands[i + 4];
     if (cx > x + w + 2 || cy > y + h + 2 || cx + cw < x - 2 || cy + ch < y - 2) {
@@ -377,19 +390,19 @@ function paintRect(commands, viewport, x, y, w, h) {
     if (!source) continue;
     const red = commands[i + 6], green = commands[i + 7], blue = commands[i + 8];
     if (red !== 255 || green !== 255 || blue !== 255) source = tintedCopy(commands[i], source, [red, green, blue]);
-    ctx.globalAlpha = commands[i + 9] / 255;
+    g.globalAlpha = commands[i + 9] / 255;
     const angle = commands[i + 5];
     if (angle === 0) {
-      ctx.drawImage(source, cx, cy, cw, ch);
+      g.drawImage(source, cx, cy, cw, ch);
     } else {
-      ctx.save();
-      ctx.translate(cx + cw / 2, cy + ch / 2);
-      ctx.rotate((angle * Math.PI) / 180);
-      ctx.drawImage(source, -cw / 2, -ch / 2, cw, ch);
-      ctx.restore();
+      g.save();
+      g.translate(cx + cw / 2, cy + ch / 2);
+      g.rotate((angle * Math.PI) / 180);
+      g.drawImage(source, -cw / 2, -ch / 2, cw, ch);
+      g.restore();
     }
   }
-  ctx.restore();
+  g.restore();
 }
 
 // Every tinted copy a paint needs, made (its jobs queued) before the paint's own jobs.
@@ -434,6 +447,7 @@ export function resizeCanvas() {
   const w = Math.max(1, Math.round(canvas.clientWidth * dpr));
   const h = Math.max(1, Math.round(canvas.clientHeight * dpr));
   if (canvas.width !== w || canvas.height !== h) {
+    dropLayer();
     canvas.width = w;
     canvas.height = h;
   }
