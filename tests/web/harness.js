@@ -249,20 +249,14 @@ function answerOf(level) {
   return m[1];
 }
 
-// The colour drawn on the game's canvas at the page's CSS point (x, y), as [r, g, b]: from the
-// layer the page keeps over it for what keeps moving, where one covers the point.
+// The colour the game's canvas shows at the page's CSS point (x, y), as [r, g, b] (the page's
+// own reading of it, its layers included: it draws on an OffscreenCanvas, which no script reads).
 async function pixelAt(game, x, y) {
   return game.page.evaluate(
     (px, py) => {
-      const inside = (c) => {
-        const b = c.getBoundingClientRect();
-        return px >= b.left && px < b.right && py >= b.top && py < b.bottom;
-      };
-      const c = [...document.querySelectorAll('canvas.velkaro-layer')].reverse().find(inside) || document.getElementById('game');
-      const box = c.getBoundingClientRect();
-      const ratio = c.width / box.width;
-      const p = c.getContext('2d').getImageData(Math.round((px - box.left) * ratio), Math.round((py - box.top) * ratio), 1, 1).data;
-      return [p[0], p[1], p[2]];
+      const box = document.getElementById('game').getBoundingClientRect();
+      const ratio = window.devicePixelRatio || 1;
+      return window.velkaroShownPixels(Math.round((px - box.left) * ratio), Math.round((py - box.top) * ratio), 1, 1).slice(0, 3);
     },
     x,
     y

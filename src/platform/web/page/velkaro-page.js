@@ -35,7 +35,7 @@
 //    phone answers while the game loads; the splash shows meanwhile and goes once the first
 //    frame is drawn whole.
 import { takeWaitingVersion, keepForOffline } from './js/app-shell.js';
-import { canvas, firstFrameDrawn, loadFonts, resizeCanvas } from './js/drawing.js';
+import { canvas, firstFrameDrawn, loadFonts, resizeCanvas, surface } from './js/drawing.js';
 import { markStarted, stop, wake } from './js/frames.js';
 import { focusGame, guardBack } from './js/input.js';
 import { loadModule } from './js/interface.js';
@@ -92,7 +92,7 @@ async function start() {
   let state = 2;
   while (state === 2) {
     await nextTask();
-    state = Module._velkaro_start(canvas.width, canvas.height, window.devicePixelRatio || 1);
+    state = Module._velkaro_start(surface.width, surface.height, window.devicePixelRatio || 1);
   }
   stepDone('built');
   if (state !== 1) {

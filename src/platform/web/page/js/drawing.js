@@ -25,9 +25,31 @@ const CanvasColour = '#faf7fc';
 const BandRows = 640; // device pixel rows a job of the start draws at most
 const FontFamily = 'VelkaroSans';
 
+// The game's canvas in the page (its box, input, focus), and what is drawn on: the same canvas
+// handed to an OffscreenCanvas where the browser has one. Its frames then go to the screen whole
+// at the end of each task, each without the page's own compositing step, so that a canvas that
+// did not change costs nothing a frame; without one, the canvas itself.
 export const canvas = /** @type {HTMLCanvasElement} */ (document.getElementById('game'));
-const ctx = /** @type {CanvasRenderingContext2D} */ (canvas.getContext('2d', { alpha: false, desynchronized: true }));
-useCanvas(canvas, ctx);
+/** @type {HTMLCanvasElement} the drawing surface (an OffscreenCanvas, typed as the canvas it stands for) */
+export const surface = typeof canvas.transferControlToOffscreen === 'function' ? /** @type {any} */ (canvas.transferControlToOffscreen()) : canvas;
+const ctx = /** @type {CanvasRenderingContext2D} */ (surface.getContext('2d', { alpha: false }));
+useCanvas(canvas, surface, ctx);
+
+/**
+ * What the game's canvas shows at its device pixels (x, y, w, h), layers included, as RGBA: a
+ * page cannot read back a canvas handed to an OffscreenCanvas, so the web tests and bench/ read
+ * it here.
+ * @param {number} x @param {number} y @param {number} w @param {number} h
+ */
+function shownPixels(x, y, w, h) {
+  const c = newCanvas(w, h);
+  const g = context2d(c);
+  g.drawImage(surface, -x, -y);
+  for (const layer of /** @type {NodeListOf<HTMLCanvasElement>} */ (document.querySelectorAll('canvas.velkaro-layer')))
+    g.drawImage(layer, Number(layer.dataset.x) - x, Number(layer.dataset.y) - y);
+  return Array.from(g.getImageData(0, 0, w, h).data);
+}
+window.velkaroShownPixels = shownPixels;
 
 let spreading = true; // until the first frame is shown: drawing in later jobs
 let firstPaint = false; // the module has painted its first frame (it may still be queued)
@@ -419,7 +441,7 @@ function prepareTints(/** @type {ArrayLike<number>} */ commands) {
 function noteBackdrop(/** @type {ArrayLike<number>} */ commands) {
   for (let i = 0; i < commands.length; i += 10) {
     const x = commands[i + 1], y = commands[i + 2], w = commands[i + 3], h = commands[i + 4];
-    if (commands[i + 5] !== 0 || x > 0 || y > 0 || x + w < canvas.width || y + h < canvas.height) continue;
+    if (commands[i + 5] !== 0 || x > 0 || y > 0 || x + w < surface.width || y + h < surface.height) continue;
     const texture = textures.get(commands[i]);
     if (!texture) return;
     const tint = [commands[i + 6], commands[i + 7], commands[i + 8]];
@@ -446,10 +468,10 @@ export function resizeCanvas() {
   const dpr = window.devicePixelRatio || 1;
   const w = Math.max(1, Math.round(canvas.clientWidth * dpr));
   const h = Math.max(1, Math.round(canvas.clientHeight * dpr));
-  if (canvas.width !== w || canvas.height !== h) {
+  if (surface.width !== w || surface.height !== h) {
     dropLayer();
-    canvas.width = w;
-    canvas.height = h;
+    surface.width = w;
+    surface.height = h;
   }
   if (hasStarted()) {
     Module._velkaro_resize(w, h, dpr);

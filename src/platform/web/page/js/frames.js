@@ -16,7 +16,7 @@ import { stats, stepDone, record } from './stats.js';
 import { onlyLayerMoves } from './layer.js';
 import { nextTask } from './tasks.js';
 
-const DecorationFps = 30;
+const DecorationFps = 24;
 
 let started = false;
 let stopped = false;

@@ -21,7 +21,9 @@ const StillMs = 400;
 /** @typedef {{ x: number, y: number, w: number, h: number }} Rect */
 /** @typedef {(g: CanvasRenderingContext2D, ox: number, oy: number, x: number, y: number, w: number, h: number) => void} PaintOn */
 
-/** @type {HTMLCanvasElement} */
+/** @type {HTMLCanvasElement} the game's canvas in the page */
+let element;
+/** @type {HTMLCanvasElement} what it is drawn on (its OffscreenCanvas, drawing.js) */
 let main;
 /** @type {CanvasRenderingContext2D} */
 let mainContext;
@@ -34,8 +36,10 @@ let paintsInLayer = 0; // paints in a row that went into the layer alone
 /** @type {number | null} */
 let stillTimer = null;
 
-export function useCanvas(/** @type {HTMLCanvasElement} */ canvas, /** @type {CanvasRenderingContext2D} */ context) {
-  main = canvas;
+/** @param {HTMLCanvasElement} canvas @param {HTMLCanvasElement} drawnOn @param {CanvasRenderingContext2D} context */
+export function useCanvas(canvas, drawnOn, context) {
+  element = canvas;
+  main = drawnOn;
   mainContext = context;
 }
 
@@ -128,13 +132,13 @@ function grow(/** @type {Rect} */ r) {
 function open(/** @type {Rect} */ r) {
   const made = make(r);
   if (!made) return;
-  main.after(made.canvas);
+  element.after(made.canvas);
   layer = made;
 }
 
 // A layer over the region `r` (with a margin), holding what the game's canvas shows there.
 function make(/** @type {Rect} */ r) {
-  const ratio = main.width / Math.max(1, main.clientWidth);
+  const ratio = main.width / Math.max(1, element.clientWidth);
   // Whole CSS pixels where the ratio is whole, so the layer sits on the canvas's own pixel grid.
   const step = Number.isInteger(ratio) ? ratio : 1;
   const x = Math.max(0, Math.floor((r.x - Margin) / step) * step);
@@ -147,7 +151,9 @@ function make(/** @type {Rect} */ r) {
   canvas.setAttribute('aria-hidden', 'true');
   canvas.width = w;
   canvas.height = h;
-  const box = main.getBoundingClientRect();
+  canvas.dataset.x = String(x); // where it sits on the game's canvas, in its pixels
+  canvas.dataset.y = String(y);
+  const box = element.getBoundingClientRect();
   Object.assign(canvas.style, {
     position: 'fixed',
     left: box.left + x / ratio + 'px',
