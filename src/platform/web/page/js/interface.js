@@ -76,6 +76,8 @@ const calls = {
   setMasterVolume: sound.setMasterVolume,
   scheduleNotice: notices.scheduleNotice,
   cancelNotice: notices.cancelNotice,
+  noticePermission: notices.noticePermission,
+  askNoticePermission: notices.askNoticePermission,
   share: links.share,
   copy: links.copy,
   open: links.open,
@@ -92,6 +94,7 @@ const Failed = {
   pictureSize: null,
   fromPicture: false,
   picturePixels: null,
+  noticePermission: 3, // refused: a page that cannot tell is not asked
   storageGet: null,
   storageSetBatch: false,
   entryGet: null,
