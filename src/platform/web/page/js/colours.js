@@ -33,9 +33,11 @@ export function followBackdrop(texture, key, tint) {
   if (key === followed || texture.width < 1 || texture.height < 3) return;
   followed = key;
   const g = /** @type {CanvasRenderingContext2D} */ (texture.getContext('2d'));
-  const x = Math.floor(texture.width / 2);
-  const top = hex(g.getImageData(x, 1, 1, 1).data, tint);
-  const bottom = hex(g.getImageData(x, texture.height - 2, 1, 1).data, tint);
+  // One read of the column down its middle (a second read would tell the browser to keep the
+  // whole texture for reading).
+  const column = g.getImageData(Math.floor(texture.width / 2), 0, 1, texture.height).data;
+  const top = hex(column.subarray(4, 8), tint);
+  const bottom = hex(column.subarray((texture.height - 2) * 4, (texture.height - 1) * 4), tint);
   applyColours(top, bottom);
   try {
     const colours = JSON.stringify({ top, bottom });
