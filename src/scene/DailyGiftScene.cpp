@@ -33,7 +33,7 @@ Node& BuildGiftReminderPopup(Node& screen, GiftReminderPopup& reminder)
     Label(Add(card, "Title", anchor::Top, 0, -290, 760, 180), GiftReminderPopup::Question, style::BigNumberSize,
           style::Ink, true);
     Label(Add(card, "Body", anchor::Top, 0, -480, 740, 110),
-          engine::Concat("A notice in ", Globals::FreeGiftTimeInHours, " hours. You will be asked to allow notices."),
+          engine::Concat("A notice in ", Globals::FreeGiftTimeInHours, " hours, once you allow it."),
           style::BodySize, style::InkSoft);
     Node& yes = TextButton(card, "BtnYes", anchor::Bottom, 0, 200, 560, 130, style::Accent, style::OnDark, "Yes",
                            nullptr, [&reminder] { reminder.Yes(); });

@@ -286,6 +286,12 @@ test('no notification prompt comes before the player\u2019s Yes in the game, whi
   assert.equal(popup.text, 'Remind me when the next gift is ready?');
   assert.equal(await asks(), 0);
   await h.settle(game);
+  // The popup's dim reaches over the bars too: one surface, dimmed whole.
+  const screen = await h.probe(game, 'SceneDailyGift');
+  const top = screen.y - screen.height / 2;
+  const bar = await h.pixelAt(game, screen.x + 150, top - 3);
+  const inside = await h.pixelAt(game, screen.x + 150, top + 3);
+  assert.ok(near(bar, inside, 24), 'the bar ' + bar + ' is not dimmed as the screen beside it ' + inside);
   await h.screenshot(game, 'gift-reminder');
   await h.tap(game, 'SceneDailyGift/PopupGiftReminder/Card/BtnYes');
   await game.page.waitForFunction(() => window.permissionAsks.length === 1, { timeout: 5000 });
