@@ -23,7 +23,7 @@ Node& BuildGiftReminderPopup(Node& screen, GiftReminderPopup& reminder)
     Node& popup = AddFill(screen, "PopupGiftReminder");
     popup.SetActive(false);
     Backdrop(popup);
-    Node& card = Card(popup, "Card", 860, 900);
+    Node& card = Card(popup, "Card", 860, 960);
     auto& animator = card.Add<engine::Animator>();
     animator.States = {PopInState("Open")};
     animator.EntryState = "Open";
@@ -33,8 +33,8 @@ Node& BuildGiftReminderPopup(Node& screen, GiftReminderPopup& reminder)
     Label(Add(card, "Title", anchor::Top, 0, -290, 760, 180), GiftReminderPopup::Question, style::BigNumberSize,
           style::Ink, true);
     Label(Add(card, "Body", anchor::Top, 0, -480, 740, 110),
-          engine::Concat("A notice in ", Globals::FreeGiftTimeInHours, " hours, once you allow it."),
-          style::BodySize, style::InkSoft);
+          engine::Concat("A notice in ", Globals::FreeGiftTimeInHours, " hours, once you allow it."), style::BodySize,
+          style::InkSoft);
     Node& yes = TextButton(card, "BtnYes", anchor::Bottom, 0, 200, 560, 130, style::Accent, style::OnDark, "Yes",
                            nullptr, [&reminder] { reminder.Yes(); });
     yes.Get<engine::Button>()->IsDefault = true;
