@@ -1,5 +1,5 @@
 'use strict';
-// The browser build's figures (not a test: nothing here passes or fails). Serves build-web/
+// The browser build's figures (not a test: nothing here passes or fails). Serves build-web/page/
 // with the game's own server (scripts/web_server.py: the build's gzip copies) behind a proxy
 // that counts the bytes it carries, and opens the page in headless Chromium at 390 x 844 CSS
 // pixels, pixel ratio 3, touch, each visit in a new profile:
@@ -25,8 +25,9 @@ const h = require('../tests/web/harness');
 const { PredefinedNetworkConditions } = require('../tests/web/node_modules/puppeteer-core');
 
 const Root = path.join(__dirname, '..');
-const PageFolder = process.env.VELKARO_WEB_BUILD || path.join(Root, 'build-web');
-const TestFolder = process.env.VELKARO_WEB_TEST_BUILD || path.join(Root, 'build-web-tests');
+// The build folders; each serves its page/ folder, the page and nothing else.
+const PageFolder = path.join(process.env.VELKARO_WEB_BUILD || path.join(Root, 'build-web'), 'page');
+const TestFolder = path.join(process.env.VELKARO_WEB_TEST_BUILD || path.join(Root, 'build-web-tests'), 'page');
 const runs = Number(process.env.VELKARO_BENCH_RUNS || 5);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const pct = (values, p) => {

@@ -3,21 +3,27 @@
 # explains the method). Installs what is missing, builds Release in build-bench/, runs the Google
 # Benchmark programs (repetitions, medians), then the real binary beside the baseline window in an
 # Xvfb of its own (time to first frame, peak memory, CPU still, with a spinner and on the daily gift
-# screen, the time from a close or a quit signal to the exit, drawn frames).
+# screen, the time from a close or a quit signal to the exit, drawn frames), then the players' web
+# page (built as ./scripts/web.sh builds it) in Debian's Chromium: Lighthouse's mobile figures,
+# a first visit's own trace and the menu's decorations (bench/web_lighthouse.js).
 #
 #   ./scripts/bench.sh                 everything (about 8 minutes)
 #   ./scripts/bench.sh --headless      the Google Benchmark programs only
+#   ./scripts/bench.sh --no-web        all but the web page's figures
 #   BENCH_RUNS=3 BENCH_SECONDS=10 ./scripts/bench.sh    fewer, shorter rounds of the binary
 #
-# The results stay in build-bench/results/: bench.json, binary.json, table.md and screenshots.
+# The results stay in build-bench/results/: bench.json, binary.json, table.md, screenshots,
+# lighthouse.json (every Lighthouse report) and web.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 headless=0
+web=1
 for arg in "$@"; do
   case "$arg" in
-    --headless) headless=1 ;;
-    *) echo "usage: $0 [--headless]" >&2; exit 2 ;;
+    --headless) headless=1 web=0 ;;
+    --no-web) web=0 ;;
+    *) echo "usage: $0 [--headless | --no-web]" >&2; exit 2 ;;
   esac
 done
 
@@ -50,3 +56,11 @@ fi
 
 echo "==== figures ====" >&2
 python3 bench/report.py "$results/bench.json" $binary_json | tee "$results/table.md"
+
+if [ "$web" -eq 1 ]; then
+  echo "==== the web page: Lighthouse (mobile, 3 runs), a first visit's trace, the menu's decorations ====" >&2
+  # The players' page, as ./scripts/web.sh builds it.
+  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELKARO_WEB_TEST_HOOKS=OFF >/dev/null
+  cmake --build build-web -j "$jobs" >/dev/null
+  VELKARO_WEB_BUILD=build-web VELKARO_LIGHTHOUSE_JSON="$results/lighthouse.json" node bench/web_lighthouse.js | tee "$results/web.txt"
+fi

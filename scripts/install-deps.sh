@@ -63,10 +63,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The web tests' tooling, exactly as locked in tests/web/package-lock.json.
+# The web tests' tooling, exactly as locked in tests/web/package-lock.json (Lighthouse for the
+# page's audits and scripts/bench.sh).
 if [ "${1:-all}" = all ]; then
   web_tests="$(dirname "$0")/../tests/web"
-  if [ ! -d "$web_tests/node_modules/puppeteer-core" ] || [ ! -d "$web_tests/node_modules/typescript" ]; then
+  if [ ! -d "$web_tests/node_modules/puppeteer-core" ] || [ ! -d "$web_tests/node_modules/typescript" ] ||
+    [ ! -d "$web_tests/node_modules/lighthouse" ]; then
     echo "Installing the web tests' tooling (npm ci in tests/web)"
     PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error
   fi

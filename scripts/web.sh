@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds Velkaro for the browser into build-web/ (index.html with everything it loads beside it,
-# and a gzip copy of each file worth compressing) and serves it at http://127.0.0.1:8080/ with
-# scripts/web_server.py (Python's http.server, sending those gzip copies); installs what is
-# missing first (Debian's emscripten, chromium and fonts; npm only for the test tooling).
+# Builds Velkaro for the browser into build-web/, whose page/ folder is the whole page and nothing
+# else (index.html with everything it loads beside it, and a gzip copy of each file worth
+# compressing), and serves that folder at http://127.0.0.1:8080/ with scripts/web_server.py
+# (Python's http.server, sending those gzip copies); installs what is missing first (Debian's
+# emscripten, chromium and fonts; npm only for the test tooling).
 #   ./scripts/web.sh               build and serve (Ctrl+C stops)
 #   ./scripts/web.sh --build-only  build only
 #   VELKARO_WEB_PORT=8123 ./scripts/web.sh   another port
@@ -22,4 +23,4 @@ if [ "${1:-}" = "--build-only" ]; then
 fi
 port=${VELKARO_WEB_PORT:-8080}
 echo "Velkaro is at http://127.0.0.1:$port/ (Ctrl+C stops)"
-exec python3 scripts/web_server.py --port "$port" --bind 127.0.0.1 --directory build-web
+exec python3 scripts/web_server.py --port "$port" --bind 127.0.0.1 --directory build-web/page

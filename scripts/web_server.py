@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Serves the built page (build-web/) on this machine, as a static server should serve it.
+"""Serves the built page (build-web/page/) on this machine, as a static server should serve it.
 
 Python's own http.server sends every file as it is stored. This one, on the same module, also:
   - sends FILE.gz, the build's gzip copy, with Content-Encoding: gzip when the browser accepts
@@ -9,9 +9,11 @@ Python's own http.server sends every file as it is stored. This one, on the same
     application/manifest+json);
   - asks browsers to check every file again (Cache-Control: no-cache, answered by 304 when it
     did not change): the service worker keeps the game for offline play, and a new build is
-    seen at once.
+    seen at once;
+  - lists no folder (a folder answers with its index.html or 404), and refuses to serve a build
+    folder itself (one that holds CMakeCache.txt): only the page's own folder is served.
 
-    python3 scripts/web_server.py [--port 8080] [--bind 127.0.0.1] [--directory build-web]
+    python3 scripts/web_server.py [--port 8080] [--bind 127.0.0.1] [--directory build-web/page]
 
 It prints "Serving http://HOST:PORT/" once it listens (with --port 0, the port it was given).
 """
@@ -58,10 +60,13 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
 
     def send_head(self):
         path = self.translate_path(self.path)
-        if os.path.isdir(path) and self.path.split("?")[0].endswith("/"):
-            path = os.path.join(path, "index.html")
+        if os.path.isdir(path):
+            if not self.path.split("?")[0].endswith("/"):
+                return super().send_head()  # the redirect to the folder's own address
+            path = os.path.join(path, "index.html")  # a folder without one is not listed: 404
         if not os.path.isfile(path):
-            return super().send_head()  # redirects, listings and 404s as http.server answers them
+            self.send_error(404, "File not found")
+            return None
         kind = self.guess_type(path)
         stat = os.stat(path)
         modified = email.utils.formatdate(stat.st_mtime, usegmt=True)
@@ -91,6 +96,10 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         return body
 
+    def list_directory(self, path):
+        self.send_error(404, "File not found")  # never a listing, whatever asks for one
+        return None
+
     def log_message(self, format, *args):
         if os.environ.get("VELKARO_WEB_QUIET") != "1":
             super().log_message(format, *args)
@@ -100,8 +109,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--bind", default="127.0.0.1")
-    parser.add_argument("--directory", default="build-web")
+    parser.add_argument("--directory", default="build-web/page")
     args = parser.parse_args()
+    if os.path.exists(os.path.join(args.directory, "CMakeCache.txt")):
+        print(f"{args.directory} is a build folder, not a page: serve its page/ folder", file=sys.stderr)
+        return 2
     handler = functools.partial(PageHandler, directory=args.directory)
     with http.server.ThreadingHTTPServer((args.bind, args.port), handler) as server:
         host, port = server.server_address[:2]

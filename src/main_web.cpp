@@ -4,9 +4,12 @@
 #include "platform/web/WebRuntime.h"
 #include "scene/LaunchState.h"
 #include "scene/Scene.h"
+#include "scene/Sounds.h"
 
 int main()
 {
-    engine::WebRuntime::Register({velkaro::ResetLaunchState, velkaro::scene::BuildScene});
+    // The clips, the scene's dearest part, are synthesised ahead, one a task.
+    engine::WebRuntime::Register(
+        {velkaro::ResetLaunchState, velkaro::scene::BuildScene, velkaro::scene::sounds::BuildNext});
     return 0;
 }

@@ -62,6 +62,10 @@ struct ImageLook {
     Color OutlineColor = Colors::Clear;
     bool PreserveAspect = true;  // fit the picture inside the rect without stretching it
     bool BlocksTaps = false;     // a popup backdrop: taps beneath it reach nothing
+    // The game's own backdrop, on a full-canvas node: drawn grown about its rect's centre until
+    // it covers the whole window, so the letterbox's bars show it too (taps and layout keep the
+    // rect).
+    bool FillsWindow = false;
     friend bool operator==(const ImageLook&, const ImageLook&) = default;
 };
 

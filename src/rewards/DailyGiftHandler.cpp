@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Saturating.h"
+#include "rewards/GiftReminderPopup.h"
 #include "screens/SoundManager.h"
 #include "services/Analytics.h"
 #include "services/NotificationsHandler.h"
@@ -103,6 +104,7 @@ void DailyGiftHandler::OpenGiftBox()
     SoundManager::PlaySfx(SndCoinsReceived);
     Globals::IsGiftAvailableNow = false;
     NotificationsHandler::SetFreeGiftNotification();
+    if (Reminder) Reminder->OfferAfterGift();
 }
 
 // Sent before the count and the balance change: this gift's ordinal, the balance before it. The

@@ -2,7 +2,8 @@
 // down, every second, to the end of the gift period stored in Globals::LastGiftTime; once the
 // countdown has run out the closed box may be tapped. Opening it starts the next period at
 // once, reports the gift, dissolves the box, shows and adds 5 to 10 coins with a sound, lowers
-// IsGiftAvailableNow and asks for the "gift is ready" notice at the end of the new period.
+// IsGiftAvailableNow, asks for the "gift is ready" notice at the end of the new period and, where
+// notices need the player's leave, offers to remind the player of it (GiftReminderPopup).
 //
 // The screen computes readiness itself (1 s threshold) from the stored time; the menu's
 // indicator (GiftBox) shows the gift clock's flag instead. The two meet only in stored settings.
@@ -18,6 +19,8 @@
 
 namespace velkaro {
 
+class GiftReminderPopup;
+
 class DailyGiftHandler : public engine::Behaviour {
 public:
     // ===== wiring (from the scene, in declaration order) ===================================
@@ -28,6 +31,9 @@ public:
     engine::Node* TextNextGiftIn = nullptr;         // the caption beside the countdown
     engine::TextLabel* TimeLeft = nullptr;          // the countdown, or "Tap to open"
     engine::SoundClip SndCoinsReceived;
+    // Offered after each opening: whether to be reminded of the next gift, where notices need
+    // the player's leave (null: never asked).
+    GiftReminderPopup* Reminder = nullptr;
 
     static constexpr const char* TapToOpenText = "Tap to open";
     static constexpr int GiftCoinsMin = 5;  // a gift pays this to GiftCoinsMax coins, all equally likely

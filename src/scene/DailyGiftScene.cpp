@@ -1,8 +1,10 @@
 // The daily gift: a gift box to open when the countdown has run out, a star turning behind it,
-// and the coins it gave.
+// the coins it gave, and (where notices need the player's leave) the question whether to be
+// reminded of the next one.
 #include "platform/Animator.h"
 #include "platform/Text.h"
 #include "rewards/DailyGiftHandler.h"
+#include "rewards/GiftReminderPopup.h"
 #include "scene/Assets.h"
 #include "scene/Screens.h"
 #include "scene/Sounds.h"
@@ -12,6 +14,37 @@
 #include "state/Globals.h"
 
 namespace velkaro::scene {
+
+namespace {
+
+// "Remind me when the next gift is ready?" Yes / Not now, over the screen.
+Node& BuildGiftReminderPopup(Node& screen, GiftReminderPopup& reminder)
+{
+    Node& popup = AddFill(screen, "PopupGiftReminder");
+    popup.SetActive(false);
+    Backdrop(popup);
+    Node& card = Card(popup, "Card", 860, 960);
+    auto& animator = card.Add<engine::Animator>();
+    animator.States = {PopInState("Open")};
+    animator.EntryState = "Open";
+    Node& badge = Add(card, "Badge", anchor::Top, 0, -60, 200, 200);
+    Disc(badge, style::Gold);
+    Picture(AddFill(badge, "Icon", 42), assets::IconGift);
+    Label(Add(card, "Title", anchor::Top, 0, -290, 760, 180), GiftReminderPopup::Question, style::BigNumberSize,
+          style::Ink, true);
+    Label(Add(card, "Body", anchor::Top, 0, -480, 740, 110),
+          engine::Concat("A notice in ", Globals::FreeGiftTimeInHours, " hours, once you allow it."), style::BodySize,
+          style::InkSoft);
+    Node& yes = TextButton(card, "BtnYes", anchor::Bottom, 0, 200, 560, 130, style::Accent, style::OnDark, "Yes",
+                           nullptr, [&reminder] { reminder.Yes(); });
+    yes.Get<engine::Button>()->IsDefault = true;
+    Node& later = TextButton(card, "BtnNotNow", anchor::Bottom, 0, 50, 560, 120, style::PaperShade, style::Ink,
+                             "Not now", nullptr, [&reminder] { reminder.NotNow(); });
+    later.Get<engine::Button>()->IsCancel = true;
+    return popup;
+}
+
+}  // namespace
 
 Node& BuildDailyGiftScreen(Node& world, SceneContext& c)
 {
@@ -65,6 +98,10 @@ Node& BuildDailyGiftScreen(Node& world, SceneContext& c)
     handler.TextNextGiftIn = &next;
     handler.TimeLeft = &timeLabel;
     handler.SndCoinsReceived = sounds::CoinsReceived();
+
+    auto& reminder = screen.Add<GiftReminderPopup>();
+    reminder.Popup = &BuildGiftReminderPopup(screen, reminder);
+    handler.Reminder = &reminder;
     return screen;
 }
 

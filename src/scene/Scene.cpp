@@ -27,9 +27,12 @@ std::unique_ptr<Node> BuildScene()
     if (engine::Engine* running = engine::Engine::CurrentOrNull()) running->SetOverlayStyle(style::Overlays);
     auto world = MakeNode("World", 1080, 1920);
 
-    // One background behind every screen, so the theme reaches them all at once.
+    // One background behind every screen, so the theme reaches them all at once; it carries on
+    // under the letterbox's bars, so a window of any shape shows one surface.
     Node& background = AddFill(*world, "Background");
-    Picture(background, assets::Background).PreserveAspect = false;
+    engine::Image& backdrop = Picture(background, assets::Background);
+    backdrop.PreserveAspect = false;
+    backdrop.FillsWindow = true;
     auto& theme = background.Add<ThemeHandler>();
     theme.ImageBackground = &background;
 

@@ -109,6 +109,9 @@ void AddNote(std::vector<double>& out, const Note& note, const Voice& voice)
         p.Gain = part.Gain;
         partials.push_back(p);
     }
+    // A steady note's rotation never changes (turned by exactly 1): those products are skipped,
+    // which gives the very same samples in less time (the start of a phone waits for them).
+    const bool glides = note.Glide != 0.0;
     for (size_t i = 0; i < count; ++i) {
         const double t = double(i) / SampleRate;
         double s = 0.0;
@@ -117,9 +120,11 @@ void AddNote(std::vector<double>& out, const Note& note, const Voice& voice)
             const double re = p.Re * p.TurnRe - p.Im * p.TurnIm;
             p.Im = p.Re * p.TurnIm + p.Im * p.TurnRe;
             p.Re = re;
-            const double turnRe = p.TurnRe * p.StepRe - p.TurnIm * p.StepIm;
-            p.TurnIm = p.TurnRe * p.StepIm + p.TurnIm * p.StepRe;
-            p.TurnRe = turnRe;
+            if (glides) {
+                const double turnRe = p.TurnRe * p.StepRe - p.TurnIm * p.StepIm;
+                p.TurnIm = p.TurnRe * p.StepIm + p.TurnIm * p.StepRe;
+                p.TurnRe = turnRe;
+            }
             p.Level *= p.Fall;
         }
         out[first + i] += note.Gain * Envelope(t, note.Length, voice) * s;
@@ -242,6 +247,19 @@ engine::SoundClip WrongAnswer()
 engine::SoundClip CoinsReceived()
 {
     return Cached(SlotCoinsReceived, BuildCoinsReceived);
+}
+
+bool BuildNext()
+{
+    // In the order of the slots, each by the call that names it.
+    static constexpr engine::SoundClip (*Named[SlotCount])() = {Click,       CoinTick,    LevelCompleted,
+                                                                NearlyRight, WrongAnswer, CoinsReceived};
+    for (size_t slot = 0; slot < SlotCount; ++slot) {
+        if (Cache()[slot]) continue;
+        Named[slot]();
+        return true;
+    }
+    return false;
 }
 
 void ResetCache()

@@ -19,6 +19,10 @@ engine::SoundClip NearlyRight();     // "SndNearlyRight": two soft notes, up a s
 engine::SoundClip WrongAnswer();     // "SndWrongAnswer": two low soft notes falling
 engine::SoundClip CoinsReceived();   // "SndCoinsReceived": a quick sparkle of rising bells
 
+// Builds one clip that is not built yet and returns true, or returns false when every clip is
+// built. A start split across tasks (the browser's) builds them one a task before the scene,
+// which then finds them ready.
+bool BuildNext();
 void ResetCache();  // forgets the built clips (launch state); the next use builds them again
 
 }  // namespace velkaro::scene::sounds

@@ -117,6 +117,7 @@ Node& Backdrop(Node& parent, std::string name)
     image.Shape = engine::ImageShape::RoundedRect;
     image.Tint = style::Backdrop;
     image.BlocksTaps = true;
+    image.FillsWindow = true;  // the dim reaches over the letterbox's bars, which show the backdrop too
     return backdrop;
 }
 

@@ -90,6 +90,14 @@ void Globals::SetCurrentLevel(int value)
 {
     WriteInt(PrefsName::CurrentLevel, value);
 }
+bool Globals::GiftReminderDeclined()
+{
+    return ReadBool(PrefsName::GiftReminderDeclined, false);
+}
+void Globals::SetGiftReminderDeclined(bool value)
+{
+    WriteBool(PrefsName::GiftReminderDeclined, value);
+}
 bool Globals::HasRated()
 {
     return ReadBool(PrefsName::HasRated, false);

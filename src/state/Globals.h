@@ -59,6 +59,8 @@ public:
     static void SetLevelNotificatoinId(int value);
     static std::string LevelFinished();  // "levelFinished", "": how the level in play was finished (LevelFinish.h)
     static void SetLevelFinished(std::string_view value);
+    static bool GiftReminderDeclined();  // "giftReminderDeclined", false: "Not now" to the gift's reminder
+    static void SetGiftReminderDeclined(bool value);
 
     // While one of these lives, the setters write without saving; the outermost saves every
     // write at once as it ends. Main thread only, as every setter.

@@ -23,6 +23,8 @@ struct PrefsName {
     static constexpr std::string_view LevelNotificatoinId = "levelNotificationId";
     // How the level in play was finished, until the next level is set up (LevelFinish.h).
     static constexpr std::string_view LevelFinished = "levelFinished";
+    // The player answered "Not now" to the reminder of the next gift (GiftReminderPopup).
+    static constexpr std::string_view GiftReminderDeclined = "giftReminderDeclined";
 };
 
 // The popup type names that Globals::PopupType carries to the confirmation popup.

@@ -139,5 +139,31 @@ TEST_F(Sounds, EachClipIsBuiltOnceAndBuiltTheSameAfterALaunch)
     }
 }
 
+TEST_F(Sounds, BuildingAheadMakesEachClipOnceAndTheNamedCallsThenFindThem)
+{
+    ResetLaunchState();
+    std::vector<SoundClip> ahead;
+    int built = 0;
+    while (sounds::BuildNext()) {
+        ASSERT_LE(++built, int(std::size(Clips))) << "BuildNext never says it is done";
+    }
+    EXPECT_EQ(built, int(std::size(Clips)));
+    EXPECT_FALSE(sounds::BuildNext());
+    for (const Expected& e : Clips) ahead.push_back(e.make());
+    // Built ahead, they are the clips the calls share (not built again), and sound the same.
+    for (size_t i = 0; i < std::size(Clips); ++i) {
+        SCOPED_TRACE(Clips[i].name);
+        EXPECT_EQ(Clips[i].make(), ahead[i]);
+        EXPECT_EQ(ahead[i]->Name, Clips[i].name);
+    }
+    // One already built by its call is not built again, and the rest still are.
+    ResetLaunchState();
+    const SoundClip click = sounds::Click();
+    built = 0;
+    while (sounds::BuildNext()) ++built;
+    EXPECT_EQ(built, int(std::size(Clips)) - 1);
+    EXPECT_EQ(sounds::Click(), click);
+}
+
 }  // namespace
 }  // namespace velkaro::testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/Letterbox.h"
 
 namespace {
@@ -64,6 +66,40 @@ TEST(Letterbox, HighDpiPointsAreScaledToPixels)
     EXPECT_EQ(engine::PointsToPixels({100, 200}, 540, 960, 1080, 1920), (Vec2{200, 400}));
     EXPECT_EQ(engine::PointsToPixels({100, 200}, 540, 960, 540, 960), (Vec2{100, 200}));
     EXPECT_EQ(engine::PointsToPixels({100, 200}, 0, 0, 540, 960), (Vec2{100, 200}));  // no window size yet
+}
+
+TEST(Letterbox, ABackdropGrowsAboutItsCentreJustEnoughToCoverTheWindow)
+{
+    struct CoverCase {
+        const char* What;
+        int W, H;
+    };
+    const CoverCase cases[] = {
+        {"the exact shape", 540, 960},
+        {"a tall phone, bars above and below", 1170, 2532},
+        {"a tablet, bars at the sides", 1536, 2048},
+        {"landscape", 844, 390},
+        {"an odd spare width", 801, 960},
+    };
+    for (const CoverCase& c : cases) {
+        const Letterbox box(c.W, c.H);
+        const PixelRect v = box.Viewport();
+        const Vec2 centre{v.X + v.W * 0.5f, v.Y + v.H * 0.5f};
+        const float k = engine::CoverScale(centre, {float(v.W), float(v.H)}, {0, 0, c.W, c.H});
+        const float left = centre.X - v.W * k / 2, right = centre.X + v.W * k / 2;
+        const float top = centre.Y - v.H * k / 2, bottom = centre.Y + v.H * k / 2;
+        // Every edge of the window is reached, with a pixel to spare...
+        EXPECT_LE(left, -1.0f) << c.What;
+        EXPECT_GE(right, c.W + 1.0f) << c.What;
+        EXPECT_LE(top, -1.0f) << c.What;
+        EXPECT_GE(bottom, c.H + 1.0f) << c.What;
+        // ...and no more than that along the side that decides it (the rest is cut off).
+        EXPECT_LE(std::min(std::max(-left, right - c.W), std::max(-top, bottom - c.H)), 2.0f) << c.What;
+    }
+    // A rect that already covers the window, or nothing to cover, stays as it is.
+    EXPECT_EQ(engine::CoverScale({50, 50}, {300, 300}, {0, 0, 100, 100}), 1.0f);
+    EXPECT_EQ(engine::CoverScale({50, 50}, {100, 100}, {}), 1.0f);
+    EXPECT_EQ(engine::CoverScale({50, 50}, {0, 100}, {0, 0, 100, 100}), 1.0f);
 }
 
 }  // namespace

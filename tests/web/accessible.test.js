@@ -421,31 +421,34 @@ const GiftWaiting = { 'velkaro.lastGiftTime': '"01-01-2020 00:00:00"', 'velkaro.
 const ReduceMotion = [{ name: 'prefers-reduced-motion', value: 'reduce' }];
 const FullMotion = [{ name: 'prefers-reduced-motion', value: 'no-preference' }];
 
+// The frames the game ran meanwhile, from animation frames or from timers (a turning star on a
+// layer of its own turns from a timer, asking for no animation frame).
 async function framesOver(page, ms) {
-  const before = await page.evaluate(() => window.velkaroStats.animationFramesRequested);
+  const before = await page.evaluate(() => window.velkaroStats.framesRun);
   await sleep(ms);
-  return (await page.evaluate(() => window.velkaroStats.animationFramesRequested)) - before;
+  return (await page.evaluate(() => window.velkaroStats.framesRun)) - before;
 }
 
-test('with less motion asked for, the gift-ready menu stands still: at most 10 animation frames in 10 s, from the start and from a change', async () => {
+test('with less motion asked for, the gift-ready menu stands still: only the clock\u2019s few frames in 10 s, from the start and from a change', async () => {
   const still = await openListening({ storage: GiftWaiting, media: ReduceMotion });
   await h.started(still);
   await untilAx(still.page, (n) => has(n, 'Daily gift, ready to open', 'button'), 'the gift waiting', 15000);
   await sleep(1000);
   const frames = await framesOver(still.page, 10000);
-  assert.ok(frames <= 10, frames + ' animation frames in 10 s');
+  // What runs is the gift checks' timed frames (every 2 s and 5 s, and the frame after each).
+  assert.ok(frames <= 20, frames + ' frames in 10 s');
   await still.context.close();
 
   const moving = await openListening({ storage: GiftWaiting, media: FullMotion });
   await h.started(moving);
   await untilAx(moving.page, (n) => has(n, 'Daily gift, ready to open', 'button'), 'the gift waiting', 15000);
-  assert.ok((await framesOver(moving.page, 2000)) >= 60, 'the star turns');
+  assert.ok((await framesOver(moving.page, 2000)) >= 30, 'the star turns');
   await moving.page.emulateMediaFeatures(ReduceMotion);
   await sleep(1000);
   const after = await framesOver(moving.page, 3000);
-  assert.ok(after <= 3, 'stood still once asked: ' + after + ' frames in 3 s');
+  assert.ok(after <= 8, 'stood still once asked: ' + after + ' frames in 3 s');
   await moving.page.emulateMediaFeatures(FullMotion);
-  assert.ok((await framesOver(moving.page, 2000)) >= 60, 'turns again');
+  assert.ok((await framesOver(moving.page, 2000)) >= 30, 'turns again');
   await moving.context.close();
 });
 

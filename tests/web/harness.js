@@ -1,5 +1,5 @@
 'use strict';
-// The web tests' harness: serves the page built for the tests (build-web-tests/, made with
+// The web tests' harness: serves the page built for the tests (build-web-tests/page/, made with
 // -DVELKARO_WEB_TEST_HOOKS=ON by scripts/test.sh) from a server of the test's own on 127.0.0.1,
 // runs Debian's Chromium headless through puppeteer-core (no browser download), and plays the
 // game as a person would: taps where a node is drawn, keys on the keyboard, reloads. The test
@@ -14,8 +14,11 @@ const { execFileSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 
 const Root = path.resolve(__dirname, '..', '..');
-const PageFolder = process.env.VELKARO_WEB_BUILD || path.join(Root, 'build-web-tests');
-const ShotFolder = path.join(PageFolder, 'screenshots');
+// VELKARO_WEB_BUILD names the build folder; the page is its page/ folder, and the screenshots go
+// beside it, never into what is served.
+const BuildFolder = process.env.VELKARO_WEB_BUILD || path.join(Root, 'build-web-tests');
+const PageFolder = path.join(BuildFolder, 'page');
+const ShotFolder = path.join(BuildFolder, 'screenshots');
 const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 const Types = {
@@ -246,15 +249,14 @@ function answerOf(level) {
   return m[1];
 }
 
-// The colour drawn on the game's canvas at the page's CSS point (x, y), as [r, g, b].
+// The colour the game's canvas shows at the page's CSS point (x, y), as [r, g, b] (the page's
+// own reading of it, its layers included: it draws on an OffscreenCanvas, which no script reads).
 async function pixelAt(game, x, y) {
   return game.page.evaluate(
     (px, py) => {
-      const c = document.getElementById('game');
-      const box = c.getBoundingClientRect();
-      const ratio = c.width / box.width;
-      const p = c.getContext('2d').getImageData(Math.round((px - box.left) * ratio), Math.round((py - box.top) * ratio), 1, 1).data;
-      return [p[0], p[1], p[2]];
+      const box = document.getElementById('game').getBoundingClientRect();
+      const ratio = window.devicePixelRatio || 1;
+      return window.velkaroShownPixels(Math.round((px - box.left) * ratio), Math.round((py - box.top) * ratio), 1, 1).slice(0, 3);
     },
     x,
     y
@@ -316,4 +318,4 @@ function useBrowser() {
   return shared;
 }
 
-module.exports = { Phone, PageFolder, serve, launch, useBrowser, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, pixelAt, screenshot, settle, logLine, findChromium };
+module.exports = { Phone, BuildFolder, PageFolder, serve, launch, useBrowser, open, started, probe, waitFor, tap, typeText, keyFor, answerOf, stored, pixelAt, screenshot, settle, logLine, findChromium };

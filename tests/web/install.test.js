@@ -12,7 +12,7 @@ const h = require('./harness');
 
 const PageFolder = h.PageFolder;
 
-const BarColour = [0x18, 0x12, 0x20];
+const PageColour = [0x18, 0x12, 0x20]; // the page's own dark, which no bar shows any more
 
 const shared = h.useBrowser();
 
@@ -52,9 +52,8 @@ async function keptForOffline(game) {
 function pixel(game, x, y) {
   return game.page.evaluate(
     (cx, cy) => {
-      const c = document.getElementById('game');
-      const ratio = c.width / c.clientWidth;
-      return Array.from(c.getContext('2d').getImageData(Math.floor(cx * ratio), Math.floor(cy * ratio), 1, 1).data.slice(0, 3));
+      const ratio = window.devicePixelRatio || 1;
+      return window.velkaroShownPixels(Math.floor(cx * ratio), Math.floor(cy * ratio), 1, 1).slice(0, 3);
     },
     x,
     y
@@ -82,14 +81,15 @@ test('Chromium finds the page installable, with a manifest for the home screen',
 
   // The colours are the light theme's: what the menu shows at the top of the screen.
   const top = await game.page.evaluate(() => {
-    // The first row of the canvas, down its middle, that is not the letterbox's bar.
+    // The first row of the canvas, down its middle, that is not the page's own dark.
     const c = document.getElementById('game');
-    const g = c.getContext('2d');
-    const x = Math.floor(c.width / 2);
-    const column = g.getImageData(x, 0, 1, c.height).data;
-    for (let y = 0; y < c.height; y++) {
+    const ratio = window.devicePixelRatio || 1;
+    const x = Math.floor((c.clientWidth * ratio) / 2);
+    const height = Math.round(c.clientHeight * ratio);
+    const column = window.velkaroShownPixels(x, 0, 1, height);
+    for (let y = 0; y < height - 4; y++) {
       const p = column.slice(y * 4, y * 4 + 3);
-      if (!(p[0] === 0x18 && p[1] === 0x12 && p[2] === 0x20)) return { y, colour: Array.from(g.getImageData(x, y + 4, 1, 1).data.slice(0, 3)) };
+      if (!(p[0] === 0x18 && p[1] === 0x12 && p[2] === 0x20)) return { y, colour: column.slice((y + 4) * 4, (y + 4) * 4 + 3) };
     }
     return null;
   });
@@ -207,11 +207,10 @@ test('a new version downloads in the background and is taken at the next start, 
 // The pixels of the game's canvas 30 x 30 CSS pixels around a node's centre (a button's icon).
 function drawnBox(game, at) {
   return game.page.evaluate((a) => {
-    const c = document.getElementById('game');
-    const box = c.getBoundingClientRect();
-    const ratio = c.width / c.clientWidth;
+    const box = document.getElementById('game').getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
     const x = Math.round((a.x - box.left - 15) * ratio), y = Math.round((a.y - box.top - 15) * ratio);
-    return Array.from(c.getContext('2d').getImageData(x, y, Math.round(30 * ratio), Math.round(30 * ratio)).data);
+    return window.velkaroShownPixels(x, y, Math.round(30 * ratio), Math.round(30 * ratio));
   }, at);
 }
 
@@ -320,13 +319,13 @@ test('on a phone the game keeps out of the notch, nothing shifts, and a landscap
   await h.started(game);
   await h.settle(game);
   box = await layout();
-  const shown = box.h * (1080 / 1920); // the width of the game at the height of the canvas
-  assert.ok(near(await pixel(game, 5, box.h / 2), BarColour, 0), 'no bar at the left');
-  assert.ok(near(await pixel(game, box.w - 5, box.h / 2), BarColour, 0), 'no bar at the right');
-  assert.ok(!near(await pixel(game, box.w / 2, box.h / 2), BarColour, 0), 'no game in the middle');
+  // The bars carry the game's own background; the game is as wide as its height allows, centred.
+  const menu = await h.probe(game, 'SceneMenu');
+  assert.ok(Math.abs(menu.width - box.h * (1080 / 1920)) < 1.5, 'the game is not as wide as its height allows: ' + menu.width);
+  assert.ok(Math.abs(menu.x - (box.x + box.w / 2)) < 2, 'the game is not centred: ' + menu.x);
+  for (const x of [5, box.w - 5]) assert.ok(!near(await pixel(game, x, box.h / 2), PageColour, 40), 'a dark bar at ' + x);
   const play = await h.probe(game, 'SceneMenu/BtnPlay');
   assert.ok(Math.abs(play.x - (box.x + box.w / 2)) < 2, 'the game is not centred: ' + play.x);
-  assert.ok(!near(await pixel(game, (box.w - shown) / 2 + 4, box.h / 2), BarColour, 0), 'the game is narrower than its height allows');
   await h.screenshot(game, 'phone-landscape');
   assert.deepEqual(game.errors, []);
   await game.context.close();

@@ -84,6 +84,7 @@ test('the page is laid out with the licence of the font it is given, and only th
   ].filter((f) => fs.existsSync(path.join(f.folder, f.regular)) && fs.existsSync(path.join(f.folder, f.bold)));
   if (families.length < 2) return t.skip('needs both fonts-noto-core and fonts-dejavu-core');
   const out = fs.mkdtempSync(path.join(os.tmpdir(), 'velkaro-page-'));
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'velkaro-page-work-'));
   try {
     // Noto, then DejaVu in the same folder, then Noto again: each build carries its own.
     for (const family of [...families, families[0]]) {
@@ -93,6 +94,7 @@ test('the page is laid out with the licence of the font it is given, and only th
         '-DFONT_REGULAR=' + path.join(family.folder, family.regular),
         '-DFONT_BOLD=' + path.join(family.folder, family.bold),
         '-DOUT=' + out,
+        '-DWORK=' + work,
         '-P', path.join(Root, 'src/platform/web/Page.cmake'),
       ], { stdio: 'pipe' });
       assert.equal(fontNames(path.join(out, 'fonts', 'regular.ttf'))[1], family.name, 'the font laid out');
@@ -100,5 +102,6 @@ test('the page is laid out with the licence of the font it is given, and only th
     }
   } finally {
     fs.rmSync(out, { recursive: true, force: true });
+    fs.rmSync(work, { recursive: true, force: true });
   }
 });

@@ -162,8 +162,8 @@ test('the dark theme tints every screen and is kept', async () => {
   // The background of the screen is drawn darker than the light one.
   const dark = await game.page.evaluate(() => {
     const c = document.getElementById('game');
-    const g = c.getContext('2d');
-    const p = g.getImageData(Math.floor(c.width / 2), Math.floor(c.height * 0.62), 1, 1).data;
+    const ratio = window.devicePixelRatio || 1;
+    const p = window.velkaroShownPixels(Math.floor((c.clientWidth * ratio) / 2), Math.floor(c.clientHeight * ratio * 0.62), 1, 1);
     return p[0] + p[1] + p[2];
   });
   assert.ok(dark < 3 * 160, 'the background is not dark: ' + dark);

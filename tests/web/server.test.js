@@ -1,7 +1,8 @@
 'use strict';
 // scripts/web_server.py, the server scripts/web.sh runs: the build's gzip copies to a browser
 // that accepts gzip and the files as stored to one that does not, the types a browser insists
-// on, 304 for a file that did not change, and nothing outside the page's folder.
+// on, 304 for a file that did not change, and nothing outside the page's folder: no listing, no
+// build folder, and the build's page/ folder holds the page and nothing else.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -12,6 +13,8 @@ const zlib = require('node:zlib');
 const { spawn } = require('node:child_process');
 
 const Script = path.join(__dirname, '..', '..', 'scripts', 'web_server.py');
+// The build the web tests play (VELKARO_WEB_BUILD, else build-web-tests/), as the harness finds it.
+const BuildFolder = process.env.VELKARO_WEB_BUILD || path.join(__dirname, '..', '..', 'build-web-tests');
 let folder;
 let server;
 let port;
@@ -33,10 +36,10 @@ function makeFolder() {
   return root;
 }
 
-function get(pathname, headers = {}) {
+function get(pathname, headers = {}, at = port) {
   return new Promise((resolve, reject) => {
     // The path goes as written: a URL object would take out the dot segments.
-    const req = http.request({ host: '127.0.0.1', port, path: pathname, headers, agent: false }, (res) => {
+    const req = http.request({ host: '127.0.0.1', port: at, path: pathname, headers, agent: false }, (res) => {
       const chunks = [];
       res.on('data', (c) => chunks.push(c));
       res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
@@ -46,19 +49,25 @@ function get(pathname, headers = {}) {
   });
 }
 
-before(async () => {
-  folder = makeFolder();
-  server = spawn('python3', [Script, '--port', '0', '--directory', folder], {
+// The server on `directory`, once it listens: { child, port }.
+async function start(directory) {
+  const child = spawn('python3', [Script, '--port', '0', '--directory', directory], {
     env: { ...process.env, VELKARO_WEB_QUIET: '1' },
-    stdio: ['ignore', 'pipe', 'inherit'],
+    stdio: ['ignore', 'pipe', 'pipe'],
   });
-  port = await new Promise((resolve, reject) => {
-    server.stdout.on('data', (d) => {
+  const listening = await new Promise((resolve, reject) => {
+    child.stdout.on('data', (d) => {
       const m = String(d).match(/Serving http:\/\/127\.0\.0\.1:(\d+)\//);
       if (m) resolve(Number(m[1]));
     });
-    server.on('exit', (code) => reject(new Error('the server exited: ' + code)));
+    child.on('exit', (code) => reject(new Error('the server exited: ' + code)));
   });
+  return { child, port: listening };
+}
+
+before(async () => {
+  folder = makeFolder();
+  ({ child: server, port } = await start(folder));
 });
 
 after(() => {
@@ -110,4 +119,49 @@ test('what is not in the page\u2019s folder is not served', async () => {
     assert.equal(answer.status, 404, p);
     assert.ok(!answer.body.includes('secret'), p);
   }
+});
+
+test('a folder is never listed: it answers with its page or 404', async () => {
+  const cases = [
+    { path: '/', status: 200 },
+    { path: '/fonts/', status: 404 },
+    { path: '/icons/', status: 404 },
+    { path: '/fonts', status: 301 }, // to the folder's own address, which lists nothing
+  ];
+  for (const c of cases) {
+    const answer = await get(c.path);
+    assert.equal(answer.status, c.status, c.path);
+    assert.ok(!answer.body.includes('regular.ttf') && !answer.body.includes('icon-192'), c.path + ' listed its folder');
+  }
+});
+
+test('the build\u2019s page folder holds the page and nothing else, and the build folder itself is refused', async () => {
+  const page = path.join(BuildFolder, 'page');
+  // What a page is made of (the .gz copies beside any of it); a build's own file is none of these.
+  const pageFile = /^(index\.html|velkaro(-page)?\.js|velkaro-page\.js\.map|velkaro\.wasm|probe\.js|service-worker\.js|manifest\.webmanifest|assets\.json|assets\/(backgrounds|icons|pictures)\/[a-z0-9_-]+\.(svg|png|jpg)|fonts\/(regular|bold)\.ttf|fonts\/[A-Za-z-]+\.txt|icons\/icon(-maskable)?-\d+\.png|promo\/ads\.json)(\.gz)?$/;
+  const files = fs.readdirSync(page, { recursive: true }).filter((f) => fs.statSync(path.join(page, f)).isFile());
+  assert.ok(files.includes('index.html') && files.includes('velkaro.wasm'), 'no page in ' + page);
+  assert.deepEqual(files.filter((f) => !pageFile.test(f.split(path.sep).join('/'))), []);
+
+  const built = await start(page);
+  try {
+    // The build's files are beside the page, not in it; none of them, nor a way up to them.
+    for (const p of ['/CMakeCache.txt', '/compile_commands.json', '/Makefile', '/cmake_install.cmake', '/CMakeFiles/', '/src/', '/../CMakeCache.txt', '/%2e%2e/Makefile']) {
+      assert.ok(fs.existsSync(path.join(BuildFolder, p.replace(/^\/(\.\.\/|%2e%2e\/)?/, ''))), p + ' is not in the build folder');
+      const answer = await get(p, {}, built.port);
+      assert.equal(answer.status, 404, p);
+    }
+    // No promotion folder was deployed: its index is there, empty and valid, so the game's look
+    // for one ends quietly.
+    const index = await get('/promo/ads.json', {}, built.port);
+    assert.equal(index.status, 200);
+    assert.deepEqual(JSON.parse(index.body), { Items: [] });
+  } finally {
+    built.child.kill();
+  }
+  const onBuild = await start(BuildFolder).then(
+    (s) => (s.child.kill(), 'it served the build folder'),
+    (e) => e.message
+  );
+  assert.equal(onBuild, 'the server exited: 2');
 });

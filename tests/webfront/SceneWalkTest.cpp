@@ -3,6 +3,7 @@
 // and that nothing is made twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Widgets.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/render/Letterbox.h"
 #include "platform/render/SceneWalk.h"
 
 namespace {
@@ -175,6 +177,87 @@ TEST_F(SceneWalkTest, ADissolvingPictureIsDrawnFromFreshPixelsAndHiddenWhenDone)
     EXPECT_TRUE(Frame().empty());
 }
 
+TEST_F(SceneWalkTest, ABackdropCoversTheWholeWindowAndEveryOtherPictureKeepsItsRect)
+{
+    Node& background = Add("Background", 0, 0, 1080, 1920);
+    Image& backdrop = background.Add<Image>();
+    backdrop.Sprite = Picture::FromAsset("known.svg");
+    backdrop.PreserveAspect = false;
+    backdrop.FillsWindow = true;
+    backdrop.Tint = Color::FromRGBA8(77, 21, 73);
+    Node& tile = Add("Tile", 0, 0, 1080, 1920);
+    Image& plain = tile.Add<Image>();
+    plain.Sprite = Picture::FromAsset("known.svg");
+    plain.PreserveAspect = false;
+    struct Window {
+        const char* What;
+        int W, H;
+    };
+    for (const Window w : {Window{"a tall phone", 1170, 2532}, Window{"a tablet", 1536, 2048},
+                           Window{"landscape", 844, 390}, Window{"the game's own shape", 1080, 1920}}) {
+        const Letterbox box(w.W, w.H);
+        walk_.Build(engine_, box.CanvasToPixels(), commands_, nullptr, {0, 0, w.W, w.H});
+        ASSERT_EQ(commands_.size(), 2u) << w.What;
+        const DrawCommand& back = commands_[0];
+        EXPECT_LE(back.X, 0.0f) << w.What;
+        EXPECT_LE(back.Y, 0.0f) << w.What;
+        EXPECT_GE(back.X + back.W, float(w.W)) << w.What;
+        EXPECT_GE(back.Y + back.H, float(w.H)) << w.What;
+        EXPECT_NEAR(back.W / back.H, 1080.0f / 1920.0f, 0.01f) << w.What << ": the picture's own shape";
+        EXPECT_LE(std::min(back.W - w.W, back.H - w.H), 4.0f) << w.What << ": no larger than it must be";
+        EXPECT_EQ(back.R, 77) << w.What << ": the theme's tint reaches the bars";
+        // The other picture, and so the game's layout, stays in the letterboxed canvas.
+        const PixelRect v = box.Viewport();
+        EXPECT_NEAR(commands_[1].X, v.X, 1.0f) << w.What;
+        EXPECT_NEAR(commands_[1].Y, v.Y, 1.0f) << w.What;
+        EXPECT_NEAR(commands_[1].W, v.W, 1.0f) << w.What;
+        EXPECT_NEAR(commands_[1].H, v.H, 1.0f) << w.What;
+    }
+    // Without a window to cover (a front end that has none), the backdrop keeps its rect.
+    walk_.Build(engine_, toPixels_, commands_);
+    EXPECT_EQ(commands_[0].W, 1080);
+    EXPECT_EQ(commands_[0].H, 1920);
+}
+
+TEST_F(SceneWalkTest, AStartSpreadOverFramesMakesATextureAFrameAtLeastAndIsCompleteOnlyWithAll)
+{
+    Add("Panel", 0, 0, 400, 300).Add<Image>().Shape = ImageShape::RoundedRect;
+    Node& picture = Add("Picture", 0, 0, 200, 100);
+    picture.Add<Image>().Sprite = Picture::FromAsset("known.svg");
+    Node& label = Add("Label", 0, 0, 400, 100);
+    TextLabel& text = label.Add<TextLabel>("Play");
+    text.PillColor = Colors::White;  // its pill is a texture of its own
+    const std::vector<DrawCommand> whole = Frame();
+    ASSERT_EQ(whole.size(), 4u);
+
+    SceneWalk sliced(backend_);
+    sliced.SetTextureBudget(1e-9);  // spent at once: one texture a build
+    std::vector<bool> complete;
+    std::vector<size_t> drawn;
+    std::vector<DrawCommand> list;
+    for (int i = 0; i < 6 && (complete.empty() || !complete.back()); ++i) {
+        sliced.Build(engine_, toPixels_, list);
+        complete.push_back(sliced.Complete());
+        drawn.push_back(list.size());
+    }
+    EXPECT_EQ(complete, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(drawn, (std::vector<size_t>{1, 2, 3, 4}));
+    // The complete build draws what an unlimited one does, and nothing was made twice.
+    ASSERT_EQ(list.size(), whole.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].W, whole[i].W);
+        EXPECT_EQ(list[i].H, whole[i].H);
+    }
+    for (const auto& [what, times] : backend_.Made) EXPECT_LE(times, 2) << what << " (one for each walk)";
+    // With the limit lifted a change is made at once.
+    sliced.SetTextureBudget(0.0);
+    text.Text = "Stop";
+    picture.Rect.Size = {400, 200};
+    sliced.Build(engine_, toPixels_, list);
+    EXPECT_TRUE(sliced.Complete());
+    EXPECT_EQ(list.size(), 4u);
+}
+
 }  // namespace
 
 // ---- telling a frame that would draw the same ------------------------------------------------
@@ -254,6 +337,7 @@ TEST_F(SceneWalkTest, EveryChangeTheWalkWouldDrawIsNotUnchanged)
         EXPECT_TRUE(walk_.Unchanged(engine_, toPixels_));
     }
     EXPECT_FALSE(walk_.Unchanged(engine_, Affine::Scale(0.5f, 0.5f) * toPixels_)) << "another window size";
+    EXPECT_FALSE(walk_.Unchanged(engine_, toPixels_, {0, 0, 1170, 2532})) << "a window a backdrop would cover";
 
     // A button held under the pointer is drawn pressed.
     FrameInput down;

@@ -78,6 +78,12 @@ void RecordingNotifications::Cancel(int id)
     pending_.erase(id);
 }
 
+void RecordingNotifications::AskPermission()
+{
+    ++asks_;
+    if (permission_ == NoticePermission::NotAsked) permission_ = answer_;
+}
+
 std::vector<RecordingNotifications::Scheduled> RecordingNotifications::Pending() const
 {
     std::vector<Scheduled> out;

@@ -96,11 +96,21 @@ public:
     std::vector<Scheduled> Pending() const;                              // scheduled, not cancelled
     const std::vector<int>& CancelRequests() const { return cancels_; }  // every id asked, pending or not
 
+    // As a platform that asks its player (a browser) would answer; NotNeeded by default.
+    NoticePermission Permission() const override { return permission_; }
+    void AskPermission() override;  // recorded; the answer is what SetPermissionAnswer says
+    void SetPermission(NoticePermission value) { permission_ = value; }
+    void SetPermissionAnswer(NoticePermission value) { answer_ = value; }  // NotAsked: the question dismissed
+    int PermissionAsks() const { return asks_; }                           // times the platform's question was put
+
 private:
     const WallClock& clock_;
     std::vector<Scheduled> history_;
     std::map<int, Scheduled> pending_;
     std::vector<int> cancels_;
+    NoticePermission permission_ = NoticePermission::NotNeeded;
+    NoticePermission answer_ = NoticePermission::Granted;
+    int asks_ = 0;
 };
 
 // ---- share sheet and URLs ------------------------------------------------------------------

@@ -34,6 +34,14 @@ Vec2 Letterbox::ToCanvas(Vec2 pixel) const
     return {(pixel.X - viewport_.X) / scale_, CanvasHeight - (pixel.Y - viewport_.Y) / scale_};
 }
 
+float CoverScale(Vec2 centre, Vec2 size, PixelRect window)
+{
+    if (window.Empty() || size.X <= 0.0f || size.Y <= 0.0f) return 1.0f;
+    const float halfW = std::max(centre.X - window.X, window.X + window.W - centre.X) + 1.0f;
+    const float halfH = std::max(centre.Y - window.Y, window.Y + window.H - centre.Y) + 1.0f;
+    return std::max({1.0f, 2.0f * halfW / size.X, 2.0f * halfH / size.Y});
+}
+
 Vec2 PointsToPixels(Vec2 points, int windowW, int windowH, int pixelsW, int pixelsH)
 {
     const float sx = windowW > 0 ? static_cast<float>(pixelsW) / windowW : 1.0f;

@@ -1,6 +1,8 @@
 // Letterbox: where the 1080 x 1920 portrait canvas sits in a window of any size. The canvas is
 // scaled uniformly to the largest size that fits, centred, with bars on the two free sides, so
-// the aspect never changes. Window pixels have y down; canvas units have y up.
+// the aspect never changes. Window pixels have y down; canvas units have y up. The game's layout
+// stays inside the canvas; only a backdrop that fills the window (Image::FillsWindow) reaches
+// into the bars, grown by CoverScale.
 #pragma once
 
 #include "platform/Geometry.h"
@@ -36,6 +38,11 @@ private:
     float scale_ = 0.0f;
     PixelRect viewport_;
 };
+
+// How much a rect of `size` pixels centred at `centre` must grow about its centre to cover
+// `window` whole, a pixel to spare at each edge: 1 when it covers it already, or when either is
+// empty. A full-canvas backdrop grown by it fills the letterbox's bars too.
+float CoverScale(Vec2 centre, Vec2 size, PixelRect window);
 
 // The pointer arrives in window points; the drawable may have more pixels than that.
 Vec2 PointsToPixels(Vec2 points, int windowW, int windowH, int pixelsW, int pixelsH);

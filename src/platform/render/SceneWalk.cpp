@@ -72,6 +72,7 @@ struct SceneWalk::ImageSlot {
     float Radius = 0, OutlineWidth = 0;
     Color OutlineColor;
     bool Preserve = true;
+    float Cover = 1.0f;        // how much a backdrop grew to cover the window
     int RectW = 0, RectH = 0;  // the rect in rest pixels
     // The result: a texture and where it sits in the node's local units.
     std::function<RasterRef()> Make;
@@ -114,7 +115,7 @@ SceneWalk::~SceneWalk() = default;
 // ---- the walk ------------------------------------------------------------------------------
 
 void SceneWalk::Build(Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out,
-                      AccessibleTree* accessible)
+                      AccessibleTree* accessible, PixelRect window)
 {
     ++build_;
     accessible_ = accessible;
@@ -123,6 +124,10 @@ void SceneWalk::Build(Engine& engine, const Affine& canvasToPixels, std::vector<
     textures_.clear();
     out_ = &out;
     seenCount_ = 0;
+    window_ = window;
+    complete_ = true;
+    madeOne_ = false;
+    if (budget_ > 0.0) began_ = std::chrono::steady_clock::now();
     pressedNode_ = PressedNodeOf(engine);
     focusedNode_ = FocusedNodeOf(engine);
     focusColours_[0] = engine.GetOverlayStyle().Primary;
@@ -204,10 +209,11 @@ SceneWalk::Seen& SceneWalk::Visit(const Node& node)
     return seen;
 }
 
-bool SceneWalk::Unchanged(const Engine& engine, const Affine& canvasToPixels) const
+bool SceneWalk::Unchanged(const Engine& engine, const Affine& canvasToPixels, PixelRect window) const
 {
     // The tree first: while its revision holds, every node recorded is still alive.
     if (!built_ || engine.TreeRevision() != revision_ || !(canvasToPixels == mapping_)) return false;
+    if (!(window == window_)) return false;
     if (PressedNodeOf(engine) != pressedNode_ || FocusedNodeOf(engine) != focusedNode_) return false;
     if (!(engine.GetOverlayStyle().Primary == focusColours_[0]) || !(engine.GetOverlayStyle().Card == focusColours_[1]))
         return false;
@@ -266,7 +272,17 @@ void SceneWalk::EmitFocusRing(const Node& node, const Walk& at)
 void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at, Seen& seen)
 {
     const float rsx = ScaleX(at.Rest), rsy = ScaleY(at.Rest);
-    const int rectW = ToPixels(node.Rect.Size.X, rsx), rectH = ToPixels(node.Rect.Size.Y, rsy);
+    // The rect drawn: the node's, or for the backdrop the same grown to cover the window.
+    Vec2 min = node.RectMin(), size = node.Rect.Size;
+    float cover = 1.0f;
+    if (image.FillsWindow) {
+        const Vec2 centre = min + size * 0.5f;
+        const Vec2 c = at.Rest.Apply(centre);
+        cover = CoverScale(c, {size.X * rsx, size.Y * rsy}, window_);
+        size = size * cover;
+        min = centre - size * 0.5f;
+    }
+    const int rectW = ToPixels(size.X, rsx), rectH = ToPixels(size.Y, rsy);
     if (rectW <= 0 || rectH <= 0) return;
     const bool shape = image.Shape != ImageShape::Picture || image.Sprite.Empty();
     const bool outlined = image.OutlineWidth > 0.0f && image.OutlineColor.A > 0.0f;
@@ -276,10 +292,11 @@ void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at, 
     ImageSlot& slot = *owned;
     slot.LastSeen = build_;
     const bool same = slot.Valid && slot.Shape == image.Shape && slot.Sprite == image.Sprite && slot.RectW == rectW &&
-                      slot.RectH == rectH && slot.Preserve == image.PreserveAspect &&
+                      slot.RectH == rectH && slot.Preserve == image.PreserveAspect && slot.Cover == cover &&
                       (!shape || (slot.Tint == image.Tint && slot.Radius == image.CornerRadius &&
                                   slot.OutlineWidth == image.OutlineWidth && slot.OutlineColor == image.OutlineColor));
     if (!same) {
+        if (OutOfTime()) return;
         slot.Valid = true;
         slot.Sprite = image.Sprite;
         slot.Shape = image.Shape;
@@ -288,17 +305,17 @@ void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at, 
         slot.OutlineWidth = image.OutlineWidth;
         slot.OutlineColor = image.OutlineColor;
         slot.Preserve = image.PreserveAspect;
+        slot.Cover = cover;
         slot.RectW = rectW;
         slot.RectH = rectH;
         slot.Source.clear();
         slot.Dissolved.reset();
         slot.Noise.clear();
         slot.Factor = -1.0f;
-        const Vec2 min = node.RectMin();
         slot.X = min.X;
         slot.Y = min.Y;
-        slot.W = node.Rect.Size.X;
-        slot.H = node.Rect.Size.Y;
+        slot.W = size.X;
+        slot.H = size.Y;
         RasterBackend* backend = &backend_;
         std::string key;
         if (shape) {
@@ -320,11 +337,11 @@ void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at, 
             slot.Tinted = true;
             const std::optional<PixelSize> natural = backend_.NaturalSize(image.Sprite);
             if (natural && image.PreserveAspect && natural->W > 0 && natural->H > 0) {
-                const float fit = std::min(node.Rect.Size.X / natural->W, node.Rect.Size.Y / natural->H);
+                const float fit = std::min(size.X / natural->W, size.Y / natural->H);
                 slot.W = natural->W * fit;
                 slot.H = natural->H * fit;
-                slot.X = min.X + (node.Rect.Size.X - slot.W) * 0.5f;
-                slot.Y = min.Y + (node.Rect.Size.Y - slot.H) * 0.5f;
+                slot.X = min.X + (size.X - slot.W) * 0.5f;
+                slot.Y = min.Y + (size.Y - slot.H) * 0.5f;
             }
             const int w = std::max(1, ToPixels(slot.W, rsx)), h = std::max(1, ToPixels(slot.H, rsy));
             const Picture picture = image.Sprite;
@@ -400,6 +417,7 @@ void SceneWalk::EmitText(const Node& node, const TextLabel& label, const Walk& a
     const bool same = slot.Valid && slot.Text == label.Text && slot.Style == style && slot.BoxW == boxW &&
                       slot.BoxH == boxH && slot.Shrink == label.ShrinkToFit && slot.Wrap == label.WordWrap;
     if (!same) {
+        if (OutOfTime()) return;
         slot.Valid = true;
         slot.Text = label.Text;
         slot.Style = style;
@@ -465,6 +483,7 @@ void SceneWalk::EmitPill(const Node& node, const TextLabel& label, TextSlot& slo
     const float radius = (label.PillRadius > 0.0f ? label.PillRadius : (y1 - y0) * 0.5f) * rsy;
     if (!slot.Pill || slot.PillW != pw || slot.PillH != ph || slot.PillRadius != radius ||
         !(slot.PillColor == label.PillColor)) {
+        if (OutOfTime()) return;
         const ShapeDesc pill{pw, ph, false, radius, label.PillColor};
         RasterBackend* backend = &backend_;
         slot.Pill = Cached(ShapeKey(pill), [backend, pill] { return backend->FromShape(pill); });
@@ -516,6 +535,19 @@ void SceneWalk::Emit(const RasterRef& texture, float x, float y, float w, float 
 }
 
 // ---- caches --------------------------------------------------------------------------------
+
+bool SceneWalk::OutOfTime()
+{
+    if (budget_ <= 0.0) return false;
+    if (!complete_) return true;
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began_;
+    if (madeOne_ && spent.count() > budget_) {
+        complete_ = false;
+        return true;
+    }
+    madeOne_ = true;
+    return false;
+}
 
 RasterRef SceneWalk::Cached(const std::string& key, const std::function<RasterRef()>& make)
 {

@@ -16,6 +16,7 @@
 // passed through it, so what a screen reader is told is exactly what is on screen.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,18 +41,25 @@ public:
     // This frame's commands in paint order, canvas units mapped to pixels by `canvasToPixels`.
     // Each command's TextureId is its texture's Id(); Textures() holds them, index for index.
     // With `accessible`, also this frame's accessible tree (Begin, Enter and Leave, End).
+    // `window` is the whole drawable in pixels, which an Image that FillsWindow covers; empty, such
+    // an image is drawn in its rect as any other.
     void Build(Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out,
-               AccessibleTree* accessible = nullptr);
+               AccessibleTree* accessible = nullptr, PixelRect window = {});
     // True when a Build now would make the same commands as the last one, told without walking
     // the tree or making anything: the same nodes are live and active (Engine::TreeRevision),
     // each node the last Build visited has the rect, pose, image, label and dissolve it read
-    // then, and the pressed and focused buttons, the focus ring's colours and the pixel mapping
-    // are as they were. False before the first Build. A still screen's wake costs this, not a
-    // Build (SceneRenderer::Draw). It says nothing of an accessible tree (a button's state is
-    // not watched): a Build that fills one is never skipped for it.
-    bool Unchanged(const Engine& engine, const Affine& canvasToPixels) const;
+    // then, and the pressed and focused buttons, the focus ring's colours, the pixel mapping and
+    // the window are as they were. False before the first Build. A still screen's wake costs
+    // this, not a Build (SceneRenderer::Draw). It says nothing of an accessible tree (a button's
+    // state is not watched): a Build that fills one is never skipped for it.
+    bool Unchanged(const Engine& engine, const Affine& canvasToPixels, PixelRect window = {}) const;
     const std::vector<RasterTexture*>& Textures() const { return textures_; }
     size_t CachedTextures() const { return cache_.size(); }
+    // For a start spread over frames: a Build makes new textures only for about `seconds` from
+    // its start (always one at least), leaves out what it has not made and is incomplete; a
+    // later Build makes more. 0, the default, makes all. Complete() tells the last Build's.
+    void SetTextureBudget(double seconds) { budget_ = seconds; }
+    bool Complete() const { return complete_; }
 
     static constexpr float PressedScale = 0.94f;
     static constexpr float PressedShade = 0.8f;
@@ -83,12 +91,18 @@ private:
     void EmitPill(const Node& node, const TextLabel& label, TextSlot& slot, float x, float y, const Walk& at);
     void Emit(const RasterRef& texture, float x, float y, float w, float h, const Walk& at, Color mod, float alpha);
     RasterRef Cached(const std::string& key, const std::function<RasterRef()>& make);
+    bool OutOfTime();  // before a new texture: true (and the Build incomplete) once the budget is spent
     RasterRef DissolvedTexture(ImageSlot& slot, const Dissolve& dissolve);
     void Sweep();
 
     RasterBackend& backend_;
     std::vector<DrawCommand>* out_ = nullptr;  // the list being built
     AccessibleTree* accessible_ = nullptr;     // the tree being built alongside, or null
+    PixelRect window_;                         // the build's drawable, for a backdrop
+    double budget_ = 0.0;                      // seconds of texture making a Build, 0: no limit
+    std::chrono::steady_clock::time_point began_;
+    bool madeOne_ = false;  // this Build has made a texture (so each one moves the start on)
+    bool complete_ = true;
     std::vector<RasterTexture*> textures_;
     uint64_t build_ = 0;
     struct CacheEntry {

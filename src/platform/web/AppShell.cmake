@@ -9,8 +9,14 @@
 #    from their contents, so every build that changes a byte is a new version;
 #  - a gzip copy (FILE.gz, by zopfli when it is there) beside every file a server may send
 #    compressed, for servers that send precompressed files (scripts/web_server.py does).
-# Inputs: PAGE (the page's sources), ICON (the game's icon SVG), OUT (the laid-out page).
+# Inputs: PAGE (the page's sources), ICON (the game's icon SVG), OUT (the laid-out page), WORK
+# (a folder outside the page for the steps' own files).
 
+foreach(input PAGE ICON OUT WORK)
+  if(NOT ${input})
+    message(FATAL_ERROR "AppShell.cmake needs -D${input}=...")
+  endif()
+endforeach()
 find_program(RSVG_CONVERT rsvg-convert)
 find_program(OPTIPNG optipng)
 find_program(ZOPFLI zopfli)
@@ -92,7 +98,7 @@ function(draw_icon svg size target)
 endfunction()
 
 file(MAKE_DIRECTORY ${OUT}/icons)
-set(maskable_svg ${OUT}/CMakeFiles/icon-maskable.svg)  # a step of the build, not part of the page
+set(maskable_svg ${WORK}/icon-maskable.svg)  # a step of the build, not part of the page
 up_to_date(fresh ${maskable_svg} ${ICON} ${CMAKE_CURRENT_LIST_FILE})
 if(NOT fresh)
   write_maskable_svg(${ICON} ${maskable_svg})

@@ -55,6 +55,8 @@ void vk_notice_cancel(int id);
 // each, and their names one a line; a text to say, polite (0) or assertive (1).
 void vk_accessible_nodes(const double* numbers, int count, const char* names);
 void vk_announce(const char* text, int assertive);
+int vk_notice_permission();  // 0 not needed, 1 not asked, 2 granted, 3 refused (NoticePermission)
+void vk_notice_ask();        // the browser's own question; its answer comes by itself
 void vk_quit();
 double vk_now_ms();
 void vk_wake();  // a still page runs a frame soon

@@ -11,6 +11,12 @@ void CanvasRenderer::Resize(int pixelsW, int pixelsH)
     fullRedraw_ = true;
 }
 
+void CanvasRenderer::StartInSlices(double seconds)
+{
+    slicing_ = true;
+    walk_.SetTextureBudget(seconds);
+}
+
 bool CanvasRenderer::Draw(Engine& engine, AccessibleTree* accessible)
 {
     ++stats_.Frames;
@@ -18,8 +24,13 @@ bool CanvasRenderer::Draw(Engine& engine, AccessibleTree* accessible)
         if (accessible) accessible->Build(engine);
         return false;
     }
-    walk_.Build(engine, box_.CanvasToPixels(), current_, accessible);
     const PixelRect screen{0, 0, box_.PixelsW(), box_.PixelsH()};
+    walk_.Build(engine, box_.CanvasToPixels(), current_, accessible, screen);
+    if (!walk_.Complete()) return false;  // the rest of its textures next frame
+    if (slicing_) {
+        slicing_ = false;
+        walk_.SetTextureBudget(0.0);
+    }
     if (fullRedraw_)
         dirty_.assign(1, screen);
     else

@@ -25,6 +25,10 @@ public:
     // the same walk (or a walk of its own while there is no canvas to draw on).
     bool Draw(Engine& engine, AccessibleTree* accessible = nullptr);
     void Invalidate() { fullRedraw_ = true; }
+    // Until the first paint, each Draw makes textures for about `seconds` only, and paints once
+    // a walk has them all: the start's rasters spread over frames, none of which paints half.
+    void StartInSlices(double seconds);
+    bool Pending() const { return slicing_; }  // the first paint is still being made
 
     struct Stats {
         uint64_t Frames = 0;
@@ -38,6 +42,7 @@ private:
     SceneWalk walk_;
     Letterbox box_;
     bool fullRedraw_ = true;
+    bool slicing_ = false;
     std::vector<DrawCommand> current_, previous_;
     std::vector<PixelRect> dirty_;
     std::vector<double> commands_;  // the page's paint call: 10 numbers a command

@@ -1,5 +1,7 @@
 # Lays out the page beside velkaro.js and velkaro.wasm (run by the velkaro_page target):
-#  - index.html and the page's script, velkaro-page.js: its sources are ES modules, one per
+#  - index.html, with the game's logo inline (its splash paints from the page alone) and the
+#    module's size (the splash's progress as it arrives), and the page's script, velkaro-page.js:
+#    its sources are ES modules, one per
 #    concern (page/js/), bundled by esbuild into one minified file, with its source map beside
 #    it (fetched only by a browser's developer tools): a phone on a slow network pays one round
 #    trip for the script, not one for each module, and none of the sources' comments; the web
@@ -10,13 +12,23 @@
 #    from assets/ on its own);
 #  - fonts/regular.ttf and fonts/bold.ttf with their licence, cut down to the letters the game
 #    can show (Latin-1 and common punctuation) when fonttools' pyftsubset is there: a twentieth
-#    of the bytes a phone fetches on its first visit; else they are copied whole.
-# Files are written only when they change, so that AppShell.cmake's gzip copies stay fresh.
+#    of the bytes a phone fetches on its first visit; else they are copied whole;
+#  - promo/ads.json, an index with no entries, unless one is there already: the game looks for
+#    its cross-promotion in the page's own promo/ folder, and a page deployed without one answers
+#    with an empty list (nothing shown, the next look in four days) instead of a failed request.
+#    A real index put there, or a server that answers for promo/, is left as it is.
+# Files are written only when they change, so that AppShell.cmake's gzip copies stay fresh. WORK
+# is a folder outside the page for what the steps make on the way.
+foreach(input PAGE ASSETS FONT_REGULAR FONT_BOLD OUT WORK)
+  if(NOT ${input})
+    message(FATAL_ERROR "Page.cmake needs -D${input}=...")
+  endif()
+endforeach()
 find_program(ESBUILD esbuild)
 if(NOT ESBUILD)
   message(FATAL_ERROR "The web page's script is bundled by esbuild (Debian package esbuild)")
 endif()
-set(bundled ${OUT}/CMakeFiles/velkaro-page)
+set(bundled ${WORK}/script)
 file(MAKE_DIRECTORY ${bundled})
 execute_process(COMMAND ${ESBUILD} ${PAGE}/velkaro-page.js --bundle --format=esm --target=es2022 --minify
                         --legal-comments=none --sourcemap=linked --log-level=warning
@@ -28,6 +40,25 @@ endif()
 configure_file(${bundled}/velkaro-page.js ${OUT}/velkaro-page.js COPYONLY)
 configure_file(${bundled}/velkaro-page.js.map ${OUT}/velkaro-page.js.map COPYONLY)
 file(READ ${PAGE}/index.html page)
+# The splash's logo is the game's own picture, inline: no request stands before the first paint.
+file(READ ${ASSETS}/pictures/logo.svg logo)
+string(REGEX MATCH "<svg[^>]*>" root "${logo}")
+string(REGEX REPLACE " (width|height)=\"[^\"]*\"" "" inline_root "${root}")
+string(REPLACE "<svg " "<svg aria-hidden=\"true\" focusable=\"false\" " inline_root "${inline_root}")
+string(REPLACE "${root}" "${inline_root}" logo "${logo}")
+string(STRIP "${logo}" logo)
+foreach(mark "<!-- velkaro:logo -->" "data-module-bytes=\"0\"")
+  string(FIND "${page}" "${mark}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "index.html has no ${mark}, which the build fills in")
+  endif()
+endforeach()
+string(REPLACE "<!-- velkaro:logo -->" "${logo}" page "${page}")
+set(module_bytes 0)  # a page laid out without its module (the licence test's) counts no bytes
+if(EXISTS ${OUT}/velkaro.wasm)
+  file(SIZE ${OUT}/velkaro.wasm module_bytes)
+endif()
+string(REPLACE "data-module-bytes=\"0\"" "data-module-bytes=\"${module_bytes}\"" page "${page}")
 if(TEST_HOOKS)
   configure_file(${PAGE}/probe.js ${OUT}/probe.js COPYONLY)
   set(entry "<script type=\"module\" src=\"velkaro-page.js\"")
@@ -47,8 +78,8 @@ if(ANALYTICS_URL)
   endif()
   string(REPLACE "<title>" "<meta name=\"velkaro-analytics\" content=\"${ANALYTICS_URL}\">\n<title>" page "${page}")
 endif()
-file(WRITE ${OUT}/CMakeFiles/index.html "${page}")
-configure_file(${OUT}/CMakeFiles/index.html ${OUT}/index.html COPYONLY)
+file(WRITE ${WORK}/index.html "${page}")
+configure_file(${WORK}/index.html ${OUT}/index.html COPYONLY)
 file(REMOVE_RECURSE ${OUT}/assets)
 file(GLOB_RECURSE pictures RELATIVE ${ASSETS} ${ASSETS}/*.svg ${ASSETS}/*.png ${ASSETS}/*.jpg)
 list(SORT pictures)
@@ -96,7 +127,7 @@ foreach(weight regular bold)
   string(TOUPPER ${weight} upper)
   set(source ${FONT_${upper}})
   set(target ${OUT}/fonts/${weight}.ttf)
-  set(made_from ${OUT}/CMakeFiles/page-font-${weight}.txt)  # the font it was made from, outside the page
+  set(made_from ${WORK}/font-${weight}.txt)  # the font it was made from, outside the page
   set(from "")
   if(EXISTS ${made_from})
     file(READ ${made_from} from)
@@ -128,3 +159,7 @@ endforeach()
 foreach(licence IN LISTS licences)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/fonts/${licence} ${OUT}/fonts/${licence} COPYONLY)
 endforeach()
+
+if(NOT EXISTS ${OUT}/promo/ads.json)
+  file(WRITE ${OUT}/promo/ads.json "{\"Items\":[]}\n")
+endif()

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/Engine.h"
@@ -68,6 +69,12 @@ void WakePage()
 
 double RunFrame(Running& r, double nowMs)
 {
+    // The first paint is still being made: the frame stepped for it stands, and only its walk
+    // goes on (under the splash nothing the engine did now could be seen; input waits for it).
+    if (r.Renderer.Pending() && r.LastFrameMs >= 0.0) {
+        r.Renderer.Draw(*r.Game);
+        return 0.0;
+    }
     double seconds = r.LastFrameMs < 0.0 ? 1.0 / 60.0 : (nowMs - r.LastFrameMs) / 1000.0;
     seconds = std::clamp(seconds, 0.0, r.AllowedSeconds);
     r.LastFrameMs = nowMs;
@@ -84,6 +91,7 @@ double RunFrame(Running& r, double nowMs)
         vk_quit();
         return -1.0;
     }
+    if (r.Renderer.Pending()) return 0.0;  // the first paint goes on in the next frame
     if (painted || hadInput) r.LastActiveMs = nowMs;
     r.AllowedSeconds = WebRuntime::MaxFrameSeconds;
     if (!r.Keys.Empty() || (nowMs - r.LastActiveMs) / 1000.0 < WebRuntime::IdleAfter) return 0.0;
@@ -111,31 +119,67 @@ extern "C" {
 
 // ---- start ---------------------------------------------------------------------------------------
 
-// 1 when the game runs; the page shows a message otherwise.
+// One step of the start a call (WebRuntime.h): 2 while another is due (the page calls again in a
+// later task), 1 once the game runs, 0 when it cannot start (the page shows a message). The
+// canvas's size and ratio are the latest the page has.
 EMSCRIPTEN_KEEPALIVE int velkaro_start(int pixelsW, int pixelsH, double devicePixelRatio)
 {
+    enum class Step { Engine, Prepare, Scene, Load };
+    struct Starting {
+        std::unique_ptr<engine::Running> Game;
+        std::unique_ptr<engine::Node> Scene;
+        Step Next = Step::Engine;
+    };
+    static Starting starting;  // the start under way; empty once it ends, either way
     if (Current()) return 1;
     const engine::WebGame& game = engine::Registered();
     if (!game.BuildScene) return 0;
     try {
-        auto* r = new engine::Running();
-        if (game.ResetLaunchState) game.ResetLaunchState();
-        r->Platform = std::make_unique<engine::WebPlatform>();
-        r->Game = std::make_unique<engine::Engine>(*r->Platform);
-        r->Game->Rand().SeedFromEntropy();  // every page load its own numbers, as every desktop run
-        r->Game->SetPreferences(engine::PagePreferences());
-        r->Platform->UseMainThread(r->Game->MainThread());
-        r->Game->MainThread().SetWaker(&engine::WakePage);
-        r->Renderer.Resize(pixelsW, pixelsH);
-        r->DevicePixelRatio = devicePixelRatio;
-        r->Game->LoadScene(game.BuildScene());
-        Current() = r;
-        engine::Log::Info("Started in the browser");
-        return 1;
+        switch (starting.Next) {
+            case Step::Engine: {
+                auto r = std::make_unique<engine::Running>();
+                if (game.ResetLaunchState) game.ResetLaunchState();
+                r->Platform = std::make_unique<engine::WebPlatform>();
+                r->Game = std::make_unique<engine::Engine>(*r->Platform);
+                r->Game->Rand().SeedFromEntropy();  // every page load its own numbers, as every desktop run
+                r->Game->SetPreferences(engine::PagePreferences());
+                r->Platform->UseMainThread(r->Game->MainThread());
+                r->Game->MainThread().SetWaker(&engine::WakePage);
+                r->Renderer.StartInSlices(engine::WebRuntime::StartSliceSeconds);
+                starting.Game = std::move(r);
+                starting.Next = Step::Prepare;
+                return 2;
+            }
+            case Step::Prepare: {
+                // As many pieces as fit in a slice of the start.
+                const auto began = std::chrono::steady_clock::now();
+                while (game.PrepareNext && game.PrepareNext()) {
+                    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
+                    if (spent.count() > engine::WebRuntime::StartSliceSeconds) return 2;
+                }
+                starting.Next = Step::Scene;
+                [[fallthrough]];
+            }
+            case Step::Scene:
+                starting.Scene = game.BuildScene();
+                starting.Next = Step::Load;
+                return 2;
+            case Step::Load: {
+                std::unique_ptr<engine::Running> r = std::move(starting.Game);
+                r->Renderer.Resize(pixelsW, pixelsH);
+                r->DevicePixelRatio = devicePixelRatio;
+                r->Game->LoadScene(std::move(starting.Scene));
+                starting = {};
+                Current() = r.release();  // for the page's lifetime
+                engine::Log::Info("Started in the browser");
+                return 1;
+            }
+        }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("The game could not start: ") + e.what());
-        return 0;
     }
+    starting = {};  // a half-made game goes; a reload starts afresh
+    return 0;
 }
 
 // Runs one frame at the page's time `nowMs`; returns the seconds until the next frame is

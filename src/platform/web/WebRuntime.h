@@ -17,6 +17,13 @@
 //
 // The page tells the game what the system asks for (velkaro_preferences: reduced motion, a dark
 // theme; Accessibility.h) before it starts it and whenever its media queries change.
+//
+// The start is split into short tasks, so that a phone's page answers while it loads: each call
+// of velkaro_start does one step (the engine, the pieces of WebGame::PrepareNext that fit in
+// StartSliceSeconds, the scene, its loading) and says whether another is due; the first frame
+// steps the engine once, and its walk makes textures for StartSliceSeconds a frame (the frames
+// after it walk again without stepping) and paints only once it has them all
+// (SceneWalk::SetTextureBudget).
 #pragma once
 
 #include <functional>
@@ -29,13 +36,17 @@ namespace engine {
 struct WebGame {
     std::function<void()> ResetLaunchState;  // fresh statics before the scene is built
     std::function<std::unique_ptr<Node>()> BuildScene;
+    // One piece of the work BuildScene would do, done ahead in a task of its own (a clip to
+    // synthesise); false when none is left. Empty: nothing is done ahead.
+    std::function<bool()> PrepareNext;
 };
 
 class WebRuntime {
 public:
-    static constexpr double IdleAfter = 0.5;         // seconds without paint or input
-    static constexpr double MaxFrameSeconds = 0.25;  // a stall is not replayed as one huge step
-    static constexpr double ShortestSleep = 0.004;   // seconds: a due time closer than this waits this
+    static constexpr double IdleAfter = 0.5;            // seconds without paint or input
+    static constexpr double MaxFrameSeconds = 0.25;     // a stall is not replayed as one huge step
+    static constexpr double ShortestSleep = 0.004;      // seconds: a due time closer than this waits this
+    static constexpr double StartSliceSeconds = 0.006;  // a frame's texture making until the first paint
 
     static void Register(WebGame game);  // from main(), before the page starts the game
 };

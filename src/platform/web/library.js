@@ -148,6 +148,12 @@ mergeInto(LibraryManager.library, {
   vk_announce: function (text, assertive) {
     Module.velkaro.announce(UTF8ToString(text), !!assertive);
   },
+  vk_notice_permission: function () {
+    return Module.velkaro.noticePermission();
+  },
+  vk_notice_ask: function () {
+    Module.velkaro.askNoticePermission();
+  },
   vk_quit: function () {
     Module.velkaro.quit();
   },

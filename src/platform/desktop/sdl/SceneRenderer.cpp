@@ -8,7 +8,7 @@
 namespace engine {
 
 namespace {
-constexpr SDL_Color BarColor{24, 18, 32, 255};        // around the canvas when the window is wider or taller
+constexpr SDL_Color BarColor{24, 18, 32, 255};        // bars the backdrop does not cover (it has none)
 constexpr SDL_Color CanvasColor{250, 247, 252, 255};  // under the scene's own background
 }  // namespace
 
@@ -35,22 +35,22 @@ bool SceneRenderer::Draw(Engine& engine)
     if (window_.Refresh()) fullRedraw_ = true;
     if (!EnsureCanvas()) return false;
     const Affine mapping = window_.Box().CanvasToPixels();
+    const PixelRect screen{0, 0, canvasW_, canvasH_};  // the backdrop fills its bars too
     // A frame that changed nothing on screen (a still screen's timed check) is told so without
     // a walk; a debug build walks anyway and holds the check to it.
-    if (!fullRedraw_ && walk_.Unchanged(engine, mapping)) {
+    if (!fullRedraw_ && walk_.Unchanged(engine, mapping, screen)) {
 #ifndef NDEBUG
-        walk_.Build(engine, mapping, current_);
+        walk_.Build(engine, mapping, current_, nullptr, screen);
         assert(current_ == previous_ && "SceneWalk::Unchanged missed a change");
 #endif
         ++stats_.Unchanged;
         return false;
     }
-    walk_.Build(engine, mapping, current_);
+    walk_.Build(engine, mapping, current_, nullptr, screen);
     if (rotator_) {
         rotator_->Prepare(current_, canvas_);
         for (DrawCommand& c : current_) rotator_->TightenBounds(c);
     }
-    const PixelRect screen{0, 0, canvasW_, canvasH_};
     if (fullRedraw_) {
         dirty_.assign(1, screen);
     } else {

@@ -28,6 +28,8 @@ declare var Module: VelkaroModule;
 
 interface Window {
   Module: VelkaroModule;
+  velkaroSplashPainted: Promise<void>;
+  velkaroShownPixels: (x: number, y: number, w: number, h: number) => number[]; // js/drawing.js // index.html: the splash is painted, the game's files asked for
   velkaroStats: unknown;
   velkaroProbe: unknown;
 }

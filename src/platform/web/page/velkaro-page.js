@@ -21,6 +21,9 @@
 //   preferences.js less motion and the dark theme, as the system asks
 //   messages.js   the page's own card (cannot start, another tab, closed)
 //   stats.js      the page's figures, for bench/ and the tests
+//   splash.js     what shows before the first frame, and the load's progress on it
+//   tasks.js      the start's work in short tasks
+//   colours.js    the page's own colours, after the game's backdrop
 //
 // Design rules:
 //  - The module never waits on the browser: what takes time here (fonts, pictures, fetches,
@@ -28,8 +31,11 @@
 //  - Frames are requested only while something moves or is due; a still screen requests none
 //    and wakes on input, on a timer for the next due time, or when a fetch ends.
 //  - Any failure before the first frame shows a readable message instead of a blank page.
+//  - The start is short tasks (tasks.js): no task of the page's keeps the main thread long, so a
+//    phone answers while the game loads; the splash shows meanwhile and goes once the first
+//    frame is drawn whole.
 import { takeWaitingVersion, keepForOffline } from './js/app-shell.js';
-import { canvas, loadFonts, resizeCanvas } from './js/drawing.js';
+import { canvas, firstFrameDrawn, loadFonts, resizeCanvas, surface } from './js/drawing.js';
 import { markStarted, stop, wake } from './js/frames.js';
 import { focusGame, guardBack } from './js/input.js';
 import { loadModule } from './js/interface.js';
@@ -38,8 +44,10 @@ import { rearmNotices } from './js/notices.js';
 import { loadPictures } from './js/pictures.js';
 import { followPreferences } from './js/preferences.js';
 import { restoreData } from './js/promotion.js';
+import { progress } from './js/splash.js';
 import { stepDone } from './js/stats.js';
 import { takeLock } from './js/tab-lock.js';
+import { nextTask } from './js/tasks.js';
 
 stepDone('script');
 
@@ -64,6 +72,7 @@ async function start() {
     console.info('velkaro: no tab lock (' + e.message + ')');
   }
   if (await takeWaitingVersion()) return;
+  await window.velkaroSplashPainted; // nothing is fetched before the splash is painted
   // Each step names what failed for the player; the browser's own reason goes to the console.
   /** @type {(promise: Promise<unknown>, what: string) => Promise<unknown>} */
   const step = (promise, what) => promise.catch((e) => Promise.reject({ what, detail: e && e.message }));
@@ -77,15 +86,20 @@ async function start() {
     fail(e.what || 'The game could not be loaded', e.detail);
     return;
   }
-  const dpr = window.devicePixelRatio || 1;
   rearmNotices();
   followPreferences();
-  const started = Module._velkaro_start(canvas.width, canvas.height, dpr) === 1;
+  // The start's steps, each a task (the canvas's size as it is at each).
+  let state = 2;
+  while (state === 2) {
+    await nextTask();
+    state = Module._velkaro_start(surface.width, surface.height, window.devicePixelRatio || 1);
+  }
   stepDone('built');
-  if (!started) {
+  if (state !== 1) {
     fail('The game could not start');
     return;
   }
+  progress('start', 1);
   markStarted();
   window.addEventListener('resize', resizeCanvas);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', resizeCanvas);
@@ -94,7 +108,7 @@ async function start() {
   guardBack();
   focusGame();
   wake();
-  keepForOffline();
+  firstFrameDrawn.then(keepForOffline); // never competing with the first load
 }
 
 start();

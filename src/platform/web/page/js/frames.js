@@ -6,8 +6,17 @@
 //  - a frame's answer (velkaro_frame): 0 for the next animation frame, more for a timer, after
 //    which the frame runs straight from the timer (a still screen asks for no animation frame),
 //    negative for none until something wakes it.
-// What the module asks for during a frame, the frame's own answer covers.
+// What the module asks for during a frame, the frame's own answer covers. While the start is
+// still making its first frame (under the splash, nothing on screen to keep in step with), the
+// next frame runs as soon as the browser has run what waits, not at the next display refresh.
+// While only a decoration moves (a star turning on a still menu: it alone is painted, frame after
+// frame, into a layer of its own, layer.js), it turns DecorationFps times a second, from a timer;
+// anything else that wakes the page (input, an answer) has the next frame at once.
 import { stats, stepDone, record } from './stats.js';
+import { onlyLayerMoves } from './layer.js';
+import { nextTask } from './tasks.js';
+
+const DecorationFps = 24;
 
 let started = false;
 let stopped = false;
@@ -15,6 +24,7 @@ let framePending = false;
 /** @type {number | null} */
 let timer = null;
 let inFrame = false;
+let paced = false; // the animation frame asked for may wait for a decoration's turn
 /** @type {Array<() => void>} */
 const frameEnded = [];
 
@@ -35,6 +45,11 @@ export function markStarted() {
   started = true;
 }
 
+let starting = true; // the first frame is not drawn yet
+export function markFirstFrameDrawn() {
+  starting = false;
+}
+
 // For good: no frame runs after this (the page's card says why).
 export function stop() {
   stopped = true;
@@ -46,6 +61,13 @@ export function onFrameEnd(/** @type {() => void} */ listener) {
 }
 
 export function wake() {
+  if (framePending && paced && timer !== null) {
+    // A decoration's frame waits on its timer: something else wants the next frame, at once.
+    clearTimeout(timer);
+    timer = null;
+    framePending = false;
+  }
+  paced = false;
   if (framePending || stopped || !started || inFrame) return;
   if (timer !== null) {
     clearTimeout(timer);
@@ -59,6 +81,7 @@ export function wake() {
 function frame(/** @type {number} */ now) {
   framePending = false;
   if (stopped) return;
+  paced = false;
   const began = performance.now();
   stepDone('frame');
   let wait = 0;
@@ -74,8 +97,32 @@ function frame(/** @type {number} */ now) {
   stats.framesRun++;
   for (const listener of frameEnded) listener();
   if (stopped) return;
-  if (wait === 0) wake();
+  if (wait === 0 && starting) nextFrameSoon();
+  else if (wait === 0 && onlyLayerMoves()) decorationFrame();
+  else if (wait === 0) wake();
   else if (wait > 0) timer = setTimeout(stillFrame, Math.ceil(wait * 1000));
+}
+
+// Only a decoration moves: its next turn comes from a timer, DecorationFps times a second (no
+// animation frame is asked for; the motion follows the time that passed, whatever the timer's
+// own slack).
+function decorationFrame() {
+  framePending = true;
+  paced = true;
+  timer = setTimeout(() => {
+    timer = null;
+    framePending = false;
+    if (!stopped) frame(performance.now());
+  }, 1000 / DecorationFps);
+}
+
+// The start's next frame in a task of its own, as soon as can be.
+function nextFrameSoon() {
+  framePending = true;
+  nextTask().then(() => {
+    framePending = false;
+    if (!stopped) frame(performance.now());
+  });
 }
 
 // A frame on a still screen, due by time (a timed routine, a clock on screen): run at once

@@ -87,9 +87,7 @@ canvas.addEventListener('pointercancel', (e) => {
   releasedAt = performance.now();
   sendPointer(Cancel, e);
 });
-for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart', 'dblclick'])
-  document.addEventListener(type, (e) => e.preventDefault());
-document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
+for (const type of ['contextmenu', 'selectstart', 'dragstart', 'dblclick']) document.addEventListener(type, (e) => e.preventDefault());
 
 // ---- keys --------------------------------------------------------------------------------------
 // A key counts only where it went down: its release is sent for the code its press was sent as

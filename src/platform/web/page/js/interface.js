@@ -17,6 +17,7 @@ import * as notices from './notices.js';
 import { pictureSize } from './pictures.js';
 import * as promotion from './promotion.js';
 import * as sound from './sound.js';
+import { moduleBytes, progress } from './splash.js';
 import { stepDone } from './stats.js';
 import * as storage from './storage.js';
 import { releaseLock } from './tab-lock.js';
@@ -75,6 +76,8 @@ const calls = {
   setMasterVolume: sound.setMasterVolume,
   scheduleNotice: notices.scheduleNotice,
   cancelNotice: notices.cancelNotice,
+  noticePermission: notices.noticePermission,
+  askNoticePermission: notices.askNoticePermission,
   share: links.share,
   copy: links.copy,
   open: links.open,
@@ -91,6 +94,7 @@ const Failed = {
   pictureSize: null,
   fromPicture: false,
   picturePixels: null,
+  noticePermission: 3, // refused: a page that cannot tell is not asked
   storageGet: null,
   storageSetBatch: false,
   entryGet: null,
@@ -113,21 +117,54 @@ for (const [name, call] of Object.entries(calls)) {
   };
 }
 
+// The module's bytes as they arrive, counted for the splash, compiled as they come. Only on a
+// first visit: a later one has them from the service worker at once, and the browser keeps the
+// compiled code only for its own answer (a counted copy would be compiled again each start).
+// Resolves to the instance, or rejects saying why not.
+/** @param {WebAssembly.Imports} imports @returns {Promise<WebAssembly.WebAssemblyInstantiatedSource>} */
+async function fetchModule(imports) {
+  const response = await fetch('velkaro.wasm', { credentials: 'same-origin' });
+  if (!response.ok) throw new Error('velkaro.wasm: ' + response.status);
+  const total = moduleBytes();
+  if (!total || !response.body || typeof TransformStream !== 'function') return WebAssembly.instantiateStreaming(response, imports);
+  let arrived = 0;
+  const counted = response.body.pipeThrough(
+    new TransformStream({
+      transform(chunk, out) {
+        arrived += chunk.byteLength;
+        progress('module', (0.9 * arrived) / total); // the last tenth: compiled and running
+        out.enqueue(chunk);
+      },
+    })
+  );
+  return WebAssembly.instantiateStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }), imports);
+}
+
 // velkaro.js and velkaro.wasm, with the interface above; resolves once the module runs.
 export function loadModule() {
+  const firstVisit = !('serviceWorker' in navigator) || !navigator.serviceWorker.controller;
   return new Promise((resolve, reject) => {
-    window.Module = /** @type {any} */ ({
+    /** @type {any} */
+    const module = {
       locateFile: (/** @type {string} */ path) => path,
       print: (/** @type {string} */ text) => console.info(text),
       printErr: (/** @type {string} */ text) => console.warn(text),
       onAbort: (/** @type {unknown} */ what) => reject(new Error(String(what))),
-      onRuntimeInitialized: () => (stepDone('module'), resolve(undefined)),
+      onRuntimeInitialized: () => (stepDone('module'), progress('module', 1), resolve(undefined)),
       velkaro: api,
-    });
+    };
+    if (firstVisit && typeof WebAssembly.instantiateStreaming === 'function')
+      module.instantiateWasm = (/** @type {WebAssembly.Imports} */ imports, /** @type {Function} */ receive) => {
+        fetchModule(imports).then(
+          (made) => receive(made.instance, made.module),
+          (e) => reject(e)
+        );
+        return {}; // the instance comes later
+      };
+    window.Module = module;
     const script = document.createElement('script');
     script.src = 'velkaro.js';
     script.onerror = () => reject(new Error('velkaro.js could not be loaded'));
     document.body.appendChild(script);
   });
 }
-

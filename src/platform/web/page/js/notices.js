@@ -1,7 +1,8 @@
 // @ts-check
-// The game's notices as the browser's notifications. Permission is asked when the game first
-// schedules one; a notice is shown only while a page of the game is open (a page cannot wake
-// itself). Pending notices are kept in localStorage (Entry: id -> due time in milliseconds since
+// The game's notices as the browser's notifications. Scheduling never asks for the permission:
+// the game asks its player first, in its own words, and only after the player's Yes does it put
+// the browser's question (askNoticePermission, from that tap). A notice is shown only while a
+// page of the game is open (a page cannot wake itself), and only with the permission. Pending notices are kept in localStorage (Entry: id -> due time in milliseconds since
 // 1970, title, text) so that a reload keeps them, as the desktop keeps its own; one whose time
 // passed while no page was open is dropped at the next start, as on the desktop.
 //
@@ -54,12 +55,29 @@ function armNotice(id, due, title, body) {
 export function scheduleNotice(id, delay, title, body) {
   cancelNotice(id);
   if (!window.Notification) return;
-  if (Notification.permission === 'default') Notification.requestPermission().catch(() => {});
   const due = Date.now() + Math.max(0, delay * 1000);
   const kept = keptNotices();
   kept[id] = { due, title, body };
   keepNotices(kept);
   armNotice(id, due, title, body);
+}
+
+// The browser's permission as the engine counts it (NoticePermission): 1 not asked yet,
+// 2 granted, 3 refused or no notifications at all.
+export function noticePermission() {
+  if (!window.Notification) return 3;
+  return Notification.permission === 'granted' ? 2 : Notification.permission === 'denied' ? 3 : 1;
+}
+
+// The browser's own question (after the player's Yes in the game); its answer is read later.
+export function askNoticePermission() {
+  if (!window.Notification || Notification.permission !== 'default') return;
+  try {
+    const asked = Notification.requestPermission();
+    if (asked && asked.catch) asked.catch((e) => console.info('velkaro: no answer about notices (' + e.message + ')'));
+  } catch (e) {
+    console.info('velkaro: the browser would not ask about notices (' + e.message + ')');
+  }
 }
 
 export function cancelNotice(/** @type {number} */ id) {

@@ -8,7 +8,9 @@
 // for (kept in localStorage) and the rest after its first frame, one by one. One asked for
 // before it is in is drawn when it comes (whenLoaded), and the screen is painted again.
 import { isPlaying, wake } from './frames.js';
+import { progress } from './splash.js';
 import { stats, stepDone } from './stats.js';
+import { nextTask } from './tasks.js';
 
 const FirstPictures = 'velkaro-first-pictures';
 
@@ -84,7 +86,20 @@ export async function loadPictures() {
       picturesAfterFirstFrame.push(entry);
     }
   }
-  await Promise.all(now.map(loadPicture));
+  // Handing a picture to the browser takes a moment of the main thread each (its SVG document),
+  // so a few at a time, each few a task of its own; the splash counts them in.
+  /** @type {Promise<void>[]} */
+  const loading = [];
+  let loaded = 0;
+  let began = performance.now();
+  for (const entry of now) {
+    if (performance.now() - began > 4) {
+      await nextTask();
+      began = performance.now();
+    }
+    loading.push(loadPicture(entry).then(() => progress('pictures', ++loaded / now.length)));
+  }
+  await Promise.all(loading);
   stepDone('pictures');
 }
 

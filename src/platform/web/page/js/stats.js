@@ -1,13 +1,14 @@
 // @ts-check
 // The page's own figures, read by bench/web_figures.js and the web tests as window.velkaroStats:
 // frames asked for and run, what each paint and frame cost (the last 4096), and when each step
-// of the start ended (the page's clock, from navigation). Nothing in the page reads them back
-// but the first frame's time.
+// of the start ended (the page's clock, from navigation), and how many frames the first paint
+// took. Nothing in the page reads them back but the first frame's time.
 
 export const stats = {
   animationFramesRequested: 0,
   framesRun: 0,
   firstFrameAt: 0,
+  startFrames: 0, // frames the module ran until its first paint (the start's walks)
   /** @type {number[]} */ paintMs: [],
   /** @type {number[]} */ frameMs: [],
   /** @type {Record<string, number>} */ steps: {},
