@@ -1,3 +1,15 @@
+// SelfAds' body: what SelfAds.h describes (the list, the fetch on one worker, the checks on
+// everything a server sends), in the order a run meets it.
+//
+// Sections, each opened by a "// ---- <name>" banner (the file helpers and FetchBudget, the
+// bytes one fetch may write, come first):
+//   pure helpers            the clock's ticks, package and banner names, leftovers, ParseIndex
+//   the current list        the list swapped whole under its mutex; reading the saved index and
+//                           banners at start (FillData)
+//   start-up                OnStart: the stored time of the last fetch, whether one is due
+//   the fetch               Download, the chain of steps (index, each missing banner, keeping
+//                           the files), and the checks each step makes
+//   back on the main thread ProcessOnUiThread (the flags the chain raises), launch state
 #include "services/SelfAds.h"
 
 #include <algorithm>

@@ -1,3 +1,14 @@
+// SqliteSettingsStore's body: what SqliteSettingsStore.h promises (the file's faults, each
+// left as it is or moved aside only when damaged), step by step.
+//
+// Sections, each opened by a "// ---- <name>" banner:
+//   file and fault helpers   moving a damaged file aside, what a SQLite result code means,
+//                            whether a file or its write-ahead log may hold progress
+//   connecting and reading   Connect, ReadValues, LoadRows, PrepareWriting, Read (a file in a
+//                            folder that cannot be written, read as it stands)
+//   open and close           Open (damage salvaged, a locked or unreadable file), Close, the
+//                            destructor's last save
+//   saving                   Persist: one transaction per save, a held file waited for briefly
 #include "platform/desktop/store/SqliteSettingsStore.h"
 
 #include <sqlite3.h>
@@ -14,6 +25,8 @@
 namespace engine {
 
 namespace {
+
+// ---- file and fault helpers --------------------------------------------------------------------
 
 std::string Stamp()
 {
@@ -121,6 +134,8 @@ bool HasLogFrames(const std::filesystem::path& file)
 constexpr size_t MaxRowsLogged = 10;  // one line each; beyond that, one line for the rest
 
 }  // namespace
+
+// ---- connecting and reading --------------------------------------------------------------------
 
 SqliteSettingsStore::Outcome SqliteSettingsStore::Connect(std::string& error, bool asItStands)
 {
@@ -276,6 +291,8 @@ SqliteSettingsStore::Outcome SqliteSettingsStore::Read(std::string& error)
     return read;
 }
 
+// ---- open and close ----------------------------------------------------------------------------
+
 std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::path& file, Options options)
 {
     std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(file, options));
@@ -365,6 +382,8 @@ SqliteSettingsStore::~SqliteSettingsStore()
                    " could not take the last changes before the game closed; they are lost");
     Close();
 }
+
+// ---- saving ------------------------------------------------------------------------------------
 
 void SqliteSettingsStore::Persist(const std::vector<Change>& changes)
 {
