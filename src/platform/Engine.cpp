@@ -1,3 +1,16 @@
+// Engine's body: the registries that know every behaviour, the frame (Step, in the order
+// Engine.h numbers), and the free functions through which the game reaches the running engine.
+//
+// Sections, each opened by a "// ---- <name>" banner:
+//   set-up and shut-down   the constructor and destructor, the current engine, scene load,
+//                          Instantiate, workers, FindWithTag
+//   registries             components and behaviours made and destroyed; freeing the
+//                          destroyed nodes at the end of a frame
+//   one frame              Step and its parts: due starts, taps and hit tests, the topmost
+//                          overlay and the keys it sees, per-frame and GUI hooks, effects
+//   accessibility          announcements raised in a frame, taken by the front end
+//   sleeping               how long until something is due (a front end's idle wait)
+//   facades                FrameTime, Input, Settings, Now, ... for the game's code
 #include "platform/Engine.h"
 
 #include <algorithm>
@@ -190,6 +203,7 @@ void Engine::Step(double frameSeconds, const FrameInput& input)
 {
     assert(!stepping_ && "Step is not re-entrant");
     stepping_ = true;
+    // 1. Advance the clocks by the frame time; take this frame's input.
     ++frame_;
     frameTime_ = frameSeconds;
     gameTime_ += frameSeconds;
@@ -198,14 +212,21 @@ void Engine::Step(double frameSeconds, const FrameInput& input)
     input_.ViewFor(&noKeys_, noKeys_);  // a scope no key ever has
     topKeysValid_ = false;
     bool busy = !input.Keys.empty() || !input.Pointer.empty();
+    // 2. Callbacks posted from other threads, in arrival order.
     busy |= queue_.RunPending() > 0;
+    // 3. Start hooks that are due, in creation order.
     busy |= RunDueStarts();
+    // 4. Taps; then keyboard navigation (Tab, Enter, Escape) over what a tap could reach.
     ProcessTaps(input.Pointer);
     if (input_.AnyKeys()) navigation_.Run(*this, KeysOf(TopOverlay()));
+    // 5. Per-frame hooks, tree order.
     RunFrameHooks();
+    // 6. Timed routines and repeating calls whose wait is over, in the order they started.
     busy |= scheduler_.RunDue() > 0;
+    // 7. GUI hooks, once per keyboard event.
     RunGuiHooks();
     navigation_.KeepFocusReachable(*this);
+    // 8. Animators and dissolves advance; nodes destroyed in this frame are freed.
     busy |= AdvanceEffects(static_cast<float>(frameSeconds));
     root_->ApplyFill(true);
     busy |= !graveyard_.empty();
@@ -213,6 +234,7 @@ void Engine::Step(double frameSeconds, const FrameInput& input)
     FreeDestroyed();
     scheduler_.Compact();
     stepping_ = false;
+    // 9. Drawing is the platform's, after Step returns (desktop and browser).
 }
 
 bool Engine::RunDueStarts()
