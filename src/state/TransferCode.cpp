@@ -272,7 +272,7 @@ TransferCode::Reading TransferCode::Decode(std::string_view text)
                       "device.");
     Base31 number;
     for (int i = 0; i < PayloadDigits; ++i)
-        number.Digits()[static_cast<size_t>(i)] = static_cast<uint8_t>(ValueOf(symbols[static_cast<size_t>(i + 1)]));
+        number.Digits()[static_cast<size_t>(i)] = static_cast<uint8_t>(ValueOf(symbols[static_cast<size_t>(i) + 1]));
     return ReadFields(number);
 }
 

@@ -72,7 +72,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(Options options, std::s
     }
     if (writeProblem) settings->SavingUnavailable(*writeProblem);  // the player is told at once
     return std::unique_ptr<DesktopPlatform>(
-        new DesktopPlatform(std::move(folder), std::move(lock), std::move(logSink), std::move(settings), options));
+        new DesktopPlatform(folder, std::move(lock), std::move(logSink), std::move(settings), options));
 }
 
 DesktopPlatform::DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock,
