@@ -7,6 +7,8 @@
 
 namespace engine {
 
+// The parsed tree's destructor throws nothing: the check follows the library's assertions.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct JsonObject::Document {
     nlohmann::json Root;
 };
