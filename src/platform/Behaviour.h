@@ -89,11 +89,14 @@ private:
 // chain declares last, and its type is a member of Behaviour only when no class from Behaviour
 // down to T declares its own. (The probe derives from T to be allowed to name the protected
 // hooks; a final class cannot be probed, so it is called, which costs an empty call.)
+// Constant expressions, never initialised at run time (clang-tidy reads them so in a browser build).
+// NOLINTBEGIN(bugprone-dynamic-static-initializers)
 template <class T>
 struct HookProbe : T {
     static constexpr bool Frame = !std::is_same_v<decltype(&HookProbe::OnFrame), void (Behaviour::*)()>;
     static constexpr bool Gui = !std::is_same_v<decltype(&HookProbe::OnGuiEvent), void (Behaviour::*)(const GuiEvent&)>;
 };
+// NOLINTEND(bugprone-dynamic-static-initializers)
 
 template <class T>
 void NoteOverriddenHooks(T& behaviour)
