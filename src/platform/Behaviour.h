@@ -41,7 +41,7 @@ public:
     RoutineHandle InvokeRepeating(std::function<void()> call, double firstDelay, double period);
     void CancelInvoke(RoutineHandle handle) { StopRoutine(handle); }
 
-    bool HasStarted() const { return started_; }
+    bool HasStarted() const { return started; }
     bool IsActive() const;  // the node is active in the hierarchy
 
 protected:
@@ -61,13 +61,13 @@ protected:
         static_assert(std::is_same_v<Value, std::string> || std::is_same_v<Value, int>,
                       "message handlers take one string or int");
         Self* self = static_cast<Self*>(this);
-        handlers_.push_back({std::move(name), [self, method](const MessageArg& arg) {
-                                 if (auto* v = std::get_if<Value>(&arg)) {
-                                     (self->*method)(*v);
-                                     return true;
-                                 }
-                                 return false;
-                             }});
+        handlers.push_back({std::move(name), [self, method](const MessageArg& arg) {
+                                if (auto* v = std::get_if<Value>(&arg)) {
+                                    (self->*method)(*v);
+                                    return true;
+                                }
+                                return false;
+                            }});
     }
 
 private:
@@ -78,10 +78,10 @@ private:
         std::string Name;
         std::function<bool(const MessageArg&)> Call;  // false when the argument type differs
     };
-    std::vector<Handler> handlers_;
-    bool started_ = false;
-    bool overridesFrame_ = true;  // set from the class by Node::Add; a behaviour attached otherwise is called
-    bool overridesGui_ = true;
+    std::vector<Handler> handlers;
+    bool started = false;
+    bool overridesFrame = true;  // set from the class by Node::Add; a behaviour attached otherwise is called
+    bool overridesGui = true;
 };
 
 // ---- which hooks a class overrides ----------------------------------------------------------
@@ -103,8 +103,8 @@ void NoteOverriddenHooks(T& behaviour)
 {
     static_assert(std::is_base_of_v<Behaviour, T>);
     if constexpr (!std::is_final_v<T>) {
-        behaviour.overridesFrame_ = HookProbe<T>::Frame;
-        behaviour.overridesGui_ = HookProbe<T>::Gui;
+        behaviour.overridesFrame = HookProbe<T>::Frame;
+        behaviour.overridesGui = HookProbe<T>::Gui;
     }
 }
 
