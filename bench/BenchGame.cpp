@@ -23,13 +23,13 @@ TempFolder::TempFolder(std::string_view purpose)
 {
     std::string pattern = (fs::temp_directory_path() / ("velkaro-bench-" + std::string(purpose) + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
-    path_ = pattern;
+    thePath = pattern;
 }
 
 TempFolder::~TempFolder()
 {
     std::error_code ec;
-    fs::remove_all(path_, ec);
+    fs::remove_all(thePath, ec);
 }
 
 // ---- the game --------------------------------------------------------------------------------
@@ -37,26 +37,26 @@ TempFolder::~TempFolder()
 BenchGame::BenchGame(Store store)
 {
     static int serial = 0;
-    folder_ = fs::temp_directory_path() /
-              ("velkaro-bench-game-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    folder = fs::temp_directory_path() /
+             ("velkaro-bench-game-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
     ResetLaunchState();
     std::unique_ptr<engine::SettingsStore> settings;
-    if (store == Store::Sqlite) settings = engine::SqliteSettingsStore::Open(folder_ / "settings.db");
-    platform_ = std::make_unique<engine::HeadlessPlatform>(folder_, std::move(settings));
-    engine_ = std::make_unique<engine::Engine>(*platform_);
-    engine_->Rand().Seed(12345);
-    runner_ = std::make_unique<engine::HeadlessRunner>(*platform_, *engine_);
+    if (store == Store::Sqlite) settings = engine::SqliteSettingsStore::Open(folder / "settings.db");
+    platform = std::make_unique<engine::HeadlessPlatform>(folder, std::move(settings));
+    engine = std::make_unique<engine::Engine>(*platform);
+    engine->Rand().Seed(12345);
+    runner = std::make_unique<engine::HeadlessRunner>(*platform, *engine);
 }
 
 BenchGame::~BenchGame()
 {
-    runner_.reset();
-    engine_.reset();
-    platform_.reset();
+    runner.reset();
+    engine.reset();
+    platform.reset();
     std::error_code ec;
-    fs::remove_all(folder_, ec);
+    fs::remove_all(folder, ec);
 }
 
 bool BenchGame::OpenGameplayAt(int level, std::string& error)
@@ -65,12 +65,12 @@ bool BenchGame::OpenGameplayAt(int level, std::string& error)
     Settings().SetInt("selectedLanguage", Globals::LangAmerican);
     Settings().Save();
     Launch();
-    runner_->Step();
+    runner->Step();
     if (!Tap("SceneMenu/BtnPlay")) {
         error = "the menu's Play button is not reachable";
         return false;
     }
-    runner_->StepFrames(3);
+    runner->StepFrames(3);
     if (!Active("SceneGamePlay") || !GamePlayHandler::Instance || Answer().empty()) {
         error = "the gameplay screen did not lay out level " + std::to_string(level);
         return false;
@@ -81,25 +81,25 @@ bool BenchGame::OpenGameplayAt(int level, std::string& error)
 void BenchGame::TypeLetters(std::string_view letters)
 {
     for (char c : letters) {
-        runner_->TypeKey(engine::Key::Letter(c));
-        runner_->Step();
+        runner->TypeKey(engine::Key::Letter(c));
+        runner->Step();
     }
 }
 
 void BenchGame::Launch()
 {
-    world_ = &engine_->LoadScene(scene::BuildScene());
+    world = &engine->LoadScene(scene::BuildScene());
 }
 
 engine::Node* BenchGame::Find(std::string_view path)
 {
-    return world_ ? world_->Find(path) : nullptr;
+    return world ? world->Find(path) : nullptr;
 }
 
 bool BenchGame::Tap(std::string_view path)
 {
     engine::Node* node = Find(path);
-    return node && runner_->Tap(*node);
+    return node && runner->Tap(*node);
 }
 
 bool BenchGame::Active(std::string_view path)

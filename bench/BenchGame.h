@@ -31,25 +31,25 @@ public:
     bool OpenGameplayAt(int level, std::string& error);
     void Launch();  // builds and loads the real scene (creation and activation hooks run)
 
-    void Step() { runner_->Step(); }
+    void Step() { runner->Step(); }
     void TypeLetters(std::string_view letters);  // one frame per letter, down and up in it
     bool Tap(std::string_view path);             // false when the node is missing or hidden
     bool Active(std::string_view path);          // active in the hierarchy
     std::string Answer() const;                  // the current level's answer, "" off the gameplay screen
 
-    engine::SettingsStore& Settings() { return platform_->Settings(); }
-    engine::Engine& Engine() { return *engine_; }
-    engine::HeadlessPlatform& Platform() { return *platform_; }
-    const std::filesystem::path& DataFolder() const { return folder_; }
+    engine::SettingsStore& Settings() { return platform->Settings(); }
+    engine::Engine& Engine() { return *engine; }
+    engine::HeadlessPlatform& Platform() { return *platform; }
+    const std::filesystem::path& DataFolder() const { return folder; }
 
 private:
     engine::Node* Find(std::string_view path);
 
-    std::filesystem::path folder_;
-    std::unique_ptr<engine::HeadlessPlatform> platform_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::HeadlessRunner> runner_;
-    engine::Node* world_ = nullptr;
+    std::filesystem::path folder;
+    std::unique_ptr<engine::HeadlessPlatform> platform;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::HeadlessRunner> runner;
+    engine::Node* world = nullptr;
 };
 
 // A fresh, empty temporary folder, removed with the object.
@@ -59,10 +59,10 @@ public:
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return thePath; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path thePath;
 };
 
 }  // namespace velkaro::bench

@@ -26,20 +26,20 @@ public:
 // Forwards to the chosen reporter and remembers whether any run ended in an error.
 class ErrorCountingReporter : public benchmark::BenchmarkReporter {
 public:
-    explicit ErrorCountingReporter(benchmark::BenchmarkReporter* inner) : inner_(inner) {}
-    bool ReportContext(const Context& context) override { return inner_->ReportContext(context); }
+    explicit ErrorCountingReporter(benchmark::BenchmarkReporter* inner) : theInner(inner) {}
+    bool ReportContext(const Context& context) override { return theInner->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.error_occurred) ++errors_;
-        inner_->ReportRuns(runs);
+            if (run.error_occurred) ++errors;
+        theInner->ReportRuns(runs);
     }
-    void Finalize() override { inner_->Finalize(); }
-    int Errors() const { return errors_; }
+    void Finalize() override { theInner->Finalize(); }
+    int Errors() const { return errors; }
 
 private:
-    benchmark::BenchmarkReporter* inner_;
-    int errors_ = 0;
+    benchmark::BenchmarkReporter* theInner;
+    int errors = 0;
 };
 
 }  // namespace

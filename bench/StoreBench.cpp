@@ -26,43 +26,43 @@ class BareStore {
 public:
     explicit BareStore(const std::filesystem::path& file)
     {
-        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) Fail("open");
+        if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) Fail("open");
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=FULL");
         Exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
-        if (sqlite3_prepare_v2(db_,
+        if (sqlite3_prepare_v2(db,
                                "INSERT INTO settings(key, value) VALUES('coins', ?1) "
                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                               -1, &upsert_, nullptr) != SQLITE_OK)
+                               -1, &upsert, nullptr) != SQLITE_OK)
             Fail("prepare");
     }
     ~BareStore()
     {
-        sqlite3_finalize(upsert_);
-        sqlite3_close(db_);
+        sqlite3_finalize(upsert);
+        sqlite3_close(db);
     }
     BareStore(const BareStore&) = delete;
     BareStore& operator=(const BareStore&) = delete;
 
     void Write(int value)  // an autocommit: durable when it returns
     {
-        sqlite3_bind_int(upsert_, 1, value);
-        if (sqlite3_step(upsert_) != SQLITE_DONE) Fail("write");
-        sqlite3_reset(upsert_);
+        sqlite3_bind_int(upsert, 1, value);
+        if (sqlite3_step(upsert) != SQLITE_DONE) Fail("write");
+        sqlite3_reset(upsert);
     }
 
 private:
     void Exec(const char* sql)
     {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
     }
     [[noreturn]] void Fail(const std::string& what) const
     {
-        throw std::runtime_error("bare SQLite " + what + ": " + (db_ ? sqlite3_errmsg(db_) : "no handle"));
+        throw std::runtime_error("bare SQLite " + what + ": " + (db ? sqlite3_errmsg(db) : "no handle"));
     }
 
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
 };
 
 double Percentile(std::vector<double> samples, double p)

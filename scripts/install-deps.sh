@@ -24,11 +24,12 @@ play_packages=(
   speech-dispatcher libspeechd2
 )
 
-# Testing, and everything the other scripts build or check: formatting, the test and benchmark
-# libraries, the test HTTP server, the X11 tools the end-to-end runs drive the game with, the
-# package checks, the browser build and its tests, the word lists the levels are checked against.
+# Testing, and everything the other scripts build or check: formatting and clang-tidy, the test
+# and benchmark libraries, the test HTTP server, the X11 tools the end-to-end runs drive the game
+# with, the package checks, the browser build and its tests, the word lists the levels are
+# checked against.
 test_packages=(
-  git clang-format
+  git clang-format clang-tidy
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev libssl-dev wamerican wbritish
   xvfb xfonts-base xdotool x11-utils imagemagick xauth sqlite3 libx11-dev python3
   dpkg-dev file desktop-file-utils appstream lintian

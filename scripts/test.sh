@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the C++ formatting, builds Velkaro and runs the whole test
-# suite: a normal build, the browser build with its tests in headless Chromium, the same native
+# suite: a normal build, the browser build with its tests in headless Chromium, clang-tidy over
+# src/ (the root's .clang-tidy), the same native
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded tests under
 # ThreadSanitizer.
 # Exits non-zero on the first failure. Ends with the seconds each step took, failed or not.
@@ -34,7 +35,8 @@ step "format"
 
 step "build"
 # Tests and benchmarks on, whatever an earlier play build left in the cache (scripts/play.sh).
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_WERROR=ON -DVELKARO_TESTS=ON -DVELKARO_BENCH=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_WERROR=ON -DVELKARO_TESTS=ON -DVELKARO_BENCH=ON \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build -j "$jobs"
 step "tests"
 ctest --test-dir build -j "$jobs" --timeout 600
@@ -44,8 +46,11 @@ tests/web/node_modules/.bin/tsc -p src/platform/web/page/tsconfig.json
 
 step "browser build (WebAssembly)"
 # The players' page, as scripts/web.sh builds it: its build checks that it has no test hooks.
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELKARO_WERROR=ON -DVELKARO_WEB_TEST_HOOKS=OFF >/dev/null
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVELKARO_WERROR=ON -DVELKARO_WEB_TEST_HOOKS=OFF \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build-web -j "$jobs"
+step "clang-tidy over src/ (desktop and browser builds)"
+./scripts/tidy.sh "$jobs" build build-web
 step "browser build for the web tests (with their probe)"
 emcmake cmake -S . -B build-web-tests -DCMAKE_BUILD_TYPE=Release -DVELKARO_WERROR=ON -DVELKARO_WEB_TEST_HOOKS=ON >/dev/null
 cmake --build build-web-tests -j "$jobs"

@@ -20,7 +20,7 @@ AnswerKeyHandler::AnswerKeyHandler()
 
 void AnswerKeyHandler::OnActivate()
 {
-    TextComponent = GetNode().GetInChildren<TextLabel>();
+    textComponent = GetNode().GetInChildren<TextLabel>();
     UpdateFace();
 }
 
@@ -34,10 +34,10 @@ void AnswerKeyHandler::OnDeactivate()
 void AnswerKeyHandler::EndFlash()
 {
     isAnimating = false;
-    if (TextComponent) {
-        TextComponent->TextColor = origColor;
-        TextComponent->OutlineWidth = origLetterOutlineWidth;
-        TextComponent->OutlineColor = origLetterOutline;
+    if (textComponent) {
+        textComponent->TextColor = origColor;
+        textComponent->OutlineWidth = origLetterOutlineWidth;
+        textComponent->OutlineColor = origLetterOutline;
     }
     if (Image* face = GetNode().Get<Image>()) {
         face->OutlineWidth = origOutlineWidth;
@@ -57,14 +57,14 @@ void AnswerKeyHandler::OnStart()
 
 void AnswerKeyHandler::OnFrame()
 {
-    if (isAnimating || !Globals::IsWrongAnswer || !TextComponent) return;
+    if (isAnimating || !Globals::IsWrongAnswer || !textComponent) return;
     isAnimating = true;
-    origColor = TextComponent->TextColor;
-    TextComponent->TextColor = FlashColor;
-    origLetterOutlineWidth = TextComponent->OutlineWidth;
-    origLetterOutline = TextComponent->OutlineColor;
-    TextComponent->OutlineWidth = FlashLetterOutlineWidth;
-    TextComponent->OutlineColor = FlashLetterOutline;
+    origColor = textComponent->TextColor;
+    textComponent->TextColor = FlashColor;
+    origLetterOutlineWidth = textComponent->OutlineWidth;
+    origLetterOutline = textComponent->OutlineColor;
+    textComponent->OutlineWidth = FlashLetterOutlineWidth;
+    textComponent->OutlineColor = FlashLetterOutline;
     if (Image* face = GetNode().Get<Image>()) {
         origOutlineWidth = face->OutlineWidth;
         origOutlineColor = face->OutlineColor;
@@ -84,7 +84,7 @@ engine::Routine AnswerKeyHandler::RevertToNormal()
 
 void AnswerKeyHandler::SetText(const std::string& newText)
 {
-    if (TextComponent) TextComponent->Text = newText;
+    if (textComponent) textComponent->Text = newText;
     UpdateFace();
 }
 
@@ -115,7 +115,7 @@ void AnswerKeyHandler::UpdateFace()
 {
     Image* face = GetNode().Get<Image>();
     if (!face || isRevealedLook) return;
-    const bool empty = !TextComponent || TextComponent->Text.empty();
+    const bool empty = !textComponent || textComponent->Text.empty();
     face->Tint = empty ? EmptyTint : FilledTint;
     float& outline = isAnimating ? origOutlineWidth : face->OutlineWidth;  // the flash's stays on top
     outline = empty ? EmptyOutlineWidth : 0.0f;

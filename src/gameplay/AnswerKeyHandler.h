@@ -64,7 +64,7 @@ private:
     engine::Routine RevertToNormal();
     void UpdateFace();
 
-    engine::TextLabel* TextComponent = nullptr;
+    engine::TextLabel* textComponent = nullptr;
     int globalIndex = 0;
     engine::Color origColor;
     bool isAnimating = false;

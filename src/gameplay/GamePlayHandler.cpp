@@ -1,3 +1,15 @@
+// GamePlayHandler's body (GamePlayHandler.h says what it owns and the rules of a finished
+// level).
+//
+// Sections, each opened by a "// =====" banner (assists by "// ----" ones):
+//   lifecycle         creation and destruction, start (laid out a frame later), activation
+//   level set-up      the level from the catalogue, the shuffled word, the clue, the slots and
+//                     the letters revealed before, a stored finish shown finished
+//   answer entry      keys, hardware keys and slot taps filling and emptying the slots
+//   verdict           a complete answer judged: right (either spelling), nearly right, wrong
+//   hooks             the level label and hardware keys
+//   moving on         the next-level button, the milestone reward, the next question
+//   assists           the clue, skipping, solving, revealing a letter, shuffling
 #include "gameplay/GamePlayHandler.h"
 
 #include <algorithm>

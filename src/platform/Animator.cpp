@@ -44,18 +44,18 @@ void Animator::Play(std::string_view state, int /*layer*/, float normalizedTime)
         Log::Error("Animator on \"" + GetNode().Name + "\" has no state \"" + std::string(state) + "\"");
         return;
     }
-    current_ = s->Name;
-    time_ = std::clamp(normalizedTime, 0.0f, 1.0f) * s->Length();
-    settled_ = false;
-    ++playCount_;
+    current = s->Name;
+    time = std::clamp(normalizedTime, 0.0f, 1.0f) * s->Length();
+    settled = false;
+    ++playCount;
     Evaluate();
 }
 
 void Animator::SetBool(std::string_view parameter, bool value)
 {
-    auto it = std::find_if(bools_.begin(), bools_.end(), [&](auto& p) { return p.first == parameter; });
-    if (it == bools_.end()) {
-        bools_.emplace_back(std::string(parameter), value);
+    auto it = std::find_if(bools.begin(), bools.end(), [&](auto& p) { return p.first == parameter; });
+    if (it == bools.end()) {
+        bools.emplace_back(std::string(parameter), value);
     } else {
         if (it->second == value) return;
         it->second = value;
@@ -66,49 +66,49 @@ void Animator::SetBool(std::string_view parameter, bool value)
 
 bool Animator::GetBool(std::string_view parameter) const
 {
-    for (auto& p : bools_)
+    for (auto& p : bools)
         if (p.first == parameter) return p.second;
     return false;
 }
 
 void Animator::OnActivate()
 {
-    bools_.clear();  // parameters start from their defaults each time the node is shown
+    bools.clear();  // parameters start from their defaults each time the node is shown
     if (!EntryState.empty() && Find(EntryState)) {
         Play(EntryState);
     } else {
-        current_.clear();
-        time_ = 0.0f;
-        pose_ = {};
+        current.clear();
+        time = 0.0f;
+        pose = {};
     }
 }
 
 bool Animator::IsMoving() const
 {
-    const AnimState* s = current_.empty() ? nullptr : Find(current_);
-    if (!s || settled_) return false;
+    const AnimState* s = current.empty() ? nullptr : Find(current);
+    if (!s || settled) return false;
     if (s->Loop) return s->Length() > 0.0f;
-    return time_ < s->Length() || Find(s->Next) != nullptr;
+    return time < s->Length() || Find(s->Next) != nullptr;
 }
 
 void Animator::Advance(float seconds)
 {
-    if (current_.empty()) return;
-    const AnimState* s = Find(current_);
+    if (current.empty()) return;
+    const AnimState* s = Find(current);
     if (!s) return;
-    settled_ = false;
+    settled = false;
     const float length = s->Length();
-    time_ += seconds;
+    time += seconds;
     if (s->Loop && length > 0.0f) {
-        time_ = std::fmod(time_, length);
-    } else if (time_ >= length) {
+        time = std::fmod(time, length);
+    } else if (time >= length) {
         const AnimState* next = s->Next.empty() ? nullptr : Find(s->Next);
         if (next) {
-            const float carry = time_ - length;
-            current_ = next->Name;
-            time_ = std::min(carry, next->Length());
+            const float carry = time - length;
+            current = next->Name;
+            time = std::min(carry, next->Length());
         } else {
-            time_ = length;
+            time = length;
         }
     }
     Evaluate();
@@ -116,34 +116,34 @@ void Animator::Advance(float seconds)
 
 void Animator::Evaluate()
 {
-    const AnimState* s = Find(current_);
+    const AnimState* s = Find(current);
     if (!s || s->Keys.empty()) {
-        pose_ = {};
+        pose = {};
         return;
     }
     const auto& k = s->Keys;
-    if (time_ <= k.front().Time || k.size() == 1) {
-        pose_ = {k.front().Scale, {k.front().X, k.front().Y}, k.front().Rotation, k.front().Alpha};
+    if (time <= k.front().Time || k.size() == 1) {
+        pose = {k.front().Scale, {k.front().X, k.front().Y}, k.front().Rotation, k.front().Alpha};
         return;
     }
     size_t i = 0;
-    while (i + 1 < k.size() && k[i + 1].Time < time_) ++i;
+    while (i + 1 < k.size() && k[i + 1].Time < time) ++i;
     if (i + 1 >= k.size()) {
-        pose_ = {k.back().Scale, {k.back().X, k.back().Y}, k.back().Rotation, k.back().Alpha};
+        pose = {k.back().Scale, {k.back().X, k.back().Y}, k.back().Rotation, k.back().Alpha};
         return;
     }
     const AnimKey& a = k[i];
     const AnimKey& b = k[i + 1];
     const float span = b.Time - a.Time;
-    const float u = ApplyEase(a.ToNext, span > 0.0f ? (time_ - a.Time) / span : 1.0f);
+    const float u = ApplyEase(a.ToNext, span > 0.0f ? (time - a.Time) / span : 1.0f);
     auto lerp = [u](float x, float y) { return x + (y - x) * u; };
-    pose_ = {
+    pose = {
         lerp(a.Scale, b.Scale), {lerp(a.X, b.X), lerp(a.Y, b.Y)}, lerp(a.Rotation, b.Rotation), lerp(a.Alpha, b.Alpha)};
 }
 
 void Animator::Settle()
 {
-    const AnimState* s = current_.empty() ? nullptr : Find(current_);
+    const AnimState* s = current.empty() ? nullptr : Find(current);
     if (!s) return;
     // At most one hop per state: a chain that comes round again rests where it closes.
     for (size_t hops = 0; !s->Loop && hops < States.size(); ++hops) {
@@ -151,24 +151,24 @@ void Animator::Settle()
         if (!next) break;
         s = next;
     }
-    current_ = s->Name;
-    time_ = s->Loop ? 0.0f : s->Length();
-    settled_ = true;
+    current = s->Name;
+    time = s->Loop ? 0.0f : s->Length();
+    settled = true;
     Evaluate();
 }
 
 void Dissolve::Settle()
 {
-    if (!playing_) return;
+    if (!playing) return;
     Factor = 1.0f;
-    playing_ = false;
+    playing = false;
 }
 
 void Dissolve::Advance(float seconds)
 {
-    if (!playing_) return;
+    if (!playing) return;
     Factor = Duration > 0.0f ? std::min(1.0f, Factor + seconds / Duration) : 1.0f;
-    if (Factor >= 1.0f) playing_ = false;
+    if (Factor >= 1.0f) playing = false;
 }
 
 }  // namespace engine

@@ -64,10 +64,10 @@ public:
     void SetBool(std::string_view parameter, bool value);
     bool GetBool(std::string_view parameter) const;
 
-    const std::string& CurrentState() const { return current_; }  // "" before anything played
-    float StateTime() const { return time_; }                     // seconds into the state
-    int PlayCount() const { return playCount_; }                  // plays since creation, for tests
-    AnimPose Pose() const { return pose_; }
+    const std::string& CurrentState() const { return current; }  // "" before anything played
+    float StateTime() const { return time; }                     // seconds into the state
+    int PlayCount() const { return playCount; }                  // plays since creation, for tests
+    AnimPose Pose() const { return pose; }
     // The pose still changes as time goes on: a loop, a state short of its end, or one that
     // goes on to a next state. False before anything played, while holding a last key and once
     // settled (reduced motion).
@@ -85,12 +85,12 @@ private:
     const AnimState* Find(std::string_view name) const;
     void Evaluate();
 
-    std::string current_;
-    float time_ = 0.0f;
-    int playCount_ = 0;
-    bool settled_ = false;  // Settle put it at rest; the next Play or Advance moves it again
-    AnimPose pose_;
-    std::vector<std::pair<std::string, bool>> bools_;
+    std::string current;
+    float time = 0.0f;
+    int playCount = 0;
+    bool settled = false;  // Settle put it at rest; the next Play or Advance moves it again
+    AnimPose pose;
+    std::vector<std::pair<std::string, bool>> bools;
 };
 
 // Dissolve: a picture eaten away by a noise threshold. Factor 0 shows it whole, 1 shows
@@ -101,18 +101,18 @@ public:
     float Duration = 0.6f;                              // seconds
     Color EdgeColor = Color::FromRGBA8(255, 214, 102);  // the glowing rim at the threshold
 
-    void Play() { playing_ = true; }
+    void Play() { playing = true; }
     void SetFactor(float factor)
     {
         Factor = factor;
-        playing_ = false;
+        playing = false;
     }
-    bool IsPlaying() const { return playing_; }
+    bool IsPlaying() const { return playing; }
     void Advance(float seconds);  // called by the engine
     void Settle();                // reduced motion: a playing dissolve ends at once
 
 private:
-    bool playing_ = false;
+    bool playing = false;
 };
 
 }  // namespace engine

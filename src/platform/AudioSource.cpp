@@ -8,13 +8,13 @@ namespace engine {
 
 void AudioSource::OnCreate()
 {
-    channel_ = Services().Audio().CreateChannel();
+    channel = Services().Audio().CreateChannel();
 }
 
 AudioChannel& AudioSource::Channel()
 {
-    assert(channel_ && "the channel exists once the component is created");
-    return *channel_;
+    assert(channel && "the channel exists once the component is created");
+    return *channel;
 }
 
 }  // namespace engine

@@ -16,7 +16,7 @@ protected:
     void OnCreate() override;
 
 private:
-    std::unique_ptr<AudioChannel> channel_;
+    std::unique_ptr<AudioChannel> channel;
 };
 
 }  // namespace engine

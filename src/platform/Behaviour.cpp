@@ -44,10 +44,10 @@ int SendMessage(Node& node, std::string_view name, const MessageArg& argument)
     const auto& behaviours = node.Behaviours();
     for (size_t i = 0; i < behaviours.size(); ++i) {
         Behaviour* b = behaviours[i];
-        for (size_t h = 0; h < b->handlers_.size(); ++h) {
-            if (b->handlers_[h].Name != name) continue;
+        for (size_t h = 0; h < b->handlers.size(); ++h) {
+            if (b->handlers[h].Name != name) continue;
             bool ran = false;
-            Engine::Guard("message handler", [&] { ran = b->handlers_[h].Call(argument); });
+            Engine::Guard("message handler", [&] { ran = b->handlers[h].Call(argument); });
             if (ran) ++handled;
         }
     }

@@ -41,7 +41,7 @@ public:
     RoutineHandle InvokeRepeating(std::function<void()> call, double firstDelay, double period);
     void CancelInvoke(RoutineHandle handle) { StopRoutine(handle); }
 
-    bool HasStarted() const { return started_; }
+    bool HasStarted() const { return started; }
     bool IsActive() const;  // the node is active in the hierarchy
 
 protected:
@@ -61,13 +61,13 @@ protected:
         static_assert(std::is_same_v<Value, std::string> || std::is_same_v<Value, int>,
                       "message handlers take one string or int");
         Self* self = static_cast<Self*>(this);
-        handlers_.push_back({std::move(name), [self, method](const MessageArg& arg) {
-                                 if (auto* v = std::get_if<Value>(&arg)) {
-                                     (self->*method)(*v);
-                                     return true;
-                                 }
-                                 return false;
-                             }});
+        handlers.push_back({std::move(name), [self, method](const MessageArg& arg) {
+                                if (auto* v = std::get_if<Value>(&arg)) {
+                                    (self->*method)(*v);
+                                    return true;
+                                }
+                                return false;
+                            }});
     }
 
 private:
@@ -78,10 +78,10 @@ private:
         std::string Name;
         std::function<bool(const MessageArg&)> Call;  // false when the argument type differs
     };
-    std::vector<Handler> handlers_;
-    bool started_ = false;
-    bool overridesFrame_ = true;  // set from the class by Node::Add; a behaviour attached otherwise is called
-    bool overridesGui_ = true;
+    std::vector<Handler> handlers;
+    bool started = false;
+    bool overridesFrame = true;  // set from the class by Node::Add; a behaviour attached otherwise is called
+    bool overridesGui = true;
 };
 
 // ---- which hooks a class overrides ----------------------------------------------------------
@@ -89,19 +89,22 @@ private:
 // chain declares last, and its type is a member of Behaviour only when no class from Behaviour
 // down to T declares its own. (The probe derives from T to be allowed to name the protected
 // hooks; a final class cannot be probed, so it is called, which costs an empty call.)
+// Constant expressions, never initialised at run time (clang-tidy reads them so in a browser build).
+// NOLINTBEGIN(bugprone-dynamic-static-initializers)
 template <class T>
 struct HookProbe : T {
     static constexpr bool Frame = !std::is_same_v<decltype(&HookProbe::OnFrame), void (Behaviour::*)()>;
     static constexpr bool Gui = !std::is_same_v<decltype(&HookProbe::OnGuiEvent), void (Behaviour::*)(const GuiEvent&)>;
 };
+// NOLINTEND(bugprone-dynamic-static-initializers)
 
 template <class T>
 void NoteOverriddenHooks(T& behaviour)
 {
     static_assert(std::is_base_of_v<Behaviour, T>);
     if constexpr (!std::is_final_v<T>) {
-        behaviour.overridesFrame_ = HookProbe<T>::Frame;
-        behaviour.overridesGui_ = HookProbe<T>::Gui;
+        behaviour.overridesFrame = HookProbe<T>::Frame;
+        behaviour.overridesGui = HookProbe<T>::Gui;
     }
 }
 

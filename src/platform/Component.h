@@ -18,7 +18,7 @@ public:
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
-    Node& GetNode() const { return *node_; }  // valid from the moment the component is added
+    Node& GetNode() const { return *node; }  // valid from the moment the component is added
 
 protected:
     friend class Node;
@@ -30,8 +30,8 @@ protected:
     virtual void OnDestroy() {}     // node destroyed; runs after OnDeactivate
 
 private:
-    Node* node_ = nullptr;  // non-owning: the node owns this component
-    bool created_ = false;
+    Node* node = nullptr;  // non-owning: the node owns this component
+    bool created = false;
 };
 
 }  // namespace engine

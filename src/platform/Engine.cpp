@@ -1,3 +1,16 @@
+// Engine's body: the registries that know every behaviour, the frame (Step, in the order
+// Engine.h numbers), and the free functions through which the game reaches the running engine.
+//
+// Sections, each opened by a "// ---- <name>" banner:
+//   set-up and shut-down   the constructor and destructor, the current engine, scene load,
+//                          Instantiate, workers, FindWithTag
+//   registries             components and behaviours made and destroyed; freeing the
+//                          destroyed nodes at the end of a frame
+//   one frame              Step and its parts: due starts, taps and hit tests, the topmost
+//                          overlay and the keys it sees, per-frame and GUI hooks, effects
+//   accessibility          announcements raised in a frame, taken by the front end
+//   sleeping               how long until something is due (a front end's idle wait)
+//   facades                FrameTime, Input, Settings, Now, ... for the game's code
 #include "platform/Engine.h"
 
 #include <algorithm>
@@ -32,39 +45,39 @@ void LogHookFailure(const char* what, const char* message)
 
 // ---- set-up and shut-down ------------------------------------------------------------------
 
-Engine::Engine(Platform& platform) : platform_(platform)
+Engine::Engine(Platform& platform) : thePlatform(platform)
 {
     assert(!current && "one engine at a time");
     current = this;
-    root_ = std::make_unique<Node>("Root");
-    root_->Rect.Size = {CanvasWidth, CanvasHeight};
-    root_->Rect.Pivot = {0.0f, 0.0f};
-    root_->Rect.Anchor = {0.0f, 0.0f};
-    root_->engine_ = this;
-    root_->activeInHierarchy_ = true;
+    root = std::make_unique<Node>("Root");
+    root->Rect.Size = {CanvasWidth, CanvasHeight};
+    root->Rect.Pivot = {0.0f, 0.0f};
+    root->Rect.Anchor = {0.0f, 0.0f};
+    root->theEngine = this;
+    root->activeInHierarchy = true;
     auto layer = [](const char* name) {
         auto n = std::make_unique<Node>(name);
         n->Rect.Size = {CanvasWidth, CanvasHeight};
         return n;
     };
-    scene_ = &root_->AddChild(layer("Scene"));
-    overlay_ = &root_->AddChild(layer("Overlay"));
-    walk_.reserve(256);
+    theScene = &root->AddChild(layer("Scene"));
+    overlay = &root->AddChild(layer("Overlay"));
+    walk.reserve(256);
 }
 
 Engine::~Engine()
 {
-    platform_.Http().CancelAll();    // workers waiting on the network end now, not at a time-out
-    platform_.Images().CancelAll();  // and those waiting on a decode, however long it would take
+    thePlatform.Http().CancelAll();    // workers waiting on the network end now, not at a time-out
+    thePlatform.Images().CancelAll();  // and those waiting on a decode, however long it would take
     {
-        std::lock_guard lock(workersMutex_);
-        for (Worker& w : workers_)
+        std::lock_guard lock(workersMutex);
+        for (Worker& w : workers)
             if (w.Thread.joinable()) w.Thread.join();
-        workers_.clear();
+        workers.clear();
     }
-    scheduler_.Clear();  // coroutine frames go before the behaviours they belong to
-    root_.reset();
-    graveyard_.clear();
+    scheduler.Clear();  // coroutine frames go before the behaviours they belong to
+    root.reset();
+    graveyard.clear();
     current = nullptr;
 }
 
@@ -81,7 +94,7 @@ Engine* Engine::CurrentOrNull()
 
 Node& Engine::LoadScene(std::unique_ptr<Node> scene)
 {
-    return scene_->AddChild(std::move(scene));
+    return theScene->AddChild(std::move(scene));
 }
 
 Node& Engine::Instantiate(const Template& source, Node& parent)
@@ -100,19 +113,19 @@ void Engine::StartWorker(std::function<void()> work)
     };
     std::string failure;
     {
-        std::lock_guard lock(workersMutex_);
-        std::erase_if(workers_, [](Worker& w) {
+        std::lock_guard lock(workersMutex);
+        std::erase_if(workers, [](Worker& w) {
             if (!w.Finished->load(std::memory_order_acquire)) return false;
             w.Thread.join();  // at its very end already: returns at once
             return true;
         });
         try {
             auto finished = std::make_shared<std::atomic<bool>>(false);
-            workers_.push_back({std::thread([run, w = work, finished] {
-                                    run(w);
-                                    finished->store(true, std::memory_order_release);
-                                }),
-                                finished});
+            workers.push_back({std::thread([run, w = work, finished] {
+                                   run(w);
+                                   finished->store(true, std::memory_order_release);
+                               }),
+                               finished});
             return;
         } catch (const std::system_error& e) {
             failure = e.what();
@@ -121,7 +134,7 @@ void Engine::StartWorker(std::function<void()> work)
     // A platform without threads (the browser build): the work runs here and now. Its services
     // never block there (they complete later, from the main-thread queue), so neither does this.
     // Said once a run: the browser has no threads at any call.
-    if (!workerFallbackLogged_.exchange(true))
+    if (!workerFallbackLogged.exchange(true))
         Log::Info("No worker thread could start (" + failure + "); such work runs on the main thread");
     run(work);
 }
@@ -139,46 +152,46 @@ Node* FindTagged(Node& node, std::string_view tag)
 
 Node* Engine::FindWithTag(std::string_view tag) const
 {
-    return FindTagged(*root_, tag);
+    return FindTagged(*root, tag);
 }
 
 // ---- registries ----------------------------------------------------------------------------
 
 void Engine::ComponentCreated(Component& component)
 {
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) pendingStart_.push_back(b);
-    if (auto* a = dynamic_cast<Animator*>(&component)) animators_.push_back(a);
-    if (auto* d = dynamic_cast<Dissolve*>(&component)) dissolves_.push_back(d);
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) pendingStart.push_back(b);
+    if (auto* a = dynamic_cast<Animator*>(&component)) animators.push_back(a);
+    if (auto* d = dynamic_cast<Dissolve*>(&component)) dissolves.push_back(d);
 }
 
 void Engine::NodeDestroyed(std::unique_ptr<Node> node)
 {
-    graveyard_.push_back(std::move(node));
+    graveyard.push_back(std::move(node));
 }
 
 void Engine::ForgetComponent(Component& c)
 {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-        EraseValue(pendingStart_, b);
-        scheduler_.StopAllOf(*b);
+        EraseValue(pendingStart, b);
+        scheduler.StopAllOf(*b);
     }
-    EraseValue(animators_, &c);
-    EraseValue(dissolves_, &c);
-    if (pressed_ == &c) pressed_ = nullptr;
-    if (focused_ == &c) focused_ = nullptr;
+    EraseValue(animators, &c);
+    EraseValue(dissolves, &c);
+    if (pressed == &c) pressed = nullptr;
+    if (focused == &c) focused = nullptr;
 }
 
 void Engine::ForgetSubtree(Node& node)
 {
-    for (auto& c : node.components_) ForgetComponent(*c);
-    for (auto& child : node.children_) ForgetSubtree(*child);
+    for (auto& c : node.components) ForgetComponent(*c);
+    for (auto& child : node.theChildren) ForgetSubtree(*child);
 }
 
 void Engine::FreeDestroyed()
 {
-    while (!graveyard_.empty()) {
+    while (!graveyard.empty()) {
         std::vector<std::unique_ptr<Node>> dead;
-        dead.swap(graveyard_);
+        dead.swap(graveyard);
         for (auto& n : dead) ForgetSubtree(*n);
         dead.clear();
     }
@@ -188,49 +201,58 @@ void Engine::FreeDestroyed()
 
 void Engine::Step(double frameSeconds, const FrameInput& input)
 {
-    assert(!stepping_ && "Step is not re-entrant");
-    stepping_ = true;
-    ++frame_;
-    frameTime_ = frameSeconds;
-    gameTime_ += frameSeconds;
-    scheduler_.SetClock(frame_, gameTime_);
-    input_.BeginFrame(input, input.Keys.empty() ? nullptr : TopOverlay());
-    input_.ViewFor(&noKeys_, noKeys_);  // a scope no key ever has
-    topKeysValid_ = false;
+    assert(!stepping && "Step is not re-entrant");
+    stepping = true;
+    // 1. Advance the clocks by the frame time; take this frame's input.
+    ++frame;
+    frameTime = frameSeconds;
+    gameTime += frameSeconds;
+    scheduler.SetClock(frame, gameTime);
+    theInput.BeginFrame(input, input.Keys.empty() ? nullptr : TopOverlay());
+    theInput.ViewFor(&noKeys, noKeys);  // a scope no key ever has
+    topKeysValid = false;
     bool busy = !input.Keys.empty() || !input.Pointer.empty();
-    busy |= queue_.RunPending() > 0;
+    // 2. Callbacks posted from other threads, in arrival order.
+    busy |= queue.RunPending() > 0;
+    // 3. Start hooks that are due, in creation order.
     busy |= RunDueStarts();
+    // 4. Taps; then keyboard navigation (Tab, Enter, Escape) over what a tap could reach.
     ProcessTaps(input.Pointer);
-    if (input_.AnyKeys()) navigation_.Run(*this, KeysOf(TopOverlay()));
+    if (theInput.AnyKeys()) navigation.Run(*this, KeysOf(TopOverlay()));
+    // 5. Per-frame hooks, tree order.
     RunFrameHooks();
-    busy |= scheduler_.RunDue() > 0;
+    // 6. Timed routines and repeating calls whose wait is over, in the order they started.
+    busy |= scheduler.RunDue() > 0;
+    // 7. GUI hooks, once per keyboard event.
     RunGuiHooks();
-    navigation_.KeepFocusReachable(*this);
+    navigation.KeepFocusReachable(*this);
+    // 8. Animators and dissolves advance; nodes destroyed in this frame are freed.
     busy |= AdvanceEffects(static_cast<float>(frameSeconds));
-    root_->ApplyFill(true);
-    busy |= !graveyard_.empty();
-    busy_ = busy;
+    root->ApplyFill(true);
+    busy |= !graveyard.empty();
+    isBusy = busy;
     FreeDestroyed();
-    scheduler_.Compact();
-    stepping_ = false;
+    scheduler.Compact();
+    stepping = false;
+    // 9. Drawing is the platform's, after Step returns (desktop and browser).
 }
 
 bool Engine::RunDueStarts()
 {
     // Only what was pending when this step began (posted callbacks have run): behaviours that
     // these hooks create start in the next frame.
-    const size_t count = pendingStart_.size();
+    const size_t count = pendingStart.size();
     bool anyStarted = false;
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = pendingStart_[i];
-        if (!b || b->started_) continue;
+        Behaviour* b = pendingStart[i];
+        if (!b || b->started) continue;
         const Node& n = b->GetNode();
         if (n.IsDestroyed() || !n.ActiveInHierarchy()) continue;
-        b->started_ = true;
+        b->started = true;
         anyStarted = true;
         Guard("start hook", [b] { b->OnStart(); });
     }
-    if (anyStarted) std::erase_if(pendingStart_, [](Behaviour* b) { return b->started_; });
+    if (anyStarted) std::erase_if(pendingStart, [](Behaviour* b) { return b->started; });
     return anyStarted;
 }
 
@@ -242,11 +264,11 @@ void Engine::ProcessTaps(const std::vector<PointerEvent>& events)
         Button* button = hit ? hit->Get<Button>() : nullptr;
         if (button && !button->Interactable) button = nullptr;
         if (e.Type == PointerEvent::Kind::Down) {
-            pressed_ = button;
+            pressed = button;
             continue;
         }
-        const bool tapped = button && button == pressed_;
-        pressed_ = nullptr;
+        const bool tapped = button && button == pressed;
+        pressed = nullptr;
         if (tapped && button->OnClick) {
             auto call = button->OnClick;  // the handler may replace the button's own
             Guard("button", [&] { call(); });
@@ -285,13 +307,13 @@ void ReachWalk(const Node& node, std::vector<Button*>& out)
 void Engine::ReachableButtons(std::vector<Button*>& out) const
 {
     out.clear();
-    ReachWalk(*root_, out);
+    ReachWalk(*root, out);
 }
 
 Node* Engine::HitTest(Vec2 canvasPoint) const
 {
     const Node* hit = nullptr;
-    HitWalk(*root_, Affine{}, canvasPoint, hit);
+    HitWalk(*root, Affine{}, canvasPoint, hit);
     return const_cast<Node*>(hit);
 }
 
@@ -307,81 +329,81 @@ void TopWalk(const Node& node, const Node*& top)
 const Node* Engine::TopOverlay() const
 {
     const Node* top = nullptr;
-    TopWalk(*root_, top);
+    TopWalk(*root, top);
     return top;
 }
 
 void Engine::CollectActiveBehaviours(Node& node, std::vector<Behaviour*>& out, KeyScope& scope) const
 {
-    if (!node.activeInHierarchy_) return;
+    if (!node.activeInHierarchy) return;
     if (BlocksTaps(node)) scope = {out.size(), &node};
-    for (Behaviour* b : node.behaviours_)
-        if (b->started_) out.push_back(b);
-    for (auto& child : node.children_) CollectActiveBehaviours(*child, out, scope);
+    for (Behaviour* b : node.behaviours)
+        if (b->started) out.push_back(b);
+    for (auto& child : node.theChildren) CollectActiveBehaviours(*child, out, scope);
 }
 
 const InputState& Engine::KeysOf(const Node* top)
 {
-    if (!topKeysValid_ || topKeysOf_ != top) {
-        input_.ViewFor(top, topKeys_);
-        topKeysOf_ = top;
-        topKeysValid_ = true;
+    if (!topKeysValid || topKeysOf != top) {
+        theInput.ViewFor(top, topKeys);
+        topKeysOf = top;
+        topKeysValid = true;
     }
-    return topKeys_;
+    return topKeys;
 }
 
 void Engine::RunFrameHooks()
 {
-    walk_.clear();
+    walk.clear();
     KeyScope scope;
-    CollectActiveBehaviours(*root_, walk_, scope);
+    CollectActiveBehaviours(*root, walk, scope);
     const InputState& keys = KeysOf(scope.Top);
-    animating_ = false;
-    for (size_t i = 0; i < walk_.size(); ++i) {
-        Behaviour* b = walk_[i];
-        if (!b->overridesFrame_ || !b->GetNode().ActiveInHierarchy()) continue;
-        view_ = i >= scope.Floor ? &keys : &noKeys_;
+    animating = false;
+    for (size_t i = 0; i < walk.size(); ++i) {
+        Behaviour* b = walk[i];
+        if (!b->overridesFrame || !b->GetNode().ActiveInHierarchy()) continue;
+        view = i >= scope.Floor ? &keys : &noKeys;
         Guard("per-frame hook", [b] { b->OnFrame(); });
-        if (b->overridesFrame_ && b->MovesEveryFrame()) animating_ = true;
+        if (b->overridesFrame && b->MovesEveryFrame()) animating = true;
     }
-    view_ = &input_;
+    view = &theInput;
 }
 
 void Engine::RunGuiHooks()
 {
-    const std::vector<GuiEvent>& events = input_.GuiEvents();
+    const std::vector<GuiEvent>& events = theInput.GuiEvents();
     for (size_t e = 0; e < events.size(); ++e) {
-        walk_.clear();
+        walk.clear();
         KeyScope scope;
-        CollectActiveBehaviours(*root_, walk_, scope);
-        if (input_.ScopeOfEvent(e) != scope.Top) continue;  // pressed under another overlay
-        view_ = &KeysOf(scope.Top);
-        for (size_t i = scope.Floor; i < walk_.size(); ++i) {
-            Behaviour* b = walk_[i];
-            if (!b->overridesGui_ || !b->GetNode().ActiveInHierarchy()) continue;
+        CollectActiveBehaviours(*root, walk, scope);
+        if (theInput.ScopeOfEvent(e) != scope.Top) continue;  // pressed under another overlay
+        view = &KeysOf(scope.Top);
+        for (size_t i = scope.Floor; i < walk.size(); ++i) {
+            Behaviour* b = walk[i];
+            if (!b->overridesGui || !b->GetNode().ActiveInHierarchy()) continue;
             Guard("GUI hook", [b, &events, e] { b->OnGuiEvent(events[e]); });
         }
     }
-    view_ = &input_;
+    view = &theInput;
 }
 
 bool Engine::AdvanceEffects(float seconds)
 {
     bool moved = false;
-    for (size_t i = 0; i < animators_.size(); ++i) {
-        Animator& a = *animators_[i];
+    for (size_t i = 0; i < animators.size(); ++i) {
+        Animator& a = *animators[i];
         if (!a.GetNode().ActiveInHierarchy()) continue;
         moved |= a.IsMoving();
-        if (preferences_.ReducedMotion)
+        if (thePreferences.ReducedMotion)
             a.Settle();
         else
             a.Advance(seconds);
     }
-    for (size_t i = 0; i < dissolves_.size(); ++i) {
-        Dissolve& d = *dissolves_[i];
+    for (size_t i = 0; i < dissolves.size(); ++i) {
+        Dissolve& d = *dissolves[i];
         if (!d.GetNode().ActiveInHierarchy()) continue;
         moved |= d.IsPlaying();
-        if (preferences_.ReducedMotion)
+        if (thePreferences.ReducedMotion)
             d.Settle();
         else
             d.Advance(seconds);
@@ -394,33 +416,33 @@ bool Engine::AdvanceEffects(float seconds)
 void Engine::Announce(std::string text, Politeness level)
 {
     if (text.empty()) return;
-    for (const Announcement& a : announcements_)
+    for (const Announcement& a : announcements)
         if (a.Text == text) return;
-    if (announcements_.size() >= MaxAnnouncements) announcements_.erase(announcements_.begin());
-    announcements_.push_back({std::move(text), level});
+    if (announcements.size() >= MaxAnnouncements) announcements.erase(announcements.begin());
+    announcements.push_back({std::move(text), level});
 }
 
 void Engine::TakeAnnouncements(std::vector<Announcement>& out)
 {
-    for (Announcement& a : announcements_) out.push_back(std::move(a));
-    announcements_.clear();
+    for (Announcement& a : announcements) out.push_back(std::move(a));
+    announcements.clear();
 }
 
 // ---- sleeping ------------------------------------------------------------------------------
 
 double Engine::SecondsUntilDue() const
 {
-    if (busy_ || queue_.PendingCount() > 0) return 0.0;
-    for (const Behaviour* b : pendingStart_) {
+    if (isBusy || queue.PendingCount() > 0) return 0.0;
+    for (const Behaviour* b : pendingStart) {
         const Node& n = b->GetNode();
-        if (!b->started_ && !n.IsDestroyed() && n.ActiveInHierarchy()) return 0.0;
+        if (!b->started && !n.IsDestroyed() && n.ActiveInHierarchy()) return 0.0;
     }
-    for (const Animator* a : animators_)
+    for (const Animator* a : animators)
         if (a->GetNode().ActiveInHierarchy() && a->IsMoving()) return 0.0;
-    for (const Dissolve* d : dissolves_)
+    for (const Dissolve* d : dissolves)
         if (d->GetNode().ActiveInHierarchy() && d->IsPlaying()) return 0.0;
-    const double due = std::max(0.0, std::min(scheduler_.SecondsUntilDue(), platform_.SecondsUntilDue()));
-    return animating_ ? std::min(due, DecorationPeriod) : due;
+    const double due = std::max(0.0, std::min(scheduler.SecondsUntilDue(), thePlatform.SecondsUntilDue()));
+    return animating ? std::min(due, DecorationPeriod) : due;
 }
 
 // ---- facades -------------------------------------------------------------------------------

@@ -73,15 +73,15 @@ public:
     static Engine& Current();  // the engine of this run; asserts that one exists
     static Engine* CurrentOrNull();
 
-    Platform& GetPlatform() const { return platform_; }
+    Platform& GetPlatform() const { return thePlatform; }
 
     // ---- the tree ----------------------------------------------------------------------
-    Node& Root() { return *root_; }        // live and active, the size of the canvas
-    Node& SceneRoot() { return *scene_; }  // the game's screens go here
-    Node& Overlay() { return *overlay_; }  // drawn and tapped above the scene (platform sheets)
+    Node& Root() { return *root; }           // live and active, the size of the canvas
+    Node& SceneRoot() { return *theScene; }  // the game's screens go here
+    Node& Overlay() { return *overlay; }     // drawn and tapped above the scene (platform sheets)
     // The colours of the platform's overlays: the defaults until the scene sets the game's.
-    const OverlayStyle& GetOverlayStyle() const { return overlayStyle_; }
-    void SetOverlayStyle(const OverlayStyle& style) { overlayStyle_ = style; }
+    const OverlayStyle& GetOverlayStyle() const { return overlayStyle; }
+    void SetOverlayStyle(const OverlayStyle& style) { overlayStyle = style; }
     // Attaches a built scene under SceneRoot: creation hooks for all of it, then activation.
     Node& LoadScene(std::unique_ptr<Node> scene);
     Node& Instantiate(const Template& source, Node& parent);
@@ -89,19 +89,19 @@ public:
     // Counts the changes to which nodes are live and active in the hierarchy, and in what order,
     // and to their components: a node activated or deactivated, attached, destroyed, a component
     // added. While it stays the same, the same nodes with the same components would be walked.
-    uint64_t TreeRevision() const { return treeRevision_; }
+    uint64_t TreeRevision() const { return treeRevision; }
 
     // ---- frames ------------------------------------------------------------------------
     void Step(double frameSeconds, const FrameInput& input);
-    double FrameTime() const { return frameTime_; }     // seconds since the previous frame
-    double GameTime() const { return gameTime_; }       // seconds of frame time since start
-    uint64_t FrameCount() const { return frame_; }      // frames run so far
-    const InputState& Input() const { return input_; }  // every key of the frame, whoever owns it
+    double FrameTime() const { return frameTime; }        // seconds since the previous frame
+    double GameTime() const { return gameTime; }          // seconds of frame time since start
+    uint64_t FrameCount() const { return frame; }         // frames run so far
+    const InputState& Input() const { return theInput; }  // every key of the frame, whoever owns it
     // What the behaviour whose hook is running may read: the keys of the topmost overlay, or
     // none for a behaviour beneath it; outside the hook walks, every key.
-    const InputState& InputForHook() const { return *view_; }
+    const InputState& InputForHook() const { return *view; }
     const Node* TopOverlay() const;  // the node of the topmost active tap blocker, or null
-    bool IsStepping() const { return stepping_; }
+    bool IsStepping() const { return stepping; }
 
     // Seconds of frame time from the frame just run until the next one has anything to do, so
     // that a front end may wait that long for input instead of running frames that change
@@ -119,9 +119,9 @@ public:
     static constexpr double DecorationPeriod = 1.0 / 20.0;  // seconds
 
     // ---- services ----------------------------------------------------------------------
-    MainThreadQueue& MainThread() { return queue_; }
-    Scheduler& Routines() { return scheduler_; }
-    Random& Rand() { return random_; }
+    MainThreadQueue& MainThread() { return queue; }
+    Scheduler& Routines() { return scheduler; }
+    Random& Rand() { return random; }
     // Runs `work` on a new thread (on the calling one where no thread can start: the browser,
     // said once in the log); the engine joins every worker when it is destroyed (after it has
     // cancelled the platform's downloads and decodes, so that no join waits on one), and those
@@ -131,20 +131,20 @@ public:
 
     // ---- accessibility (Accessibility.h) -------------------------------------------------
     // Set by the front end before the scene loads (a later change reaches what reads it next).
-    void SetPreferences(const SystemPreferences& preferences) { preferences_ = preferences; }
-    const SystemPreferences& Preferences() const { return preferences_; }
+    void SetPreferences(const SystemPreferences& preferences) { thePreferences = preferences; }
+    const SystemPreferences& Preferences() const { return thePreferences; }
     // Queues a text for the front end to say; the same text already waiting is not queued twice.
     // Kept until taken, the newest MaxAnnouncements (a front end that says nothing takes none).
     void Announce(std::string text, Politeness level = Politeness::Polite);
     void TakeAnnouncements(std::vector<Announcement>& out);  // appends them in order; none kept
-    const std::vector<Announcement>& PendingAnnouncements() const { return announcements_; }
+    const std::vector<Announcement>& PendingAnnouncements() const { return announcements; }
     static constexpr size_t MaxAnnouncements = 16;
 
     // ---- taps --------------------------------------------------------------------------
-    Button* PressedButton() const { return pressed_; }  // held down under the pointer, or null
-    Node* HitTest(Vec2 canvasPoint) const;              // the node of the topmost button or tap blocker
-    Button* FocusedButton() const { return focused_; }
-    void SetFocusedButton(Button* button) { focused_ = button; }
+    Button* PressedButton() const { return pressed; }  // held down under the pointer, or null
+    Node* HitTest(Vec2 canvasPoint) const;             // the node of the topmost button or tap blocker
+    Button* FocusedButton() const { return focused; }
+    void SetFocusedButton(Button* button) { focused = button; }
     // The buttons a player can reach now, in drawing order: active and interactable, and not
     // beneath an active tap blocker (a popup's backdrop hides what is under it). Refills `out`.
     void ReachableButtons(std::vector<Button*>& out) const;
@@ -152,7 +152,7 @@ public:
     // ---- used by Node ------------------------------------------------------------------
     void ComponentCreated(Component& component);
     void NodeDestroyed(std::unique_ptr<Node> node);  // keeps it until the end of the frame
-    void NoteTreeChange() { ++treeRevision_; }       // see TreeRevision
+    void NoteTreeChange() { ++treeRevision; }        // see TreeRevision
     // Runs a hook, logging anything it throws (failures never reach the player as a crash).
     template <class F>
     static void Guard(const char* what, F&& hook);
@@ -166,7 +166,7 @@ private:
         const Node* Top = nullptr;
     };
     void CollectActiveBehaviours(Node& node, std::vector<Behaviour*>& out, KeyScope& scope) const;
-    const InputState& KeysOf(const Node* top);  // input_ as `top` sees it (rebuilt when it changes)
+    const InputState& KeysOf(const Node* top);  // theInput as `top` sees it (rebuilt when it changes)
     void RunFrameHooks();                       // also notes whether a hook moves every frame
     void RunGuiHooks();
     bool AdvanceEffects(float seconds);  // true when an animator or dissolve moved
@@ -174,46 +174,46 @@ private:
     void ForgetComponent(Component& component);
     void ForgetSubtree(Node& node);
 
-    Platform& platform_;
-    Scheduler scheduler_;  // destroyed after the tree (declared before it): see ~Engine
-    MainThreadQueue queue_;
-    InputState input_;
-    InputState topKeys_;  // input_ as the topmost overlay sees it
-    const Node* topKeysOf_ = nullptr;
-    bool topKeysValid_ = false;
-    InputState noKeys_;  // what a behaviour beneath the topmost overlay sees: the pointer only
-    const InputState* view_ = &input_;
-    KeyboardNavigation navigation_;
-    Random random_;
-    std::unique_ptr<Node> root_;
-    Node* scene_ = nullptr;    // owned by root_
-    Node* overlay_ = nullptr;  // owned by root_
-    OverlayStyle overlayStyle_;
-    SystemPreferences preferences_;
-    std::vector<Announcement> announcements_;
+    Platform& thePlatform;
+    Scheduler scheduler;  // destroyed after the tree (declared before it): see ~Engine
+    MainThreadQueue queue;
+    InputState theInput;
+    InputState topKeys;  // theInput as the topmost overlay sees it
+    const Node* topKeysOf = nullptr;
+    bool topKeysValid = false;
+    InputState noKeys;  // what a behaviour beneath the topmost overlay sees: the pointer only
+    const InputState* view = &theInput;
+    KeyboardNavigation navigation;
+    Random random;
+    std::unique_ptr<Node> root;
+    Node* theScene = nullptr;  // owned by root
+    Node* overlay = nullptr;   // owned by root
+    OverlayStyle overlayStyle;
+    SystemPreferences thePreferences;
+    std::vector<Announcement> announcements;
 
-    std::vector<Behaviour*> pendingStart_;  // creation order
-    std::vector<Animator*> animators_;
-    std::vector<Dissolve*> dissolves_;
-    std::vector<std::unique_ptr<Node>> graveyard_;
-    std::vector<Behaviour*> walk_;  // reused by the frame and GUI walks
+    std::vector<Behaviour*> pendingStart;  // creation order
+    std::vector<Animator*> animators;
+    std::vector<Dissolve*> dissolves;
+    std::vector<std::unique_ptr<Node>> graveyard;
+    std::vector<Behaviour*> walk;  // reused by the frame and GUI walks
     struct Worker {
         std::thread Thread;
         std::shared_ptr<std::atomic<bool>> Finished;
     };
-    std::vector<Worker> workers_;
-    std::mutex workersMutex_;
-    std::atomic<bool> workerFallbackLogged_{false};  // "no worker thread" said once
+    std::vector<Worker> workers;
+    std::mutex workersMutex;
+    std::atomic<bool> workerFallbackLogged{false};  // "no worker thread" said once
 
-    Button* pressed_ = nullptr;
-    Button* focused_ = nullptr;
-    uint64_t frame_ = 0;
-    uint64_t treeRevision_ = 0;
-    double frameTime_ = 0.0;
-    double gameTime_ = 0.0;
-    bool stepping_ = false;
-    bool busy_ = false;       // the last frame did something (see SecondsUntilDue)
-    bool animating_ = false;  // a per-frame hook of the last frame moves every frame
+    Button* pressed = nullptr;
+    Button* focused = nullptr;
+    uint64_t frame = 0;
+    uint64_t treeRevision = 0;
+    double frameTime = 0.0;
+    double gameTime = 0.0;
+    bool stepping = false;
+    bool isBusy = false;     // the last frame did something (see SecondsUntilDue)
+    bool animating = false;  // a per-frame hook of the last frame moves every frame
 };
 
 template <class F>

@@ -53,58 +53,58 @@ std::string Key::NameOf(int code)
 bool InputState::CommandHeld() const
 {
     for (int code = Key::LeftCtrl; code <= Key::RightSuper; ++code)
-        if (held_[code]) return true;
+        if (held[code]) return true;
     return false;
 }
 
 void InputState::BeginFrame(const FrameInput& input, const void* scope)
 {
-    down_.reset();
-    up_.reset();
-    gui_.clear();
-    guiScope_.clear();
+    down.reset();
+    up.reset();
+    gui.clear();
+    guiScope.clear();
     for (const KeyEvent& e : input.Keys) {
         if (!Valid(e.Code)) continue;
         if (e.Down) {
-            if (!held_[e.Code]) down_[e.Code] = true;
-            held_[e.Code] = true;
-            scope_[e.Code] = scope;
+            if (!held[e.Code]) down[e.Code] = true;
+            held[e.Code] = true;
+            theScope[e.Code] = scope;
             const bool command = CommandHeld() && !Key::IsCommandModifier(e.Code);
-            commandAtDown_[e.Code] = command;
-            gui_.push_back({GuiEvent::Kind::KeyDown, e.Code, Key::NameOf(e.Code), command});
+            commandAtDown[e.Code] = command;
+            gui.push_back({GuiEvent::Kind::KeyDown, e.Code, Key::NameOf(e.Code), command});
         } else {
-            const bool command = commandAtDown_[e.Code] || (CommandHeld() && !Key::IsCommandModifier(e.Code));
-            held_[e.Code] = false;
-            up_[e.Code] = true;
-            commandAtDown_[e.Code] = false;
-            gui_.push_back({GuiEvent::Kind::KeyUp, e.Code, Key::NameOf(e.Code), command});
+            const bool command = commandAtDown[e.Code] || (CommandHeld() && !Key::IsCommandModifier(e.Code));
+            held[e.Code] = false;
+            up[e.Code] = true;
+            commandAtDown[e.Code] = false;
+            gui.push_back({GuiEvent::Kind::KeyUp, e.Code, Key::NameOf(e.Code), command});
         }
-        guiScope_.push_back(scope_[e.Code]);
+        guiScope.push_back(theScope[e.Code]);
     }
-    if (!input.Pointer.empty()) pointer_ = input.Pointer.back().Position;
+    if (!input.Pointer.empty()) pointer = input.Pointer.back().Position;
 }
 
 void InputState::ViewFor(const void* scope, InputState& out) const
 {
-    out.pointer_ = pointer_;
-    out.held_.reset();
-    out.down_.reset();
-    out.up_.reset();
-    out.gui_.clear();
-    out.guiScope_.clear();
+    out.pointer = pointer;
+    out.held.reset();
+    out.down.reset();
+    out.up.reset();
+    out.gui.clear();
+    out.guiScope.clear();
     if (!AnyKeys()) return;
     for (int code = 0; code < Key::Count; ++code) {
-        if (scope_[code] != scope) continue;
-        out.held_[code] = held_[code];
-        out.down_[code] = down_[code];
-        out.up_[code] = up_[code];
-        out.commandAtDown_[code] = commandAtDown_[code];
-        out.scope_[code] = scope;
+        if (theScope[code] != scope) continue;
+        out.held[code] = held[code];
+        out.down[code] = down[code];
+        out.up[code] = up[code];
+        out.commandAtDown[code] = commandAtDown[code];
+        out.theScope[code] = scope;
     }
-    for (size_t i = 0; i < gui_.size(); ++i) {
-        if (guiScope_[i] != scope) continue;
-        out.gui_.push_back(gui_[i]);
-        out.guiScope_.push_back(scope);
+    for (size_t i = 0; i < gui.size(); ++i) {
+        if (guiScope[i] != scope) continue;
+        out.gui.push_back(gui[i]);
+        out.guiScope.push_back(scope);
     }
 }
 

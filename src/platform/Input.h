@@ -77,11 +77,11 @@ struct GuiEvent {
 
 class InputState {
 public:
-    bool GetKey(int code) const { return Valid(code) && held_[code]; }      // held now
-    bool GetKeyDown(int code) const { return Valid(code) && down_[code]; }  // went down this frame
-    bool GetKeyUp(int code) const { return Valid(code) && up_[code]; }      // released this frame
-    const std::vector<GuiEvent>& GuiEvents() const { return gui_; }
-    Vec2 PointerPosition() const { return pointer_; }
+    bool GetKey(int code) const { return Valid(code) && held[code]; }      // held now
+    bool GetKeyDown(int code) const { return Valid(code) && down[code]; }  // went down this frame
+    bool GetKeyUp(int code) const { return Valid(code) && up[code]; }      // released this frame
+    const std::vector<GuiEvent>& GuiEvents() const { return gui; }
+    Vec2 PointerPosition() const { return pointer; }
 
     // Called by the engine at the start of a frame. Keys going down are given `scope` (an
     // opaque identity: the topmost overlay, or null for none); keys coming up keep the scope of
@@ -90,18 +90,18 @@ public:
     // Fills `out` with this frame as `scope` sees it: the keys it pressed (held, down, up) and
     // their events, and the pointer. Allocates nothing once `out` has held a frame's events.
     void ViewFor(const void* scope, InputState& out) const;
-    bool AnyKeys() const { return held_.any() || up_.any() || !gui_.empty(); }
-    const void* ScopeOfEvent(size_t index) const { return guiScope_[index]; }  // of GuiEvents()[index]
+    bool AnyKeys() const { return held.any() || up.any() || !gui.empty(); }
+    const void* ScopeOfEvent(size_t index) const { return guiScope[index]; }  // of GuiEvents()[index]
 
 private:
     static bool Valid(int code) { return code >= 0 && code < Key::Count; }
     bool CommandHeld() const;
-    std::bitset<Key::Count> held_, down_, up_;
-    std::bitset<Key::Count> commandAtDown_;        // a command modifier was held at the press
-    std::array<const void*, Key::Count> scope_{};  // the scope each key was pressed under
-    std::vector<GuiEvent> gui_;
-    std::vector<const void*> guiScope_;  // the scope of each event of gui_
-    Vec2 pointer_;
+    std::bitset<Key::Count> held, down, up;
+    std::bitset<Key::Count> commandAtDown;           // a command modifier was held at the press
+    std::array<const void*, Key::Count> theScope{};  // the scope each key was pressed under
+    std::vector<GuiEvent> gui;
+    std::vector<const void*> guiScope;  // the scope of each event of gui
+    Vec2 pointer;
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+// The parsed tree's destructor throws nothing: the check follows the library's assertions.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct JsonObject::Document {
     nlohmann::json Root;
 };
@@ -57,7 +59,7 @@ int NestingDepth(std::string_view text, int limit)
 }  // namespace
 
 JsonObject::JsonObject(std::shared_ptr<const Document> document, const void* value)
-    : document_(std::move(document)), value_(value)
+    : theDocument(std::move(document)), theValue(value)
 {
 }
 
@@ -94,19 +96,19 @@ std::optional<JsonObject> JsonObject::Parse(std::string_view text, std::string* 
 
 bool JsonObject::Has(std::string_view key) const
 {
-    return Member(value_, key) != nullptr;
+    return Member(theValue, key) != nullptr;
 }
 
 std::optional<std::string> JsonObject::String(std::string_view key) const
 {
-    const nlohmann::json* member = Member(value_, key);
+    const nlohmann::json* member = Member(theValue, key);
     if (!member || !member->is_string()) return std::nullopt;
     return member->get<std::string>();
 }
 
 std::optional<std::vector<JsonObject>> JsonObject::ObjectArray(std::string_view key, std::string* error) const
 {
-    const nlohmann::json* member = Member(value_, key);
+    const nlohmann::json* member = Member(theValue, key);
     if (!member) {
         SetError(error, Concat("no member \"", key, "\""));
         return std::nullopt;
@@ -123,7 +125,7 @@ std::optional<std::vector<JsonObject>> JsonObject::ObjectArray(std::string_view 
             SetError(error, Concat("\"", key, "\"[", i, "] is ", element.type_name(), ", not an object"));
             return std::nullopt;
         }
-        objects.push_back(JsonObject(document_, &element));
+        objects.push_back(JsonObject(theDocument, &element));
     }
     return objects;
 }

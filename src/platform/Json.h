@@ -51,8 +51,8 @@ private:
     struct Document;  // the parsed text; keeps the library out of this header
     JsonObject(std::shared_ptr<const Document> document, const void* value);
 
-    std::shared_ptr<const Document> document_;
-    const void* value_ = nullptr;  // non-owning: one object node within document_
+    std::shared_ptr<const Document> theDocument;
+    const void* theValue = nullptr;  // non-owning: one object node within theDocument
 };
 
 }  // namespace engine

@@ -13,22 +13,22 @@ void KeyboardNavigation::Run(Engine& engine, const InputState& keys)
     const bool back = keys.GetKeyUp(Key::Escape);
     if (!tab && !confirm && !back) return;
 
-    engine.ReachableButtons(reachable_);
+    engine.ReachableButtons(reachable);
     Button* focused = engine.FocusedButton();
-    auto at = std::find(reachable_.begin(), reachable_.end(), focused);
-    if (at == reachable_.end()) focused = nullptr;
+    auto at = std::find(reachable.begin(), reachable.end(), focused);
+    if (at == reachable.end()) focused = nullptr;
 
-    if (tab && !reachable_.empty()) {
+    if (tab && !reachable.empty()) {
         const bool backwards = keys.GetKey(Key::LeftShift) || keys.GetKey(Key::RightShift);
-        const long count = static_cast<long>(reachable_.size());
-        long index = focused ? at - reachable_.begin() : (backwards ? 0 : -1);
+        const long count = static_cast<long>(reachable.size());
+        long index = focused ? at - reachable.begin() : (backwards ? 0 : -1);
         index = ((backwards ? index - 1 : index + 1) % count + count) % count;
-        engine.SetFocusedButton(reachable_[static_cast<size_t>(index)]);
+        engine.SetFocusedButton(reachable[static_cast<size_t>(index)]);
         return;
     }
     engine.SetFocusedButton(focused);
     auto last = [&](bool Button::*flag) -> Button* {
-        for (auto it = reachable_.rbegin(); it != reachable_.rend(); ++it)
+        for (auto it = reachable.rbegin(); it != reachable.rend(); ++it)
             if ((*it)->*flag) return *it;
         return nullptr;
     };
@@ -42,8 +42,8 @@ void KeyboardNavigation::KeepFocusReachable(Engine& engine)
 {
     Button* focused = engine.FocusedButton();
     if (!focused) return;
-    engine.ReachableButtons(reachable_);
-    if (std::find(reachable_.begin(), reachable_.end(), focused) == reachable_.end()) engine.SetFocusedButton(nullptr);
+    engine.ReachableButtons(reachable);
+    if (std::find(reachable.begin(), reachable.end(), focused) == reachable.end()) engine.SetFocusedButton(nullptr);
 }
 
 void KeyboardNavigation::Press(Button* button)

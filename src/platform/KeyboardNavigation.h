@@ -28,7 +28,7 @@ public:
 
 private:
     static void Press(Button* button);
-    std::vector<Button*> reachable_;  // reused every frame a key acts
+    std::vector<Button*> reachable;  // reused every frame a key acts
 };
 
 }  // namespace engine

@@ -120,15 +120,15 @@ std::optional<LocalDateTime> LocalDateTime::FromCivil(int year, int month, int d
 
 int LocalDateTime::Year() const
 {
-    return static_cast<int>(CivilFromDays(FloorDiv(us_, MicrosPerDay)).Year);
+    return static_cast<int>(CivilFromDays(FloorDiv(theUs, MicrosPerDay)).Year);
 }
 int LocalDateTime::Month() const
 {
-    return static_cast<int>(CivilFromDays(FloorDiv(us_, MicrosPerDay)).Month);
+    return static_cast<int>(CivilFromDays(FloorDiv(theUs, MicrosPerDay)).Month);
 }
 int LocalDateTime::Day() const
 {
-    return static_cast<int>(CivilFromDays(FloorDiv(us_, MicrosPerDay)).Day);
+    return static_cast<int>(CivilFromDays(FloorDiv(theUs, MicrosPerDay)).Day);
 }
 
 namespace {
@@ -140,39 +140,39 @@ int64_t MicrosOfDay(int64_t us)
 
 int LocalDateTime::Hour() const
 {
-    return static_cast<int>(MicrosOfDay(us_) / (3600 * MicrosPerSecond));
+    return static_cast<int>(MicrosOfDay(theUs) / (3600 * MicrosPerSecond));
 }
 int LocalDateTime::Minute() const
 {
-    return static_cast<int>(MicrosOfDay(us_) / (60 * MicrosPerSecond) % 60);
+    return static_cast<int>(MicrosOfDay(theUs) / (60 * MicrosPerSecond) % 60);
 }
 int LocalDateTime::Second() const
 {
-    return static_cast<int>(MicrosOfDay(us_) / MicrosPerSecond % 60);
+    return static_cast<int>(MicrosOfDay(theUs) / MicrosPerSecond % 60);
 }
 int LocalDateTime::Microsecond() const
 {
-    return static_cast<int>(MicrosOfDay(us_) % MicrosPerSecond);
+    return static_cast<int>(MicrosOfDay(theUs) % MicrosPerSecond);
 }
 
 int64_t LocalDateTime::SecondsSinceYearOne() const
 {
-    return FloorDiv(us_, MicrosPerSecond) + SecondsFromYearOneToEpoch;
+    return FloorDiv(theUs, MicrosPerSecond) + SecondsFromYearOneToEpoch;
 }
 
 LocalDateTime LocalDateTime::AddSeconds(double seconds) const
 {
     // In doubles first: a huge or infinite number of seconds must not overflow the sum.
-    const double target = static_cast<double>(us_) + seconds * 1e6;
+    const double target = static_cast<double>(theUs) + seconds * 1e6;
     if (std::isnan(target)) return *this;
     if (target <= static_cast<double>(MinMicroseconds)) return FromMicroseconds(MinMicroseconds);
     if (target >= static_cast<double>(MaxMicroseconds)) return FromMicroseconds(MaxMicroseconds);
-    return FromMicroseconds(us_ + static_cast<int64_t>(std::llround(seconds * 1e6)));
+    return FromMicroseconds(theUs + static_cast<int64_t>(std::llround(seconds * 1e6)));
 }
 
 std::string LocalDateTime::Format(std::string_view pattern) const
 {
-    const Civil c = CivilFromDays(FloorDiv(us_, MicrosPerDay));
+    const Civil c = CivilFromDays(FloorDiv(theUs, MicrosPerDay));
     std::string out;
     out.reserve(pattern.size() + 8);
     for (size_t i = 0; i < pattern.size();) {

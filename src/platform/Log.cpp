@@ -169,14 +169,14 @@ void Log::SetStandardErrorEnabled(bool enabled)
 
 void CapturingLogSink::Write(LogLevel level, std::string_view message)
 {
-    std::lock_guard lock(mutex_);
-    lines_.push_back({level, std::string(message)});
+    std::lock_guard lock(mutex);
+    lines.push_back({level, std::string(message)});
 }
 
 std::vector<CapturingLogSink::Line> CapturingLogSink::Lines() const
 {
-    std::lock_guard lock(mutex_);
-    return lines_;
+    std::lock_guard lock(mutex);
+    return lines;
 }
 
 bool CapturingLogSink::Contains(LogLevel level, std::string_view text) const
@@ -186,16 +186,16 @@ bool CapturingLogSink::Contains(LogLevel level, std::string_view text) const
 
 int CapturingLogSink::Count(LogLevel level, std::string_view text) const
 {
-    std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) {
+    std::lock_guard lock(mutex);
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const Line& l) {
         return l.Level == level && l.Message.find(text) != std::string::npos;
     }));
 }
 
 void CapturingLogSink::Clear()
 {
-    std::lock_guard lock(mutex_);
-    lines_.clear();
+    std::lock_guard lock(mutex);
+    lines.clear();
 }
 
 }  // namespace engine

@@ -55,8 +55,8 @@ public:
     void Clear();
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<Line> lines_;
+    mutable std::mutex mutex;
+    std::vector<Line> lines;
 };
 
 }  // namespace engine

@@ -10,35 +10,35 @@ namespace engine {
 void MainThreadQueue::Post(std::function<void()> callback)
 {
     {
-        std::lock_guard lock(mutex_);
-        pending_.push_back(std::move(callback));
+        std::lock_guard lock(mutex);
+        pending.push_back(std::move(callback));
     }
-    if (Waker wake = waker_.load()) wake();
+    if (Waker wake = theWaker.load()) wake();
 }
 
 size_t MainThreadQueue::RunPending()
 {
     {
-        std::lock_guard lock(mutex_);
-        if (pending_.empty()) return 0;
-        running_.swap(pending_);
+        std::lock_guard lock(mutex);
+        if (pending.empty()) return 0;
+        running.swap(pending);
     }
-    const size_t count = running_.size();
-    for (auto& callback : running_) {
+    const size_t count = running.size();
+    for (auto& callback : running) {
         try {
             callback();
         } catch (const std::exception& e) {
             Log::Error(std::string("A main-thread callback failed: ") + e.what());
         }
     }
-    running_.clear();
+    running.clear();
     return count;
 }
 
 size_t MainThreadQueue::PendingCount() const
 {
-    std::lock_guard lock(mutex_);
-    return pending_.size();
+    std::lock_guard lock(mutex);
+    return pending.size();
 }
 
 }  // namespace engine

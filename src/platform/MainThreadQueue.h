@@ -20,13 +20,13 @@ public:
     void Post(std::function<void()> callback);  // any thread
     size_t RunPending();                        // main thread; exceptions are logged; how many ran
     size_t PendingCount() const;
-    void SetWaker(Waker waker) { waker_.store(waker); }  // null: none
+    void SetWaker(Waker waker) { theWaker.store(waker); }  // null: none
 
 private:
-    std::atomic<Waker> waker_{nullptr};
-    mutable std::mutex mutex_;
-    std::vector<std::function<void()>> pending_;
-    std::vector<std::function<void()>> running_;
+    std::atomic<Waker> theWaker{nullptr};
+    mutable std::mutex mutex;
+    std::vector<std::function<void()>> pending;
+    std::vector<std::function<void()>> running;
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@ namespace {
 std::atomic<uint64_t> nextNodeId{1};  // nodes are made on the main thread, templates included
 }  // namespace
 
-Node::Node(std::string name) : Name(std::move(name)), id_(nextNodeId.fetch_add(1, std::memory_order_relaxed)) {}
+Node::Node(std::string name) : Name(std::move(name)), id(nextNodeId.fetch_add(1, std::memory_order_relaxed)) {}
 
 // Children and components are freed without hooks: the engine runs hooks before it frees a
 // destroyed node, and a tree torn down with the engine needs none.
@@ -24,61 +24,61 @@ Node::~Node() = default;
 
 void Node::SetActive(bool active)
 {
-    if (active == activeSelf_) return;
-    activeSelf_ = active;
+    if (active == activeSelf) return;
+    activeSelf = active;
     if (!IsLive()) return;
     if (active) {
-        if (parent_ && parent_->activeInHierarchy_ && !activeInHierarchy_) {
+        if (parent && parent->activeInHierarchy && !activeInHierarchy) {
             ApplyFill();  // sized before its hooks run: the frame's sizing passes only active nodes
             ActivateWalk();
         }
-    } else if (activeInHierarchy_) {
+    } else if (activeInHierarchy) {
         DeactivateWalk();
     }
 }
 
 void Node::ActivateWalk()
 {
-    activeInHierarchy_ = true;
-    engine_->NoteTreeChange();
+    activeInHierarchy = true;
+    theEngine->NoteTreeChange();
     // Components added by these hooks activate themselves; only the ones present now are walked.
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count && i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if (!c->created_) continue;
+    const size_t count = components.size();
+    for (size_t i = 0; i < count && i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (!c->created) continue;
         Engine::Guard("activation hook", [c] { c->OnActivate(); });
-        if (!activeInHierarchy_) return;  // a hook switched this node (or an ancestor) off
+        if (!activeInHierarchy) return;  // a hook switched this node (or an ancestor) off
     }
     // A snapshot, so children destroyed or added by hooks never upset the walk.
     std::vector<Node*> children;
-    children.reserve(children_.size());
-    for (auto& child : children_) children.push_back(child.get());
+    children.reserve(theChildren.size());
+    for (auto& child : theChildren) children.push_back(child.get());
     for (Node* child : children) {
-        if (!activeInHierarchy_) return;
-        if (child->parent_ != this || child->destroyed_) continue;
-        if (child->activeSelf_ && !child->activeInHierarchy_) child->ActivateWalk();
+        if (!activeInHierarchy) return;
+        if (child->parent != this || child->destroyed) continue;
+        if (child->activeSelf && !child->activeInHierarchy) child->ActivateWalk();
     }
 }
 
 void Node::DeactivateWalk()
 {
-    activeInHierarchy_ = false;
-    engine_->NoteTreeChange();
-    Scheduler& scheduler = engine_->Routines();
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count && i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if (!c->created_) continue;
+    activeInHierarchy = false;
+    theEngine->NoteTreeChange();
+    Scheduler& scheduler = theEngine->Routines();
+    const size_t count = components.size();
+    for (size_t i = 0; i < count && i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (!c->created) continue;
         Engine::Guard("deactivation hook", [c] { c->OnDeactivate(); });
         if (auto* b = dynamic_cast<Behaviour*>(c)) scheduler.StopRoutinesOf(*b);
     }
     std::vector<Node*> children;
-    children.reserve(children_.size());
-    for (auto& child : children_) children.push_back(child.get());
+    children.reserve(theChildren.size());
+    for (auto& child : theChildren) children.push_back(child.get());
     for (Node* child : children) {
-        if (activeInHierarchy_) return;  // a hook switched this node back on
-        if (child->parent_ != this) continue;
-        if (child->activeInHierarchy_) child->DeactivateWalk();
+        if (activeInHierarchy) return;  // a hook switched this node back on
+        if (child->parent != this) continue;
+        if (child->activeInHierarchy) child->DeactivateWalk();
     }
 }
 
@@ -86,42 +86,42 @@ void Node::DeactivateWalk()
 
 Node& Node::AddChild(std::unique_ptr<Node> child)
 {
-    assert(child && !child->parent_ && "a node has one parent");
+    assert(child && !child->parent && "a node has one parent");
     Node& ref = *child;
-    child->parent_ = this;
-    children_.push_back(std::move(child));
+    child->parent = this;
+    theChildren.push_back(std::move(child));
     ref.ApplyFill();
     if (IsLive()) {
-        engine_->NoteTreeChange();
-        ref.SetEngineRecursive(engine_);
+        theEngine->NoteTreeChange();
+        ref.SetEngineRecursive(theEngine);
         ref.CreateRecursive();
-        if (ref.activeSelf_ && activeInHierarchy_ && !ref.destroyed_) ref.ActivateWalk();
+        if (ref.activeSelf && activeInHierarchy && !ref.destroyed) ref.ActivateWalk();
     }
     return ref;
 }
 
 void Node::SetEngineRecursive(Engine* engine)
 {
-    engine_ = engine;
-    for (auto& child : children_) child->SetEngineRecursive(engine);
+    theEngine = engine;
+    for (auto& child : theChildren) child->SetEngineRecursive(engine);
 }
 
 void Node::CreateRecursive()
 {
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count && i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if (c->created_) continue;
-        c->created_ = true;
-        engine_->ComponentCreated(*c);
+    const size_t count = components.size();
+    for (size_t i = 0; i < count && i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (c->created) continue;
+        c->created = true;
+        theEngine->ComponentCreated(*c);
         Engine::Guard("creation hook", [c] { c->OnCreate(); });
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->CreateRecursive();
+    for (size_t i = 0; i < theChildren.size(); ++i) theChildren[i]->CreateRecursive();
 }
 
 Node* Node::FindChild(std::string_view name) const
 {
-    for (const auto& child : children_)
+    for (const auto& child : theChildren)
         if (child->Name == name) return child.get();
     return nullptr;
 }
@@ -139,7 +139,7 @@ Node* Node::Find(std::string_view path) const
 
 Node* Node::FindDescendant(std::string_view name) const
 {
-    for (const auto& child : children_) {
+    for (const auto& child : theChildren) {
         if (child->Name == name) return child.get();
         if (Node* found = child->FindDescendant(name)) return found;
     }
@@ -148,39 +148,39 @@ Node* Node::FindDescendant(std::string_view name) const
 
 bool Node::IsDescendantOf(const Node& other) const
 {
-    for (const Node* p = parent_; p; p = p->parent_)
+    for (const Node* p = parent; p; p = p->parent)
         if (p == &other) return true;
     return false;
 }
 
 void Node::Destroy()
 {
-    if (destroyed_) return;
-    assert(engine_ && parent_ && "only live, non-root nodes can be destroyed");
-    if (!engine_ || !parent_) return;
-    engine_->NoteTreeChange();
-    if (activeInHierarchy_) DeactivateWalk();
+    if (destroyed) return;
+    assert(theEngine && parent && "only live, non-root nodes can be destroyed");
+    if (!theEngine || !parent) return;
+    theEngine->NoteTreeChange();
+    if (activeInHierarchy) DeactivateWalk();
     // Mark the whole subtree and tell its components, parent first.
     std::vector<Node*> stack{this};
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        n->destroyed_ = true;
-        for (auto& c : n->components_) {
-            if (!c->created_) continue;
+        n->destroyed = true;
+        for (auto& c : n->components) {
+            if (!c->created) continue;
             Component* comp = c.get();
             Engine::Guard("destroy hook", [comp] { comp->OnDestroy(); });
-            if (auto* b = dynamic_cast<Behaviour*>(comp)) engine_->Routines().StopAllOf(*b);
+            if (auto* b = dynamic_cast<Behaviour*>(comp)) theEngine->Routines().StopAllOf(*b);
         }
-        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+        for (auto it = n->theChildren.rbegin(); it != n->theChildren.rend(); ++it) stack.push_back(it->get());
     }
-    auto& siblings = parent_->children_;
+    auto& siblings = parent->theChildren;
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& p) { return p.get() == this; });
     assert(it != siblings.end());
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
-    parent_ = nullptr;
-    engine_->NodeDestroyed(std::move(self));
+    parent = nullptr;
+    theEngine->NodeDestroyed(std::move(self));
 }
 
 // ---- components ----------------------------------------------------------------------------
@@ -188,17 +188,17 @@ void Node::Destroy()
 void Node::AttachComponent(std::unique_ptr<Component> component)
 {
     Component* c = component.get();
-    c->node_ = this;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
-    if (auto* a = dynamic_cast<Animator*>(c); a && !animator_) animator_ = a;
-    if (auto* i = dynamic_cast<Image*>(c); i && !image_) image_ = i;
-    components_.push_back(std::move(component));
+    c->node = this;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours.push_back(b);
+    if (auto* a = dynamic_cast<Animator*>(c); a && !animator) animator = a;
+    if (auto* i = dynamic_cast<Image*>(c); i && !image) image = i;
+    components.push_back(std::move(component));
     if (IsLive()) {
-        engine_->NoteTreeChange();
-        c->created_ = true;
-        engine_->ComponentCreated(*c);
+        theEngine->NoteTreeChange();
+        c->created = true;
+        theEngine->ComponentCreated(*c);
         Engine::Guard("creation hook", [c] { c->OnCreate(); });
-        if (activeInHierarchy_) Engine::Guard("activation hook", [c] { c->OnActivate(); });
+        if (activeInHierarchy) Engine::Guard("activation hook", [c] { c->OnActivate(); });
     }
 }
 
@@ -206,24 +206,24 @@ void Node::AttachComponent(std::unique_ptr<Component> component)
 
 void Node::ApplyFill(bool activeOnly)
 {
-    if (activeOnly && !activeInHierarchy_) return;
-    if (Rect.FillParent && parent_) {
-        Rect.Size = {std::max(0.0f, parent_->Rect.Size.X - 2 * Rect.FillInset),
-                     std::max(0.0f, parent_->Rect.Size.Y - 2 * Rect.FillInset)};
+    if (activeOnly && !activeInHierarchy) return;
+    if (Rect.FillParent && parent) {
+        Rect.Size = {std::max(0.0f, parent->Rect.Size.X - 2 * Rect.FillInset),
+                     std::max(0.0f, parent->Rect.Size.Y - 2 * Rect.FillInset)};
         Rect.Anchor = Rect.Pivot = {0.5f, 0.5f};
     }
-    for (auto& child : children_) child->ApplyFill(activeOnly);
+    for (auto& child : theChildren) child->ApplyFill(activeOnly);
 }
 
 Affine Node::LocalMatrix() const
 {
     Vec2 anchor{0.0f, 0.0f};
-    if (parent_) {
-        const Vec2 min = parent_->RectMin();
-        anchor = {min.X + Rect.Anchor.X * parent_->Rect.Size.X, min.Y + Rect.Anchor.Y * parent_->Rect.Size.Y};
+    if (parent) {
+        const Vec2 min = parent->RectMin();
+        anchor = {min.X + Rect.Anchor.X * parent->Rect.Size.X, min.Y + Rect.Anchor.Y * parent->Rect.Size.Y};
     }
     AnimPose pose;
-    if (animator_) pose = animator_->Pose();
+    if (animator) pose = animator->Pose();
     const float x = anchor.X + Rect.Position.X + pose.Offset.X;
     const float y = anchor.Y + Rect.Position.Y + pose.Offset.Y;
     return Affine::Translate(x, y) * Affine::Rotate(Rect.Rotation + pose.Rotation) *
@@ -232,7 +232,7 @@ Affine Node::LocalMatrix() const
 
 Affine Node::LocalToCanvas() const
 {
-    return parent_ ? parent_->LocalToCanvas() * LocalMatrix() : LocalMatrix();
+    return parent ? parent->LocalToCanvas() * LocalMatrix() : LocalMatrix();
 }
 
 Vec2 Node::CanvasCenter() const

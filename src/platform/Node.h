@@ -56,18 +56,18 @@ public:
     RectTransform Rect;
     // Unique for the run and never given again: a front end may key what it keeps per node on it
     // (the browser's accessible buttons) without mistaking a new node for a freed one.
-    uint64_t Id() const { return id_; }
+    uint64_t Id() const { return id; }
 
     // ---- activation --------------------------------------------------------------------
-    bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    bool ActiveSelf() const { return activeSelf; }
+    bool ActiveInHierarchy() const { return activeInHierarchy; }
     void SetActive(bool active);  // runs activation or deactivation hooks as the contract says
 
     // ---- tree --------------------------------------------------------------------------
-    Node* Parent() const { return parent_; }  // non-owning; null for the root or a detached node
-    const std::vector<std::unique_ptr<Node>>& Children() const { return children_; }
-    size_t ChildCount() const { return children_.size(); }
-    Node& Child(size_t index) const { return *children_.at(index); }
+    Node* Parent() const { return parent; }  // non-owning; null for the root or a detached node
+    const std::vector<std::unique_ptr<Node>>& Children() const { return theChildren; }
+    size_t ChildCount() const { return theChildren.size(); }
+    Node& Child(size_t index) const { return *theChildren.at(index); }
     // Attaches `child` as the last child and returns it. When this node is in the live tree the
     // child's subtree is created (OnCreate) and, if it ends up active, activated at once.
     Node& AddChild(std::unique_ptr<Node> child);
@@ -76,11 +76,11 @@ public:
     Node* FindDescendant(std::string_view name) const;  // depth first, this node excluded
     bool IsDescendantOf(const Node& other) const;
     void Destroy();  // see the lifecycle contract above
-    bool IsDestroyed() const { return destroyed_; }
-    bool IsLive() const { return engine_ != nullptr && !destroyed_; }  // in the engine's tree
-    Engine* GetEngine() const { return engine_; }
-    Animator* GetAnimator() const { return animator_; }
-    Image* GetImage() const { return image_; }  // the first Image (as Get<Image>()), without a search
+    bool IsDestroyed() const { return destroyed; }
+    bool IsLive() const { return theEngine != nullptr && !destroyed; }  // in the engine's tree
+    Engine* GetEngine() const { return theEngine; }
+    Animator* GetAnimator() const { return animator; }
+    Image* GetImage() const { return image; }  // the first Image (as Get<Image>()), without a search
 
     // ---- components --------------------------------------------------------------------
     template <class T, class... Args>
@@ -95,7 +95,7 @@ public:
     template <class T>
     T* Get() const  // the first component of type T on this node, or null
     {
-        for (const auto& c : components_)
+        for (const auto& c : components)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
@@ -103,12 +103,12 @@ public:
     T* GetInChildren() const  // the first T on this node or below it, depth first, or null
     {
         if (T* t = Get<T>()) return t;
-        for (const auto& child : children_)
+        for (const auto& child : theChildren)
             if (T* t = child->GetInChildren<T>()) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
-    const std::vector<Behaviour*>& Behaviours() const { return behaviours_; }  // in attach order
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    const std::vector<Behaviour*>& Behaviours() const { return behaviours; }  // in attach order
 
     // ---- geometry ----------------------------------------------------------------------
     // Maps this node's local coordinates (origin at its pivot, units before its own scale and
@@ -133,17 +133,17 @@ private:
     void ActivateWalk();
     void DeactivateWalk();
 
-    Node* parent_ = nullptr;  // non-owning
-    Engine* engine_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-    std::vector<Behaviour*> behaviours_;  // the behaviours among components_, for the frame walk
-    Animator* animator_ = nullptr;        // the first Animator, for poses
-    Image* image_ = nullptr;              // the first Image, for the walks that look for tap blockers
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool destroyed_ = false;
-    uint64_t id_;
+    Node* parent = nullptr;  // non-owning
+    Engine* theEngine = nullptr;
+    std::vector<std::unique_ptr<Node>> theChildren;
+    std::vector<std::unique_ptr<Component>> components;
+    std::vector<Behaviour*> behaviours;  // the behaviours among components, for the frame walk
+    Animator* animator = nullptr;        // the first Animator, for poses
+    Image* image = nullptr;              // the first Image, for the walks that look for tap blockers
+    bool activeSelf = true;
+    bool activeInHierarchy = false;
+    bool destroyed = false;
+    uint64_t id;
 };
 
 // SetActive on a node that may be missing (a field the scene left unwired): nothing for null.

@@ -26,7 +26,7 @@ uint64_t Random::EntropySeed()
 void Random::Seed64(uint64_t seed)
 {
     std::seed_seq sequence{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32)};
-    gen_.seed(sequence);
+    gen.seed(sequence);
 }
 
 void Random::SeedFromEntropy()
@@ -37,12 +37,12 @@ void Random::SeedFromEntropy()
 int Random::Range(int minInclusive, int maxExclusive)
 {
     if (maxExclusive <= minInclusive) return minInclusive;
-    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(gen_);
+    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(gen);
 }
 
 float Random::Value()
 {
-    return std::uniform_real_distribution<float>(0.0f, 1.0f)(gen_);
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(gen);
 }
 
 }  // namespace engine

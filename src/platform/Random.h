@@ -12,8 +12,8 @@ namespace engine {
 
 class Random {
 public:
-    explicit Random(uint32_t seed = 5489u) : gen_(seed) {}
-    void Seed(uint32_t seed) { gen_.seed(seed); }
+    explicit Random(uint32_t seed = 5489u) : gen(seed) {}
+    void Seed(uint32_t seed) { gen.seed(seed); }
     // 64 bits from the system (std::random_device: getrandom on Linux, crypto.getRandomValues in
     // a browser). Should the system give none, the clocks stand in, and that is logged.
     void SeedFromEntropy();
@@ -25,7 +25,7 @@ public:
     static uint64_t EntropySeed();  // what SeedFromEntropy seeds with
 
 private:
-    std::mt19937 gen_;
+    std::mt19937 gen;
 };
 
 }  // namespace engine

@@ -42,16 +42,16 @@ public:
     };
 
     Routine() = default;
-    Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
+    Routine(Routine&& other) noexcept : theHandle(other.theHandle) { other.theHandle = {}; }
     Routine& operator=(Routine&& other) noexcept;
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine() { Reset(); }
 
-    bool Valid() const { return static_cast<bool>(handle_); }
-    bool Done() const { return !handle_ || handle_.done(); }
+    bool Valid() const { return static_cast<bool>(theHandle); }
+    bool Done() const { return !theHandle || theHandle.done(); }
     void Reset();  // destroys the coroutine frame (and, through it, any routine it awaits)
-    Handle GetHandle() const { return handle_; }
+    Handle GetHandle() const { return theHandle; }
 
     // Awaiting a routine from another routine.
     bool await_ready() const noexcept { return Done(); }
@@ -59,8 +59,8 @@ public:
     void await_resume() const noexcept {}
 
 private:
-    explicit Routine(Handle h) : handle_(h) {}
-    Handle handle_;
+    explicit Routine(Handle h) : theHandle(h) {}
+    Handle theHandle;
 };
 
 // co_await WaitSeconds(s): resume on the first later frame whose game time is at least s past now.

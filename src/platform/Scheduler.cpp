@@ -21,27 +21,27 @@ Routine& Routine::operator=(Routine&& other) noexcept
 {
     if (this != &other) {
         Reset();
-        handle_ = other.handle_;
-        other.handle_ = {};
+        theHandle = other.theHandle;
+        other.theHandle = {};
     }
     return *this;
 }
 
 void Routine::Reset()
 {
-    if (handle_) {
-        handle_.destroy();
-        handle_ = {};
+    if (theHandle) {
+        theHandle.destroy();
+        theHandle = {};
     }
 }
 
 std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept
 {
-    promise_type& child = handle_.promise();
+    promise_type& child = theHandle.promise();
     child.Continuation = parent;
     child.Task = parent.promise().Task;
-    if (child.Task) child.Task->Current = handle_;
-    return handle_;  // run the awaited routine now, up to its first wait
+    if (child.Task) child.Task->Current = theHandle;
+    return theHandle;  // run the awaited routine now, up to its first wait
 }
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept
@@ -97,25 +97,25 @@ Scheduler::~Scheduler()
 void Scheduler::Clear()
 {
     // Frames are destroyed first so that nothing they own outlives the tasks.
-    for (auto& task : tasks_) {
+    for (auto& task : tasks) {
         task->Top.Reset();
         task->Call = nullptr;
     }
-    tasks_.clear();
+    tasks.clear();
 }
 
 RoutineHandle Scheduler::Start(Behaviour& owner, Routine routine)
 {
     if (!routine.Valid()) return {};
     auto task = std::make_unique<RoutineTask>();
-    task->Id = nextId_++;
+    task->Id = nextId++;
     task->Owner = &owner;
     task->Sched = this;
     task->Current = routine.GetHandle();
     routine.GetHandle().promise().Task = task.get();
     task->Top = std::move(routine);
     RoutineTask& ref = *task;
-    tasks_.push_back(std::move(task));
+    tasks.push_back(std::move(task));
     Resume(ref);
     return {ref.Id};
 }
@@ -123,16 +123,16 @@ RoutineHandle Scheduler::Start(Behaviour& owner, Routine routine)
 RoutineHandle Scheduler::Repeat(Behaviour& owner, std::function<void()> call, double firstDelay, double period)
 {
     auto task = std::make_unique<RoutineTask>();
-    task->Id = nextId_++;
+    task->Id = nextId++;
     task->Owner = &owner;
     task->Sched = this;
     task->Repeating = true;
     task->Call = std::move(call);
-    task->ResumeFrame = frame_ + 1;
-    task->NextAt = now_ + firstDelay;
+    task->ResumeFrame = theFrame + 1;
+    task->NextAt = theNow + firstDelay;
     task->Period = period;
     const uint64_t id = task->Id;
-    tasks_.push_back(std::move(task));
+    tasks.push_back(std::move(task));
     return {id};
 }
 
@@ -147,7 +147,7 @@ void Scheduler::Resume(RoutineTask& task)
 void Scheduler::Kill(RoutineTask& task)
 {
     task.Dead = true;
-    anyDead_ = true;
+    anyDead = true;
     if (task.Running) {
         task.Cancelled = true;  // it is on the stack; freed once it suspends
         return;
@@ -158,7 +158,7 @@ void Scheduler::Kill(RoutineTask& task)
 
 RoutineTask* Scheduler::FindTask(uint64_t id) const
 {
-    for (const auto& t : tasks_)
+    for (const auto& t : tasks)
         if (t->Id == id) return t.get();
     return nullptr;
 }
@@ -170,16 +170,16 @@ void Scheduler::Stop(RoutineHandle handle)
 
 void Scheduler::StopRoutinesOf(const Behaviour& owner)
 {
-    for (size_t i = 0; i < tasks_.size(); ++i) {
-        RoutineTask& t = *tasks_[i];
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        RoutineTask& t = *tasks[i];
         if (t.Owner == &owner && !t.Repeating && !t.Dead) Kill(t);
     }
 }
 
 void Scheduler::StopAllOf(const Behaviour& owner)
 {
-    for (size_t i = 0; i < tasks_.size(); ++i) {
-        RoutineTask& t = *tasks_[i];
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        RoutineTask& t = *tasks[i];
         if (t.Owner == &owner && !t.Dead) Kill(t);
     }
 }
@@ -192,22 +192,22 @@ bool Scheduler::IsRunning(RoutineHandle handle) const
 
 size_t Scheduler::CountOf(const Behaviour& owner) const
 {
-    return std::count_if(tasks_.begin(), tasks_.end(), [&](const auto& t) { return t->Owner == &owner && !t->Dead; });
+    return std::count_if(tasks.begin(), tasks.end(), [&](const auto& t) { return t->Owner == &owner && !t->Dead; });
 }
 
 size_t Scheduler::RunDue()
 {
     size_t ran = 0;
     // Index loop: tasks started while this runs are appended and not due before the next frame.
-    for (size_t i = 0; i < tasks_.size(); ++i) {
-        RoutineTask& t = *tasks_[i];
-        if (t.Dead || t.Running || frame_ < t.ResumeFrame) continue;
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        RoutineTask& t = *tasks[i];
+        if (t.Dead || t.Running || theFrame < t.ResumeFrame) continue;
         if (t.Repeating) {
-            if (now_ + TimeEpsilon < t.NextAt) continue;
+            if (theNow + TimeEpsilon < t.NextAt) continue;
             // Keep the cadence: the next call is due a whole number of periods after the first.
             do t.NextAt += t.Period;
-            while (t.Period > 0 && t.NextAt <= now_ + TimeEpsilon);
-            if (t.Period <= 0) t.ResumeFrame = frame_ + 1;
+            while (t.Period > 0 && t.NextAt <= theNow + TimeEpsilon);
+            if (t.Period <= 0) t.ResumeFrame = theFrame + 1;
             ++ran;
             t.Running = true;
             try {
@@ -217,7 +217,7 @@ size_t Scheduler::RunDue()
             }
             t.Running = false;
             if (t.Cancelled) Kill(t);
-        } else if (now_ + TimeEpsilon >= t.ResumeAt) {
+        } else if (theNow + TimeEpsilon >= t.ResumeAt) {
             ++ran;
             Resume(t);
         }
@@ -228,25 +228,25 @@ size_t Scheduler::RunDue()
 double Scheduler::SecondsUntilDue() const
 {
     double due = std::numeric_limits<double>::infinity();
-    for (const auto& task : tasks_) {
+    for (const auto& task : tasks) {
         const RoutineTask& t = *task;
         if (t.Dead || t.Running) continue;
-        const double at = !t.Repeating ? t.ResumeAt : t.Period > 0 ? t.NextAt : now_;
-        due = std::min(due, at - now_);  // a frame that long finds it due (TimeEpsilon)
+        const double at = !t.Repeating ? t.ResumeAt : t.Period > 0 ? t.NextAt : theNow;
+        due = std::min(due, at - theNow);  // a frame that long finds it due (TimeEpsilon)
     }
     return std::max(due, 0.0);
 }
 
 void Scheduler::Compact()
 {
-    if (!anyDead_) return;
-    anyDead_ = false;
-    for (auto& t : tasks_)
+    if (!anyDead) return;
+    anyDead = false;
+    for (auto& t : tasks)
         if (t->Dead && !t->Running) {
             t->Top.Reset();
             t->Call = nullptr;
         }
-    std::erase_if(tasks_, [](const auto& t) { return t->Dead && !t->Running; });
+    std::erase_if(tasks, [](const auto& t) { return t->Dead && !t->Running; });
 }
 
 }  // namespace engine

@@ -44,12 +44,12 @@ public:
     ~Scheduler();
 
     // Clock of the frame being run; waits read it.
-    uint64_t Frame() const { return frame_; }
-    double Now() const { return now_; }
+    uint64_t Frame() const { return theFrame; }
+    double Now() const { return theNow; }
     void SetClock(uint64_t frame, double now)
     {
-        frame_ = frame;
-        now_ = now;
+        theFrame = frame;
+        theNow = now;
     }
 
     RoutineHandle Start(Behaviour& owner, Routine routine);  // runs the first pass at once
@@ -72,11 +72,11 @@ private:
     void Kill(RoutineTask& task);
     RoutineTask* FindTask(uint64_t id) const;
 
-    std::vector<std::unique_ptr<RoutineTask>> tasks_;
-    uint64_t nextId_ = 1;
-    uint64_t frame_ = 0;
-    double now_ = 0.0;
-    bool anyDead_ = false;
+    std::vector<std::unique_ptr<RoutineTask>> tasks;
+    uint64_t nextId = 1;
+    uint64_t theFrame = 0;
+    double theNow = 0.0;
+    bool anyDead = false;
 };
 
 }  // namespace engine

@@ -62,31 +62,31 @@ public:
     void DeleteKey(std::string_view key);
     void SetValue(std::string_view key, const std::optional<Value>& value);  // nullopt deletes it
 
-    void Save();                              // durable before it returns; a no-op when nothing changed
-    int SaveCount() const { return saves_; }  // completed saves that wrote something
-    bool HasUnsavedChanges() const { return !dirty_.empty(); }
-    bool SaveFailing() const { return failing_; }  // saving does not work now (the last save failed)
+    void Save();                             // durable before it returns; a no-op when nothing changed
+    int SaveCount() const { return saves; }  // completed saves that wrote something
+    bool HasUnsavedChanges() const { return !theDirty.empty(); }
+    bool SaveFailing() const { return failing; }  // saving does not work now (the last save failed)
     // Saving is found not to work before any save is tried (a full disk or a read-only folder at
     // start): SaveFailing() from now, logged once, until a save goes through.
     void SavingUnavailable(std::string_view why);
-    bool RetryWanted() const { return retryWanted_; }  // a save did not go through and may next time
-    const std::optional<Recovery>& Recovered() const { return recovered_; }  // set at open, for the run
+    bool RetryWanted() const { return retryWanted; }  // a save did not go through and may next time
+    const std::optional<Recovery>& Recovered() const { return recovered; }  // set at open, for the run
 
 protected:
     // Writes the changes durably; throws std::runtime_error when it cannot (logged by Save, and
     // the changes stay pending for the next save).
     virtual void Persist(const std::vector<Change>& changes) = 0;
     void LoadValue(std::string key, Value value);  // for subclasses filling memory at open
-    void SetRecovered(Recovery recovery) { recovered_ = std::move(recovery); }
+    void SetRecovered(Recovery recovery) { recovered = std::move(recovery); }
 
 private:
-    std::map<std::string, Value, std::less<>> values_;
-    std::map<std::string, bool, std::less<>> dirty_;  // keys changed since the last save
-    int saves_ = 0;
-    bool failing_ = false;
-    bool busy_ = false;  // the last save found the file held (logged once a run of them)
-    bool retryWanted_ = false;
-    std::optional<Recovery> recovered_;
+    std::map<std::string, Value, std::less<>> values;
+    std::map<std::string, bool, std::less<>> theDirty;  // keys changed since the last save
+    int saves = 0;
+    bool failing = false;
+    bool busy = false;  // the last save found the file held (logged once a run of them)
+    bool retryWanted = false;
+    std::optional<Recovery> recovered;
 };
 
 // Memory only; for tests that need no disk.

@@ -13,21 +13,21 @@ double ClockSeconds()
 
 void Stopwatch::Start()
 {
-    if (running_) return;
-    startedAt_ = ClockSeconds();
-    running_ = true;
+    if (running) return;
+    startedAt = ClockSeconds();
+    running = true;
 }
 
 void Stopwatch::Stop()
 {
-    if (!running_) return;
-    elapsed_ += ClockSeconds() - startedAt_;
-    running_ = false;
+    if (!running) return;
+    elapsed += ClockSeconds() - startedAt;
+    running = false;
 }
 
 double Stopwatch::ElapsedSeconds() const
 {
-    return running_ ? elapsed_ + ClockSeconds() - startedAt_ : elapsed_;
+    return running ? elapsed + ClockSeconds() - startedAt : elapsed;
 }
 
 }  // namespace engine

@@ -9,16 +9,16 @@ public:
     void Stop();   // pauses; Elapsed keeps its value
     void Reset()
     {
-        elapsed_ = 0.0;
-        running_ = false;
+        elapsed = 0.0;
+        running = false;
     }
-    bool IsRunning() const { return running_; }
+    bool IsRunning() const { return running; }
     double ElapsedSeconds() const;  // seconds measured so far (while running: up to now)
 
 private:
-    double elapsed_ = 0.0;
-    double startedAt_ = 0.0;
-    bool running_ = false;
+    double elapsed = 0.0;
+    double startedAt = 0.0;
+    bool running = false;
 };
 
 }  // namespace engine

@@ -6,35 +6,35 @@ namespace engine {
 
 void TimedChannel::SetVolume(float volume)
 {
-    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    theVolume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void TimedChannel::SetClip(SoundClip clip)
 {
     Stop();
-    clip_ = std::move(clip);
+    theClip = std::move(clip);
 }
 
 void TimedChannel::Play()
 {
     Stop();
-    if (!clip_) return;
-    started_ = true;
-    startedAt_ = clock_.Seconds();
+    if (!theClip) return;
+    started = true;
+    startedAt = theClock.Seconds();
     Started();
 }
 
 void TimedChannel::Stop()
 {
-    if (!started_) return;
-    started_ = false;
+    if (!started) return;
+    started = false;
     Stopped();
 }
 
 bool TimedChannel::IsPlaying() const
 {
-    if (!started_) return false;  // a started channel has a clip: SetClip stops it first
-    return loop_ || clock_.Seconds() - startedAt_ < clip_->Seconds();
+    if (!started) return false;  // a started channel has a clip: SetClip stops it first
+    return isLoop || theClock.Seconds() - startedAt < theClip->Seconds();
 }
 
 }  // namespace engine

@@ -16,14 +16,14 @@ namespace engine {
 
 class TimedChannel : public AudioChannel {
 public:
-    explicit TimedChannel(const MonotonicClock& clock) : clock_(clock) {}
+    explicit TimedChannel(const MonotonicClock& clock) : theClock(clock) {}
 
     void SetVolume(float volume) override;  // clamped to 0..1
-    float Volume() const override { return volume_; }
-    void SetLoop(bool loop) override { loop_ = loop; }  // read by IsPlaying from then on
-    bool Loop() const override { return loop_; }
+    float Volume() const override { return theVolume; }
+    void SetLoop(bool loop) override { isLoop = loop; }  // read by IsPlaying from then on
+    bool Loop() const override { return isLoop; }
     void SetClip(SoundClip clip) override;  // stops the clip that was playing
-    const SoundClip& Clip() const override { return clip_; }
+    const SoundClip& Clip() const override { return theClip; }
     void Play() override;  // stops, then starts the assigned clip; without a clip it only stops
     void Stop() override;  // nothing happens unless a clip was started
     bool IsPlaying() const override;
@@ -34,12 +34,12 @@ protected:
     virtual void Stopped() {}  // a started clip was stopped (by Stop, SetClip or Play), ended or not
 
 private:
-    const MonotonicClock& clock_;
-    float volume_ = 1.0f;
-    bool loop_ = false;
-    bool started_ = false;  // Play started the clip and nothing has stopped it since
-    double startedAt_ = 0.0;
-    SoundClip clip_;
+    const MonotonicClock& theClock;
+    float theVolume = 1.0f;
+    bool isLoop = false;
+    bool started = false;  // Play started the clip and nothing has stopped it since
+    double startedAt = 0.0;
+    SoundClip theClip;
 };
 
 }  // namespace engine

@@ -29,12 +29,12 @@ constexpr float BoxWidth = 860, BoxHeight = 150;
 
 void PageTitle(Node& page, std::string text)
 {
-    Label(Add(page, "Title", anchor::Top, 0, -56, 760, 100), std::move(text), style::BigNumberSize, style::Ink, true);
+    Label(Add(page, "Title", anchor::Top, {0, -56, 760, 100}), std::move(text), style::BigNumberSize, style::Ink, true);
 }
 
 engine::TextLabel& PageText(Node& page, const char* name, std::string text, float y, float h, Color color)
 {
-    return Label(Add(page, name, anchor::Top, 0, y, 820, h), std::move(text), style::BodySize, color);
+    return Label(Add(page, name, anchor::Top, {0, y, 820, h}), std::move(text), style::BodySize, color);
 }
 
 Node& Page(Node& card, const char* name)
@@ -54,16 +54,16 @@ void BuildCodePage(Node& card, MoveProgress& move)
     PageTitle(page, "Move progress");
     PageText(page, "Body", "This code holds your level, coins and settings. Enter it in Velkaro on your other device.",
              -168, 150, style::InkSoft);
-    Node& box = Add(page, "CodeBox", anchor::Top, 0, -340, BoxWidth, BoxHeight);
+    Node& box = Add(page, "CodeBox", anchor::Top, {0, -340, BoxWidth, BoxHeight});
     Panel(box, style::PaperShade, 30);
     move.CodeText = &Label(AddFill(box, "Code", 16), "", 60, style::Ink, true);
     move.CodeText->LetterSpacing = 3;
     move.CodeText->WordWrap = false;
-    Node& copy = TextButton(page, "BtnCopy", anchor::Top, 0, -540, 600, 140, style::Accent, style::OnDark,
+    Node& copy = TextButton(page, "BtnCopy", anchor::Top, {0, -540, 600, 140}, style::Accent, style::OnDark,
                             MoveProgress::CopyText, assets::IconCopy, [&move] { move.Copy(); });
     copy.Get<engine::Button>()->IsDefault = true;
     move.CopyCaption = copy.FindChild("Label")->Get<engine::TextLabel>();
-    TextButton(page, "BtnEnterCode", anchor::Top, 0, -710, 600, 140, style::Secondary, style::OnDark, "Enter a code",
+    TextButton(page, "BtnEnterCode", anchor::Top, {0, -710, 600, 140}, style::Secondary, style::OnDark, "Enter a code",
                assets::IconTransfer, [&move] { move.EnterCode(); });
     Node& close = IconButton(page, "BtnClose", anchor::TopRight, -24, -24, 88, style::PaperShade, assets::IconClose,
                              [&move] { move.Close(); });
@@ -77,7 +77,7 @@ void BuildEntryPage(Node& card, MoveProgress& move)
     Node& page = Page(card, "EntryPage");
     PageTitle(page, "Enter a code");
     PageText(page, "Body", "Type the code shown on your other device.", -168, 100, style::InkSoft);
-    Node& box = Add(page, "CodeField", anchor::Top, 0, -300, BoxWidth, BoxHeight);
+    Node& box = Add(page, "CodeField", anchor::Top, {0, -300, BoxWidth, BoxHeight});
     Panel(box, style::Paper, 30, 4, style::SlotEmptyOutline);
     auto& field = box.Add<CodeField>();
     field.TextDisplay = &Label(AddFill(box, "Text", 16), "", 60, style::Ink, true);
@@ -90,9 +90,9 @@ void BuildEntryPage(Node& card, MoveProgress& move)
     move.Field = &field;
     // Words, not a colour, say what is wrong; they stand in Ink on the card like every other line.
     move.Problem = &PageText(page, "Problem", "", -476, 180, style::Ink);
-    TextButton(page, "BtnCheck", anchor::BottomRight, -60, 60, 380, 140, style::Accent, style::OnDark, "Check", nullptr,
-               [&move] { move.CheckCode(); });
-    Node& back = TextButton(page, "BtnBack", anchor::BottomLeft, 60, 60, 380, 140, style::PaperShade, style::Ink,
+    TextButton(page, "BtnCheck", anchor::BottomRight, {-60, 60, 380, 140}, style::Accent, style::OnDark, "Check",
+               nullptr, [&move] { move.CheckCode(); });
+    Node& back = TextButton(page, "BtnBack", anchor::BottomLeft, {60, 60, 380, 140}, style::PaperShade, style::Ink,
                             "Back", nullptr, [&move] { move.Back(); });
     back.Get<engine::Button>()->IsCancel = true;
     move.EntryPage = &page;
@@ -106,10 +106,10 @@ void BuildConfirmPage(Node& card, MoveProgress& move)
     move.Question->Bold = true;
     PageText(page, "Body", "This device's progress is replaced. To keep a way back, copy its code first.", -430, 150,
              style::InkSoft);
-    Node& yes = TextButton(page, "BtnYes", anchor::BottomRight, -60, 60, 380, 140, style::Accent, style::OnDark, "Yes",
-                           nullptr, [&move] { move.Replace(); });
+    Node& yes = TextButton(page, "BtnYes", anchor::BottomRight, {-60, 60, 380, 140}, style::Accent, style::OnDark,
+                           "Yes", nullptr, [&move] { move.Replace(); });
     yes.Get<engine::Button>()->IsDefault = true;
-    Node& no = TextButton(page, "BtnNo", anchor::BottomLeft, 60, 60, 380, 140, style::PaperShade, style::Ink, "No",
+    Node& no = TextButton(page, "BtnNo", anchor::BottomLeft, {60, 60, 380, 140}, style::PaperShade, style::Ink, "No",
                           nullptr, [&move] { move.Back(); });
     no.Get<engine::Button>()->IsCancel = true;
     move.ConfirmPage = &page;

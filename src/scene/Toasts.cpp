@@ -207,14 +207,14 @@ std::unique_ptr<Node> BuildRecoveredProgressNotice()
     animator.States = {PopInState("Open")};
     animator.EntryState = "Open";
 
-    Node& title = Add(card, "Title", anchor::Top, 0, -60, 800, 100);
+    Node& title = Add(card, "Title", anchor::Top, {0, -60, 800, 100});
     Label(title, RecoveredProgressNotice::Title, style::ButtonTextSize, style::Ink, true);
-    Node& message = Add(card, "Message", anchor::Top, 0, -180, 780, 150);
+    Node& message = Add(card, "Message", anchor::Top, {0, -180, 780, 150});
     handler.Message = &Label(message, "", style::BodySize, style::Ink);
-    Node& keptAs = Add(card, "KeptAs", anchor::Top, 0, -345, 780, 100);
+    Node& keptAs = Add(card, "KeptAs", anchor::Top, {0, -345, 780, 100});
     handler.KeptAs = &Label(keptAs, "", style::SmallSize, style::InkSoft);
 
-    Node& ok = TextButton(card, "BtnContinue", anchor::Bottom, 0, 56, 560, 140, style::Accent, style::OnDark,
+    Node& ok = TextButton(card, "BtnContinue", anchor::Bottom, {0, 56, 560, 140}, style::Accent, style::OnDark,
                           "Continue", nullptr, [&handler] { handler.Close(); });
     ok.Get<engine::Button>()->IsDefault = true;  // Enter, and releasing Escape, close it too
     ok.Get<engine::Button>()->IsCancel = true;

@@ -12,11 +12,11 @@ using engine::AnimKey;
 using engine::AnimState;
 using engine::Ease;
 
-Node& Add(Node& parent, std::string name, Vec2 at, float x, float y, float w, float h)
+Node& Add(Node& parent, std::string name, Vec2 at, Box box)
 {
-    auto node = MakeNode(std::move(name), w, h);
+    auto node = MakeNode(std::move(name), box.W, box.H);
     node->Rect.Anchor = node->Rect.Pivot = at;
-    node->Rect.Position = {x, y, 0.0f};
+    node->Rect.Position = {box.X, box.Y, 0.0f};
     return parent.AddChild(std::move(node));
 }
 
@@ -76,10 +76,11 @@ engine::Button& OnTap(Node& node, std::function<void()> action)
     return node.Add<engine::Button>(std::move(action));
 }
 
-Node& TextButton(Node& parent, std::string name, Vec2 at, float x, float y, float w, float h, Color fill,
-                 Color textColor, std::string text, const char* icon, std::function<void()> action)
+Node& TextButton(Node& parent, std::string name, Vec2 at, Box box, Color fill, Color textColor, std::string text,
+                 const char* icon, std::function<void()> action)
 {
-    Node& button = Add(parent, std::move(name), at, x, y, w, h);
+    const float w = box.W, h = box.H;
+    Node& button = Add(parent, std::move(name), at, box);
     Panel(button, fill, std::min(style::ButtonRadius, h / 2));
     OnTap(button, std::move(action));
     const float iconSize = h * 0.5f;

@@ -25,8 +25,19 @@ inline constexpr Vec2 Left{0.0f, 0.5f}, Center{0.5f, 0.5f}, Right{1.0f, 0.5f};
 inline constexpr Vec2 BottomLeft{0.0f, 0.0f}, Bottom{0.5f, 0.0f}, BottomRight{1.0f, 0.0f};
 }  // namespace anchor
 
-// A new child whose anchor and pivot are both `at`, offset by (x, y), sized w x h.
-Node& Add(Node& parent, std::string name, Vec2 at, float x, float y, float w, float h);
+// Where a node sits against its parent's anchor and how big it is, in layout units: offset
+// (X, Y) from the anchor, size W x H. A screen names its regions' boxes once.
+struct Box {
+    float X = 0.0f, Y = 0.0f, W = 0.0f, H = 0.0f;
+};
+
+// A new child whose anchor and pivot are both `at`, offset and sized by `box`.
+Node& Add(Node& parent, std::string name, Vec2 at, Box box);
+// The same with the box's numbers one by one (the form the other screens still use).
+inline Node& Add(Node& parent, std::string name, Vec2 at, float x, float y, float w, float h)
+{
+    return Add(parent, std::move(name), at, Box{x, y, w, h});
+}
 // A new child that always covers its parent, less `inset` on every side.
 Node& AddFill(Node& parent, std::string name, float inset = 0.0f);
 // A detached node sized w x h (for templates and screens).
@@ -41,8 +52,15 @@ engine::Image& Picture(Node& node, const std::string& asset, Color tint = engine
 engine::Button& OnTap(Node& node, std::function<void()> action);
 
 // A rounded button with a label and, when `icon` is given, an icon before it.
-Node& TextButton(Node& parent, std::string name, Vec2 at, float x, float y, float w, float h, Color fill,
-                 Color textColor, std::string text, const char* icon = nullptr, std::function<void()> action = {});
+Node& TextButton(Node& parent, std::string name, Vec2 at, Box box, Color fill, Color textColor, std::string text,
+                 const char* icon = nullptr, std::function<void()> action = {});
+inline Node& TextButton(Node& parent, std::string name, Vec2 at, float x, float y, float w, float h, Color fill,
+                        Color textColor, std::string text, const char* icon = nullptr,
+                        std::function<void()> action = {})
+{
+    return TextButton(parent, std::move(name), at, Box{x, y, w, h}, fill, textColor, std::move(text), icon,
+                      std::move(action));
+}
 // A round or square icon button.
 Node& IconButton(Node& parent, std::string name, Vec2 at, float x, float y, float size, Color fill, const char* icon,
                  std::function<void()> action = {}, float radius = -1.0f);

@@ -11,13 +11,13 @@ namespace velkaro {
 void ToastHandler::OnActivate()
 {
     message = Globals::ToastMessage;
-    TextComponent = GetNode().Get<engine::TextLabel>();
+    textComponent = GetNode().Get<engine::TextLabel>();
     ShowToast(message, ActivationSeconds);
 }
 
 void ToastHandler::ShowToast(std::string text, int duration)
 {
-    if (!TextComponent) {
+    if (!textComponent) {
         engine::Log::Error("ToastHandler on \"" + GetNode().Name + "\" has no label to show a toast");
         return;
     }
@@ -26,7 +26,7 @@ void ToastHandler::ShowToast(std::string text, int duration)
 
 engine::Routine ToastHandler::ShowToastCOR(std::string text, int duration)
 {
-    engine::TextLabel& label = *TextComponent;
+    engine::TextLabel& label = *textComponent;
     const engine::Color ownColor = label.TextColor;
     label.Text = std::move(text);
     label.Enabled = true;

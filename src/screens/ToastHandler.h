@@ -30,7 +30,7 @@ private:
     // time, black throughout; the last colour set is exactly the end value.
     engine::Routine FadeInAndOut(engine::TextLabel& targetText, bool fadeIn, float duration);
 
-    engine::TextLabel* TextComponent = nullptr;  // the label on this node, looked up per activation
+    engine::TextLabel* textComponent = nullptr;  // the label on this node, looked up per activation
     std::string message;                         // the current toast's text
 };
 

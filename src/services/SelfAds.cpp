@@ -1,3 +1,15 @@
+// SelfAds' body: what SelfAds.h describes (the list, the fetch on one worker, the checks on
+// everything a server sends), in the order a run meets it.
+//
+// Sections, each opened by a "// ---- <name>" banner (the file helpers and FetchBudget, the
+// bytes one fetch may write, come first):
+//   pure helpers            the clock's ticks, package and banner names, leftovers, ParseIndex
+//   the current list        the list swapped whole under its mutex; reading the saved index and
+//                           banners at start (FillData)
+//   start-up                OnStart: the stored time of the last fetch, whether one is due
+//   the fetch               Download, the chain of steps (index, each missing banner, keeping
+//                           the files), and the checks each step makes
+//   back on the main thread ProcessOnUiThread (the flags the chain raises), launch state
 #include "services/SelfAds.h"
 
 #include <algorithm>
@@ -62,22 +74,22 @@ public:
     // Counts a checked download; false (and logged, once) when it would pass the limit.
     bool Spend(int64_t bytes)
     {
-        if (spent_ + bytes > MaxFetchBytes) {
-            if (!exhausted_)
+        if (spent + bytes > MaxFetchBytes) {
+            if (!exhausted)
                 engine::Log::Info(std::string(LogPrefix) + "this fetch has written what it may (" +
                                   std::to_string(MaxFetchBytes >> 20) +
                                   " MiB); the other banners wait for a later one");
-            exhausted_ = true;
+            exhausted = true;
             return false;
         }
-        spent_ += bytes;
+        spent += bytes;
         return true;
     }
-    bool Exhausted() const { return exhausted_; }
+    bool Exhausted() const { return exhausted; }
 
 private:
-    int64_t spent_ = 0;
-    bool exhausted_ = false;
+    int64_t spent = 0;
+    bool exhausted = false;
 };
 
 // ---- pure helpers ------------------------------------------------------------------------------
@@ -279,11 +291,11 @@ void SelfAds::DownloadAdBanners()
 // step in flight.
 class SelfAds::Download : public std::enable_shared_from_this<Download> {
 public:
-    explicit Download(DownloadJob job) : job_(std::move(job)) {}
+    explicit Download(DownloadJob job) : theJob(std::move(job)) {}
 
     void Start()
     {
-        Fetch(job_.IndexUrl, StagingPath(job_.IndexPath), MaxIndexBytes,
+        Fetch(theJob.IndexUrl, StagingPath(theJob.IndexPath), MaxIndexBytes,
               [self = shared_from_this()](std::exception_ptr failure) { self->IndexArrived(failure); });
     }
 
@@ -292,22 +304,22 @@ private:
     {
         try {
             if (failure) std::rethrow_exception(failure);
-            items_ = TakeIndex(job_, budget_);
+            theItems = TakeIndex(theJob, theBudget);
         } catch (const std::exception& e) {
             return End(e.what());
         }
-        ReplaceItems(items_);
+        ReplaceItems(theItems);
         NextBanner();
     }
 
     void NextBanner()
     {
-        while (next_ < items_.size()) {
-            const SelfAdItem& item = items_[next_++];  // items_ stays as it is from here on
+        while (theNext < theItems.size()) {
+            const SelfAdItem& item = theItems[theNext++];  // theItems stays as it is from here on
             // A banner saved once is kept, even if the server's copy changes.
-            if (engine::Files::Exists(job_.StorageLocation / item.fileName)) continue;
-            if (budget_.Exhausted()) break;
-            Fetch(job_.BannerBaseUrl + "/" + item.fileName, StagingPath(job_.StorageLocation / item.fileName),
+            if (engine::Files::Exists(theJob.StorageLocation / item.fileName)) continue;
+            if (theBudget.Exhausted()) break;
+            Fetch(theJob.BannerBaseUrl + "/" + item.fileName, StagingPath(theJob.StorageLocation / item.fileName),
                   MaxBannerBytes, [self = shared_from_this(), &item](std::exception_ptr failure) {
                       self->BannerArrived(item, failure);
                   });
@@ -321,17 +333,17 @@ private:
         std::vector<uint8_t> bytes;
         try {
             if (failure) std::rethrow_exception(failure);
-            bytes = CheckBanner(job_, item);
+            bytes = CheckBanner(theJob, item);
         } catch (const std::exception& e) {
             return End(e.what());
         }
         // The trial decode: at once with a decoder that answers at once (the desktop's, whose
         // helper process takes the risk), later from the main-thread queue in the browser.
         try {
-            job_.Images->DecodeAsync(std::move(bytes), BannerLimits,
-                                     [self = shared_from_this(), &item](engine::DecodedPicture decoded) {
-                                         self->BannerDecoded(item, decoded);
-                                     });
+            theJob.Images->DecodeAsync(std::move(bytes), BannerLimits,
+                                       [self = shared_from_this(), &item](engine::DecodedPicture decoded) {
+                                           self->BannerDecoded(item, decoded);
+                                       });
         } catch (const std::exception& e) {  // a decoder's fault: it should have completed instead
             End(e.what());
         }
@@ -342,12 +354,12 @@ private:
         bool taken = false;
         try {
             if (!decoded.Pixels) {
-                RemoveQuietly(StagingPath(job_.StorageLocation / item.fileName));
+                RemoveQuietly(StagingPath(theJob.StorageLocation / item.fileName));
                 throw std::runtime_error("the banner " + item.fileName +
                                          (decoded.Refused ? " is refused: it " : " is not kept: it ") +
                                          decoded.Problem);
             }
-            taken = KeepBanner(job_, item, budget_);
+            taken = KeepBanner(theJob, item, theBudget);
         } catch (const std::exception& e) {
             return End(e.what());
         }
@@ -358,7 +370,7 @@ private:
     void Fetch(const std::string& url, const fs::path& staged, int64_t maxBytes, engine::HttpClient::Done next)
     {
         try {
-            job_.Http->Get(url, staged, maxBytes, std::move(next));
+            theJob.Http->Get(url, staged, maxBytes, std::move(next));
         } catch (const std::exception& e) {  // a client's fault: it should have completed instead
             End(e.what());
         }
@@ -367,8 +379,8 @@ private:
     // The files are kept before the flag goes up: the main thread then stores that they exist.
     void End(std::optional<std::string> failure)
     {
-        if (ended_) return;
-        ended_ = true;
+        if (ended) return;
+        ended = true;
         if (failure) {
             // An offline machine is ordinary, not an error: the failure is counted and tried
             // again. The message is ours with outside parts quoted, or the HTTP client's
@@ -376,17 +388,17 @@ private:
             engine::Log::Info(std::string(LogPrefix) + "the fetch failed: " + *failure);
         }
         const bool failed = failure.has_value();
-        job_.Services->KeepDataDirectory([failed](bool kept) {
+        theJob.Services->KeepDataDirectory([failed](bool kept) {
             if (!kept) engine::Log::Info(std::string(LogPrefix) + "the saved files could not be kept for the next run");
             (failed ? shouldUpdateFailedCount : shouldMarkReady).store(true, std::memory_order_release);
         });
     }
 
-    const DownloadJob job_;
-    FetchBudget budget_;
-    std::vector<SelfAdItem> items_;
-    size_t next_ = 0;  // the entry whose banner is looked at next
-    bool ended_ = false;
+    const DownloadJob theJob;
+    FetchBudget theBudget;
+    std::vector<SelfAdItem> theItems;
+    size_t theNext = 0;  // the entry whose banner is looked at next
+    bool ended = false;
 };
 
 void SelfAds::DownloadHelper(const DownloadJob& job)

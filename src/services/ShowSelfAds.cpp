@@ -22,14 +22,14 @@ void ShowSelfAds::OnActivate()
     ++activations;  // what an earlier activation's decode brings back is dropped
     decodePending = false;
     isActive = true;
-    AdItem = SelfAds::GetSelfAd();
-    if (!AdItem || AdItem->androidPackageName.empty() ||
-        SelfAds::SamePackage(AdItem->androidPackageName, Globals::PackageName))
+    adItem = SelfAds::GetSelfAd();
+    if (!adItem || adItem->androidPackageName.empty() ||
+        SelfAds::SamePackage(adItem->androidPackageName, Globals::PackageName))
         isActive = false;
     StartRoutine(DelayedActive());
     SetTappable(false);
     if (!isActive) return;
-    StartDecode(*AdItem);
+    StartDecode(*adItem);
 }
 
 void ShowSelfAds::StartDecode(const SelfAdItem& item)
@@ -106,10 +106,10 @@ void ShowSelfAds::ShowDecoded(uint64_t activation, const Decoded& decoded)
     if (activation != activations) return;  // a later activation has its own decode
     decodePending = false;
     if (!GetNode().ActiveInHierarchy()) return;  // gone from the screen meanwhile
-    const std::string name = AdItem ? AdItem->fileName : std::string();
+    const std::string name = adItem ? adItem->fileName : std::string();
     if (!decoded.Pixels) {
         engine::Log::Error("Cross-promotion: the banner " + name + " " + decoded.Problem);
-        if (decoded.Refused && AdItem) RemoveRefused(AdItem->fileName);
+        if (decoded.Refused && adItem) RemoveRefused(adItem->fileName);
         return;
     }
     engine::Image* image = GetNode().Get<engine::Image>();
@@ -145,8 +145,8 @@ void ShowSelfAds::SetTappable(bool tappable)
 
 void ShowSelfAds::OpenPromotionGamePage()
 {
-    if (!AdItem) return;
-    engine::Services().Urls().Open(std::string(StoreLinkPrefix) + AdItem->androidPackageName);
+    if (!adItem) return;
+    engine::Services().Urls().Open(std::string(StoreLinkPrefix) + adItem->androidPackageName);
 }
 
 }  // namespace velkaro

@@ -58,7 +58,7 @@ public:
     // Bound to a tap on the banner: opens the store page of the app shown, if any.
     void OpenPromotionGamePage();
 
-    const std::optional<SelfAdItem>& ShownItem() const { return AdItem; }  // for tests
+    const std::optional<SelfAdItem>& ShownItem() const { return adItem; }  // for tests
     bool DecodePending() const { return decodePending; }                   // for tests
     static void ResetLaunchState() { isActive = false; }
 
@@ -84,7 +84,7 @@ private:
     void ShowDecoded(uint64_t activation, const Decoded& decoded);  // steps 8 to 10, back on the main thread
     void SetTappable(bool tappable);
 
-    std::optional<SelfAdItem> AdItem;
+    std::optional<SelfAdItem> adItem;
     uint64_t activations = 0;  // a decode's result is shown only in the activation that asked
     bool decodePending = false;
     std::shared_ptr<char> alive = std::make_shared<char>();  // results posted back check it first

@@ -36,7 +36,7 @@ public:
     bool MulAdd(uint64_t radix, uint64_t value)
     {
         uint64_t carry = value;
-        for (auto it = digits_.rbegin(); it != digits_.rend(); ++it) {
+        for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
             const uint64_t t = *it * radix + carry;
             *it = static_cast<uint8_t>(t % Base);
             carry = t / Base;
@@ -47,7 +47,7 @@ public:
     uint64_t DivMod(uint64_t radix)
     {
         uint64_t rest = 0;
-        for (uint8_t& digit : digits_) {
+        for (uint8_t& digit : digits) {
             const uint64_t t = rest * Base + digit;
             digit = static_cast<uint8_t>(t / radix);
             rest = t % radix;
@@ -56,12 +56,12 @@ public:
     }
     bool IsZero() const
     {
-        return std::all_of(digits_.begin(), digits_.end(), [](uint8_t d) { return d == 0; });
+        return std::all_of(digits.begin(), digits.end(), [](uint8_t d) { return d == 0; });
     }
-    std::array<uint8_t, PayloadDigits>& Digits() { return digits_; }
+    std::array<uint8_t, PayloadDigits>& Digits() { return digits; }
 
 private:
-    std::array<uint8_t, PayloadDigits> digits_{};
+    std::array<uint8_t, PayloadDigits> digits{};
 };
 
 int ValueOf(char symbol)
@@ -272,7 +272,7 @@ TransferCode::Reading TransferCode::Decode(std::string_view text)
                       "device.");
     Base31 number;
     for (int i = 0; i < PayloadDigits; ++i)
-        number.Digits()[static_cast<size_t>(i)] = static_cast<uint8_t>(ValueOf(symbols[static_cast<size_t>(i + 1)]));
+        number.Digits()[static_cast<size_t>(i)] = static_cast<uint8_t>(ValueOf(symbols[static_cast<size_t>(i) + 1]));
     return ReadFields(number);
 }
 

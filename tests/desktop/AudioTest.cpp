@@ -44,7 +44,7 @@ class MixerAudioTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Log::AddSink(log_);
+        Log::AddSink(log);
         Log::SetStandardErrorEnabled(false);
         ASSERT_EQ(SDL_Init(0), 0);
     }
@@ -52,7 +52,7 @@ protected:
     {
         SDL_Quit();
         unsetenv("SDL_AUDIODRIVER");
-        Log::RemoveSink(log_);
+        Log::RemoveSink(log);
         Log::SetStandardErrorEnabled(true);
     }
     static bool Eventually(const std::function<bool()>& done)
@@ -63,18 +63,18 @@ protected:
         }
         return done();
     }
-    std::shared_ptr<CapturingLogSink> log_ = std::make_shared<CapturingLogSink>();
-    ManualClock clock_;
+    std::shared_ptr<CapturingLogSink> log = std::make_shared<CapturingLogSink>();
+    ManualClock theClock;
 };
 
 TEST_F(MixerAudioTest, WithoutASoundDeviceTheGameFallsBackToSilenceWithOneLogLine)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    auto audio = MixerAudio::Open(clock_);
+    auto audio = MixerAudio::Open(theClock);
     ASSERT_TRUE(audio);
     EXPECT_NE(dynamic_cast<SilentAudio*>(audio.get()), nullptr);
-    EXPECT_EQ(log_->Lines().size(), 1u);
-    EXPECT_TRUE(log_->Contains(LogLevel::Info, "plays silently"));
+    EXPECT_EQ(log->Lines().size(), 1u);
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "plays silently"));
     auto channel = audio->CreateChannel();
     channel->SetClip(Tone("Click", 0.2));
     channel->Play();
@@ -85,7 +85,7 @@ TEST_F(MixerAudioTest, WithoutASoundDeviceTheGameFallsBackToSilenceWithOneLogLin
 TEST_F(MixerAudioTest, ChannelsPlayLoopAndStopOnARealMixer)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // SDL's own device that plays into nothing
-    auto audio = MixerAudio::Open(clock_);
+    auto audio = MixerAudio::Open(theClock);
     ASSERT_TRUE(audio);
     ASSERT_EQ(dynamic_cast<SilentAudio*>(audio.get()), nullptr) << "the dummy device should open";
     auto music = audio->CreateChannel();
@@ -109,23 +109,23 @@ TEST_F(MixerAudioTest, ChannelsPlayLoopAndStopOnARealMixer)
     EXPECT_FALSE(music->IsPlaying());
     audio->SetMasterVolume(0.5f);
     EXPECT_FLOAT_EQ(audio->MasterVolume(), 0.5f);
-    EXPECT_FALSE(log_->Contains(LogLevel::Error, ""));
+    EXPECT_FALSE(log->Contains(LogLevel::Error, ""));
 }
 
 TEST_F(MixerAudioTest, AChannelBeyondTheFixedSetIsSilentButKeepsTime)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto audio = MixerAudio::Open(clock_);
+    auto audio = MixerAudio::Open(theClock);
     ASSERT_EQ(dynamic_cast<SilentAudio*>(audio.get()), nullptr) << "the dummy device should open";
     std::vector<std::unique_ptr<AudioChannel>> channels;
     for (int i = 0; i < MixerAudio::ReservedVoices + 2; ++i) channels.push_back(audio->CreateChannel());
-    EXPECT_EQ(log_->Lines().size(), 1u);  // one line, not one per channel
-    EXPECT_TRUE(log_->Contains(LogLevel::Error, "channel is taken"));
+    EXPECT_EQ(log->Lines().size(), 1u);  // one line, not one per channel
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "channel is taken"));
     AudioChannel& extra = *channels.back();
     extra.SetClip(Tone("Win", 0.5));
     extra.Play();
     EXPECT_TRUE(extra.IsPlaying());
-    clock_.Advance(0.6);
+    theClock.Advance(0.6);
     EXPECT_FALSE(extra.IsPlaying());
     // A channel given back frees its voice for the next one.
     channels.front().reset();
@@ -139,7 +139,7 @@ TEST_F(MixerAudioTest, AChannelBeyondTheFixedSetIsSilentButKeepsTime)
 TEST_F(MixerAudioTest, AnEmptyClipIsNotPlayed)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto audio = MixerAudio::Open(clock_);
+    auto audio = MixerAudio::Open(theClock);
     auto channel = audio->CreateChannel();
     channel->SetClip(std::make_shared<AudioClip>());
     channel->Play();

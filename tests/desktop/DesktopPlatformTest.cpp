@@ -32,18 +32,18 @@ class DesktopPlatformTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = std::filesystem::temp_directory_path() / ("velkaro-platform-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
+        theFolder = std::filesystem::temp_directory_path() / ("velkaro-platform-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(theFolder);
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void TearDown() override { std::filesystem::remove_all(theFolder); }
     std::unique_ptr<DesktopPlatform> Start(std::string& error)
     {
         DesktopPlatform::Options options;
-        options.DataFolder = folder_;
+        options.DataFolder = theFolder;
         options.Sound = false;
         return DesktopPlatform::Create(std::move(options), error);
     }
-    std::filesystem::path folder_;
+    std::filesystem::path theFolder;
 };
 
 TEST_F(DesktopPlatformTest, ASecondCopyOnTheSameDataFolderIsRefusedWithAReason)
@@ -66,14 +66,14 @@ TEST_F(DesktopPlatformTest, QuittingSavesWhatWasNotSavedYetAndKeepsALogFile)
         ASSERT_TRUE(platform) << error;
         platform->Settings().SetInt("coins", 42);  // no Save(): the orderly quit does it
         Log::Info("hello from the test");
-        EXPECT_EQ(platform->DataDirectory(), folder_);
+        EXPECT_EQ(platform->DataDirectory(), theFolder);
         EXPECT_GT(platform->Monotonic().Seconds(), 0.0);
         EXPECT_GT(platform->Wall().Now().Year(), 2000);
     }
     auto again = Start(error);
     ASSERT_TRUE(again) << error;
     EXPECT_EQ(again->Settings().GetInt("coins", 0), 42);
-    EXPECT_TRUE(std::filesystem::exists(folder_ / "velkaro.log"));
+    EXPECT_TRUE(std::filesystem::exists(theFolder / "velkaro.log"));
 }
 
 // A save that found the file held by another program is tried again by the platform itself, so
@@ -87,7 +87,7 @@ TEST_F(DesktopPlatformTest, AChangeAHeldFileDidNotTakeIsSavedOnceItIsFreeWithout
     platform->Settings().SetInt("coins", 50);
     platform->Settings().Save();
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((folder_ / "settings.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((theFolder / "settings.db").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO settings VALUES('other', 1)", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
@@ -105,7 +105,7 @@ TEST_F(DesktopPlatformTest, AChangeAHeldFileDidNotTakeIsSavedOnceItIsFreeWithout
     EXPECT_FALSE(platform->Settings().HasUnsavedChanges());
     platform.reset();
     sqlite3* db = nullptr;
-    sqlite3_open((folder_ / "settings.db").c_str(), &db);
+    sqlite3_open((theFolder / "settings.db").c_str(), &db);
     int coins = 0;
     sqlite3_exec(
         db, "SELECT value FROM settings WHERE key = 'coins'",
@@ -204,46 +204,47 @@ TEST_F(StartThatCannotWrite, InAReadOnlyFolderPlaysTheStoredProgressWithOrWithou
 {
     for (const bool lockFile : {true, false}) {
         SCOPED_TRACE(lockFile ? "the lock file is there" : "no lock file, and none can be made");
-        if (!lockFile) std::filesystem::remove(folder_ / "velkaro.lock");
-        const int failed = AsNobody(folder_, [&] {
-            std::filesystem::permissions(folder_,
+        if (!lockFile) std::filesystem::remove(theFolder / "velkaro.lock");
+        const int failed = AsNobody(theFolder, [&] {
+            std::filesystem::permissions(theFolder,
                                          std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
             return PlaysFromMemory();
         });
         EXPECT_EQ(failed, 0) << "check " << failed << " in the child failed";
-        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+        std::filesystem::permissions(theFolder, std::filesystem::perms::owner_all);
     }
 }
 
 TEST_F(StartThatCannotWrite, AFolderThatCannotBeWrittenAndHoldsNoProgressIsRefused)
 {
-    std::filesystem::remove(folder_ / "settings.db");
-    const int failed = AsNobody(folder_, [&] {
-        std::filesystem::permissions(folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::remove(theFolder / "settings.db");
+    const int failed = AsNobody(theFolder, [&] {
+        std::filesystem::permissions(theFolder,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         return PlaysFromMemory(/*expectRefusal=*/true);
     });
     EXPECT_EQ(failed, 0) << "check " << failed << " in the child failed";
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(theFolder, std::filesystem::perms::owner_all);
 }
 
 TEST_F(DesktopPlatformTest, ADataFolderPathThatIsAFileIsRefusedNamingIt)
 {
-    std::ofstream(folder_) << "not a folder";
+    std::ofstream(theFolder) << "not a folder";
     std::string error;
     EXPECT_FALSE(Start(error));
     EXPECT_NE(error.find("cannot be made"), std::string::npos) << error;
-    EXPECT_NE(error.find(folder_.string()), std::string::npos) << error;
-    std::filesystem::remove(folder_);
+    EXPECT_NE(error.find(theFolder.string()), std::string::npos) << error;
+    std::filesystem::remove(theFolder);
 }
 
 TEST_F(DesktopPlatformTest, TheDefaultDataFolderThatIsAFileIsRefusedInTheSameWords)
 {
     // The message box shows this text: it names the folder and its reason, not the log.
-    std::filesystem::create_directories(folder_);
-    std::ofstream(folder_ / "velkaro") << "not a folder";
+    std::filesystem::create_directories(theFolder);
+    std::ofstream(theFolder / "velkaro") << "not a folder";
     const char* before = std::getenv("XDG_DATA_HOME");
     const std::string saved = before ? before : "";
-    ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", theFolder.c_str(), 1);
     std::string error;
     DesktopPlatform::Options options;
     options.Sound = false;
@@ -252,7 +253,7 @@ TEST_F(DesktopPlatformTest, TheDefaultDataFolderThatIsAFileIsRefusedInTheSameWor
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         ::unsetenv("XDG_DATA_HOME");
-    EXPECT_NE(error.find((folder_ / "velkaro").string() + " cannot be made"), std::string::npos) << error;
+    EXPECT_NE(error.find((theFolder / "velkaro").string() + " cannot be made"), std::string::npos) << error;
     EXPECT_EQ(error.find("messages above"), std::string::npos) << error;
 }
 

@@ -25,18 +25,18 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(sdl_.Ok());
-        window_ = GameWindow::Open({"Velkaro", 540, 960, true});
-        ASSERT_TRUE(window_) << SDL_GetError();
-        renderer_ = std::make_unique<SceneRenderer>(*window_, VELKARO_TEST_ASSETS);
+        ASSERT_TRUE(theSdl.Ok());
+        window = GameWindow::Open({"Velkaro", 540, 960, true});
+        ASSERT_TRUE(window) << SDL_GetError();
+        renderer = std::make_unique<SceneRenderer>(*window, VELKARO_TEST_ASSETS);
         auto world = std::make_unique<Node>("World");
         world->Rect.Size = {1080, 1920};
-        world_ = &engine_.LoadScene(std::move(world));
+        theWorld = &theEngine.LoadScene(std::move(world));
     }
     void TearDown() override
     {
-        renderer_.reset();
-        window_.reset();
+        renderer.reset();
+        window.reset();
     }
 
     Node& Add(Node& parent, const char* name, float x, float y, float w, float h)
@@ -54,42 +54,42 @@ protected:
         i.Tint = tint;
         return i;
     }
-    void Step(FrameInput input = {}) { engine_.Step(1.0 / 60.0, input); }
+    void Step(FrameInput input = {}) { theEngine.Step(1.0 / 60.0, input); }
     bool Draw()
     {
         Step();
-        return renderer_->Draw(engine_);
+        return renderer->Draw(theEngine);
     }
     // The window's pixel at a canvas point, as 0xRRGGBB.
     uint32_t PixelAt(Vec2 canvas)
     {
-        const Vec2 p = window_->Box().ToPixels(canvas);
+        const Vec2 p = window->Box().ToPixels(canvas);
         SDL_Rect one{static_cast<int>(p.X), static_cast<int>(p.Y), 1, 1};
         uint32_t argb = 0;
-        SDL_RenderReadPixels(window_->Renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &argb, 4);
+        SDL_RenderReadPixels(window->Renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &argb, 4);
         return argb & 0xFFFFFF;
     }
     std::vector<uint32_t> AllPixels()
     {
-        const Letterbox& box = window_->Box();
+        const Letterbox& box = window->Box();
         std::vector<uint32_t> px(static_cast<size_t>(box.PixelsW() * box.PixelsH()));
-        SDL_RenderReadPixels(window_->Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), box.PixelsW() * 4);
+        SDL_RenderReadPixels(window->Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), box.PixelsW() * 4);
         return px;
     }
-    int64_t ScreenPixels() const { return int64_t(window_->Box().PixelsW()) * window_->Box().PixelsH(); }
+    int64_t ScreenPixels() const { return int64_t(window->Box().PixelsW()) * window->Box().PixelsH(); }
 
-    HeadlessPlatform platform_{std::filesystem::temp_directory_path()};
-    Engine engine_{platform_};
-    SdlRuntime sdl_;
-    std::unique_ptr<GameWindow> window_;
-    std::unique_ptr<SceneRenderer> renderer_;
-    Node* world_ = nullptr;
+    HeadlessPlatform platform{std::filesystem::temp_directory_path()};
+    Engine theEngine{platform};
+    SdlRuntime theSdl;
+    std::unique_ptr<GameWindow> window;
+    std::unique_ptr<SceneRenderer> renderer;
+    Node* theWorld = nullptr;
 };
 
 TEST_F(RendererTest, ShapesAreDrawnParentFirstInTheirTint)
 {
-    Panel(Add(*world_, "Back", 0, 0, 800, 800), Color::FromRGBA8(255, 0, 0));
-    Panel(Add(*world_->Find("Back"), "Front", 0, 0, 200, 200), Color::FromRGBA8(0, 0, 255));
+    Panel(Add(*theWorld, "Back", 0, 0, 800, 800), Color::FromRGBA8(255, 0, 0));
+    Panel(Add(*theWorld->Find("Back"), "Front", 0, 0, 200, 200), Color::FromRGBA8(0, 0, 255));
     ASSERT_TRUE(Draw());
     EXPECT_EQ(PixelAt({540, 960}), 0x0000FFu);   // the child over its parent
     EXPECT_EQ(PixelAt({540, 1300}), 0xFF0000u);  // the parent around it
@@ -100,14 +100,14 @@ TEST_F(RendererTest, ShapesAreDrawnParentFirstInTheirTint)
 // on it, is drawn as it was.
 TEST_F(RendererTest, TheFocusRingSurroundsTheButtonAndLeavesItReadable)
 {
-    Panel(Add(*world_, "Back", 0, 0, 1080, 1920), Color::FromRGBA8(240, 240, 240));
-    Node& button = Add(*world_, "Button", 0, 0, 400, 200);
+    Panel(Add(*theWorld, "Back", 0, 0, 1080, 1920), Color::FromRGBA8(240, 240, 240));
+    Node& button = Add(*theWorld, "Button", 0, 0, 400, 200);
     Panel(button, Color::FromRGBA8(0, 0, 255));
     Button& b = button.Add<Button>([] {});
     Panel(Add(button, "Mark", 0, 0, 60, 60), Color::FromRGBA8(0, 200, 0));
     ASSERT_TRUE(Draw());
     const uint32_t face = PixelAt({540 + 120, 960}), mark = PixelAt({540, 960});
-    engine_.SetFocusedButton(&b);
+    theEngine.SetFocusedButton(&b);
     ASSERT_TRUE(Draw());
     EXPECT_EQ(PixelAt({540 + 120, 960}), face) << "the button's face";
     EXPECT_EQ(PixelAt({540, 960}), mark) << "what is on the button";
@@ -117,40 +117,40 @@ TEST_F(RendererTest, TheFocusRingSurroundsTheButtonAndLeavesItReadable)
 
 TEST_F(RendererTest, AnUnchangedFrameDrawsAndPresentsNothing)
 {
-    Panel(Add(*world_, "Panel", 0, 0, 400, 400), Color::FromRGBA8(0, 128, 0));
-    TextLabel& label = Add(*world_, "Label", 0, 600, 800, 120).Add<TextLabel>("Velkaro");
+    Panel(Add(*theWorld, "Panel", 0, 0, 400, 400), Color::FromRGBA8(0, 128, 0));
+    TextLabel& label = Add(*theWorld, "Label", 0, 600, 800, 120).Add<TextLabel>("Velkaro");
     ASSERT_TRUE(Draw());
     EXPECT_FALSE(Draw());
     EXPECT_FALSE(Draw());
-    EXPECT_EQ(renderer_->Statistics().Presented, 1u);
+    EXPECT_EQ(renderer->Statistics().Presented, 1u);
     label.Text = "Velkaro!";
     EXPECT_TRUE(Draw());
-    EXPECT_EQ(renderer_->Statistics().Presented, 2u);
+    EXPECT_EQ(renderer->Statistics().Presented, 2u);
 }
 
 TEST_F(RendererTest, AChangeRepaintsOnlyItsPartAndMatchesAFullRedraw)
 {
-    Panel(Add(*world_, "Panel", 0, 0, 1000, 1800), Color::FromRGBA8(240, 230, 250));
-    Node& spinner = Add(*world_, "Spinner", -300, -600, 120, 120);
+    Panel(Add(*theWorld, "Panel", 0, 0, 1000, 1800), Color::FromRGBA8(240, 230, 250));
+    Node& spinner = Add(*theWorld, "Spinner", -300, -600, 120, 120);
     spinner.Add<Image>(Picture::FromAsset("spinner.svg"));
-    TextLabel& count = Add(*world_, "Count", 200, 700, 300, 100).Add<TextLabel>("12");
+    TextLabel& count = Add(*theWorld, "Count", 200, 700, 300, 100).Add<TextLabel>("12");
     ASSERT_TRUE(Draw());
     for (int i = 1; i <= 5; ++i) {
         spinner.Rect.Rotation = -30.0f * i;
         count.Text = std::to_string(12 + i);
         ASSERT_TRUE(Draw());
-        EXPECT_LT(renderer_->Statistics().LastPaintedPixels, ScreenPixels() / 10);
+        EXPECT_LT(renderer->Statistics().LastPaintedPixels, ScreenPixels() / 10);
     }
     const std::vector<uint32_t> incremental = AllPixels();
-    renderer_->Invalidate();
+    renderer->Invalidate();
     ASSERT_TRUE(Draw());
-    EXPECT_EQ(renderer_->Statistics().LastPaintedPixels, ScreenPixels());
+    EXPECT_EQ(renderer->Statistics().LastPaintedPixels, ScreenPixels());
     EXPECT_EQ(AllPixels(), incremental);  // the patched canvas is exactly the whole frame
 }
 
 TEST_F(RendererTest, AnimatorAlphaMultipliesDownTheSubtree)
 {
-    Node& parent = Add(*world_, "Parent", 0, 0, 600, 600);
+    Node& parent = Add(*theWorld, "Parent", 0, 0, 600, 600);
     Panel(parent, Color::FromRGBA8(0, 0, 0));
     Panel(Add(parent, "Child", 0, 0, 200, 200), Color::FromRGBA8(255, 255, 255));
     Animator& anim = parent.Add<Animator>();
@@ -163,51 +163,51 @@ TEST_F(RendererTest, AnimatorAlphaMultipliesDownTheSubtree)
     EXPECT_LT(child & 0xFF, 0xF0u);
     anim.Play("Gone");
     ASSERT_TRUE(Draw());
-    EXPECT_TRUE(renderer_->LastFrame().empty());  // neither parent nor child drawn
+    EXPECT_TRUE(renderer->LastFrame().empty());  // neither parent nor child drawn
 }
 
 TEST_F(RendererTest, AHeldButtonDrawsDarkerAndLetsGoWhenThePointerLeaves)
 {
-    Node& button = Add(*world_, "BtnPlay", 0, 0, 400, 160);
+    Node& button = Add(*theWorld, "BtnPlay", 0, 0, 400, 160);
     Panel(button, Color::FromRGBA8(200, 200, 200));
     button.Add<Button>([] {});
     ASSERT_TRUE(Draw());
     const uint32_t up = PixelAt({540, 960});
     Step({{}, {{PointerEvent::Kind::Down, {540, 960}}}});
-    ASSERT_TRUE(renderer_->Draw(engine_));
+    ASSERT_TRUE(renderer->Draw(theEngine));
     const uint32_t held = PixelAt({540, 960});
     EXPECT_LT(held & 0xFF, up & 0xFF);
     EXPECT_NE(PixelAt({540 - 196, 960}), held);  // slightly smaller: the edge is off the button now
     Step({{}, {{PointerEvent::Kind::Move, {100, 100}}}});
-    ASSERT_TRUE(renderer_->Draw(engine_));
+    ASSERT_TRUE(renderer->Draw(theEngine));
     EXPECT_EQ(PixelAt({540, 960}), up);  // dragged off: drawn as it was
 }
 
 TEST_F(RendererTest, DissolveEatsThePictureAwayAndThenHidesIt)
 {
-    Node& gift = Add(*world_, "Gift", 0, 0, 400, 400);
+    Node& gift = Add(*theWorld, "Gift", 0, 0, 400, 400);
     gift.Add<Image>(Picture::FromAsset("gift.svg"));
     Dissolve& dissolve = gift.Add<Dissolve>();
     ASSERT_TRUE(Draw());
-    const uint64_t whole = renderer_->LastFrame().back().TextureId;
+    const uint64_t whole = renderer->LastFrame().back().TextureId;
     dissolve.SetFactor(0.5f);
     ASSERT_TRUE(Draw());
-    ASSERT_EQ(renderer_->LastFrame().size(), 1u);
-    EXPECT_NE(renderer_->LastFrame().back().TextureId, whole);
+    ASSERT_EQ(renderer->LastFrame().size(), 1u);
+    EXPECT_NE(renderer->LastFrame().back().TextureId, whole);
     EXPECT_FALSE(Draw());  // the same factor is the same texture
     dissolve.SetFactor(1.0f);
     ASSERT_TRUE(Draw());
-    EXPECT_TRUE(renderer_->LastFrame().empty());
+    EXPECT_TRUE(renderer->LastFrame().empty());
 }
 
 TEST_F(RendererTest, PicturesAreRasterisedAtTheirShownSizeAndKeepTheirAspect)
 {
-    Node& coin = Add(*world_, "Coin", 0, 0, 400, 200);  // a square picture in a wide rect
+    Node& coin = Add(*theWorld, "Coin", 0, 0, 400, 200);  // a square picture in a wide rect
     coin.Add<Image>(Picture::FromAsset("coin.svg"));
     ASSERT_TRUE(Draw());
-    ASSERT_EQ(renderer_->LastFrame().size(), 1u);
-    const DrawCommand& c = renderer_->LastFrame()[0];
-    const float s = window_->Box().Scale();
+    ASSERT_EQ(renderer->LastFrame().size(), 1u);
+    const DrawCommand& c = renderer->LastFrame()[0];
+    const float s = window->Box().Scale();
     EXPECT_NEAR(c.W, 200 * s, 1.0f);  // fitted by height, square
     EXPECT_NEAR(c.H, 200 * s, 1.0f);
     int w = 0, h = 0;
@@ -218,27 +218,27 @@ TEST_F(RendererTest, PicturesAreRasterisedAtTheirShownSizeAndKeepTheirAspect)
 
 TEST_F(RendererTest, ALabelsPillIsDrawnBehindItsTextInsideItsRect)
 {
-    Node& node = Add(*world_, "Note", 0, 0, 900, 200);
+    Node& node = Add(*theWorld, "Note", 0, 0, 900, 200);
     TextLabel& label = node.Add<TextLabel>("Well done!");
     label.PillColor = Color::FromRGBA8(0, 0, 255);
     label.PillPaddingX = 2000;  // more than the rect allows: clamped to it
     ASSERT_TRUE(Draw());
-    ASSERT_EQ(renderer_->LastFrame().size(), 2u);
-    const DrawCommand& pill = renderer_->LastFrame()[0];
-    const DrawCommand& text = renderer_->LastFrame()[1];
-    const float s = window_->Box().Scale();
+    ASSERT_EQ(renderer->LastFrame().size(), 2u);
+    const DrawCommand& pill = renderer->LastFrame()[0];
+    const DrawCommand& text = renderer->LastFrame()[1];
+    const float s = window->Box().Scale();
     EXPECT_NEAR(pill.W, 900 * s, 1.5f);
     EXPECT_LT(text.W, pill.W);
     EXPECT_EQ(PixelAt({540 - 440, 960}), 0x0000FFu);
     label.PillColor = Colors::Clear;
     ASSERT_TRUE(Draw());
-    EXPECT_EQ(renderer_->LastFrame().size(), 1u);
+    EXPECT_EQ(renderer->LastFrame().size(), 1u);
 }
 
 TEST_F(RendererTest, TheOverlayIsDrawnAboveTheScene)
 {
-    Panel(Add(*world_, "Scene", 0, 0, 600, 600), Color::FromRGBA8(255, 0, 0));
-    Panel(Add(engine_.Overlay(), "Sheet", 0, 0, 300, 300), Color::FromRGBA8(0, 255, 0));
+    Panel(Add(*theWorld, "Scene", 0, 0, 600, 600), Color::FromRGBA8(255, 0, 0));
+    Panel(Add(theEngine.Overlay(), "Sheet", 0, 0, 300, 300), Color::FromRGBA8(0, 255, 0));
     ASSERT_TRUE(Draw());
     EXPECT_EQ(PixelAt({540, 960}), 0x00FF00u);
 }
@@ -248,10 +248,10 @@ TEST_F(RendererTest, AMissingOrEscapingPictureIsLoggedAndSkipped)
     auto log = std::make_shared<CapturingLogSink>();
     Log::AddSink(log);
     Log::SetStandardErrorEnabled(false);
-    Add(*world_, "Missing", 0, 0, 100, 100).Add<Image>(Picture::FromAsset("no-such.svg"));
-    Add(*world_, "Escaping", 0, 200, 100, 100).Add<Image>(Picture::FromAsset("../e2e/assets/coin.svg"));
+    Add(*theWorld, "Missing", 0, 0, 100, 100).Add<Image>(Picture::FromAsset("no-such.svg"));
+    Add(*theWorld, "Escaping", 0, 200, 100, 100).Add<Image>(Picture::FromAsset("../e2e/assets/coin.svg"));
     Draw();
-    EXPECT_TRUE(renderer_->LastFrame().empty());
+    EXPECT_TRUE(renderer->LastFrame().empty());
     EXPECT_TRUE(log->Contains(LogLevel::Error, "no-such.svg"));
     EXPECT_TRUE(log->Contains(LogLevel::Error, "leaves the assets folder"));
     Log::RemoveSink(log);
@@ -264,22 +264,22 @@ TEST_F(RendererTest, AMissingOrEscapingPictureIsLoggedAndSkipped)
 // where SDL's own rotation puts them, look the same, and repaint no more than their circle.
 TEST_F(RendererTest, ATurnedPictureLandsWhereTheRenderersOwnRotationPutsIt)
 {
-    ASSERT_TRUE(window_->IsSoftware());
-    Image& back = Add(*world_, "Back", 0, 0, 1080, 1920).Add<Image>();
+    ASSERT_TRUE(window->IsSoftware());
+    Image& back = Add(*theWorld, "Back", 0, 0, 1080, 1920).Add<Image>();
     back.Shape = ImageShape::RoundedRect;
     back.Tint = Color::FromRGBA8(250, 240, 220);
-    Node& rays = Add(*world_, "Rays", 40, -30, 600, 600);
+    Node& rays = Add(*theWorld, "Rays", 40, -30, 600, 600);
     rays.Add<Image>(Picture::FromAsset("spinner.svg"));
     rays.Rect.Rotation = -35.0f;
     ASSERT_TRUE(Draw());
     const std::vector<uint32_t> ours = AllPixels();
     const DrawCommand* turned = nullptr;
-    for (const DrawCommand& c : renderer_->LastFrame())
+    for (const DrawCommand& c : renderer->LastFrame())
         if (c.Angle != 0.0f) turned = &c;
     ASSERT_NE(turned, nullptr);
 
     // The same frame by SDL alone: the backdrop, then the texture through SDL's rotation.
-    SDL_Renderer* r = window_->Renderer();
+    SDL_Renderer* r = window->Renderer();
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 250, 240, 220, 255);
     SDL_RenderClear(r);
@@ -290,7 +290,7 @@ TEST_F(RendererTest, ATurnedPictureLandsWhereTheRenderersOwnRotationPutsIt)
     const std::vector<uint32_t> sdl = AllPixels();
 
     ASSERT_EQ(ours.size(), sdl.size());
-    const int w = window_->Box().PixelsW();
+    const int w = window->Box().PixelsW();
     int64_t total = 0, far = 0, covered = 0;
     for (size_t i = 0; i < ours.size(); ++i) {
         const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
@@ -312,9 +312,9 @@ TEST_F(RendererTest, ATurnedPictureLandsWhereTheRenderersOwnRotationPutsIt)
 
 TEST_F(RendererTest, ATurningRoundPictureRepaintsOnlyItsCircle)
 {
-    Image& back = Add(*world_, "Back", 0, 0, 1080, 1920).Add<Image>();
+    Image& back = Add(*theWorld, "Back", 0, 0, 1080, 1920).Add<Image>();
     back.Shape = ImageShape::RoundedRect;
-    Node& rays = Add(*world_, "Rays", 0, 0, 600, 600);
+    Node& rays = Add(*theWorld, "Rays", 0, 0, 600, 600);
     rays.Add<Image>(Picture::FromAsset("spinner.svg"));
     ASSERT_TRUE(Draw());
     rays.Rect.Rotation = 40.0f;
@@ -323,8 +323,8 @@ TEST_F(RendererTest, ATurningRoundPictureRepaintsOnlyItsCircle)
     ASSERT_TRUE(Draw());
     // Turned 45 degrees its box is 1.41 times its side; its circle (the spinner's ring, 21 of its
     // 24 half-width) not quite its side.
-    const double side = 600.0 * window_->Box().PixelsW() / 1080.0;
-    const auto painted = static_cast<double>(renderer_->Statistics().LastPaintedPixels);
+    const double side = 600.0 * window->Box().PixelsW() / 1080.0;
+    const auto painted = static_cast<double>(renderer->Statistics().LastPaintedPixels);
     EXPECT_LT(painted, side * side);
     EXPECT_GT(painted, 0.8 * side * 0.8 * side);
 }

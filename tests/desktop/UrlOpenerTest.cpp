@@ -22,20 +22,20 @@ class XdgUrlOpenerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = std::filesystem::temp_directory_path() / ("velkaro-opener-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        script_ = dir_ / "opener.sh";
-        std::ofstream(script_) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> '" << (dir_ / "calls").string() << "'\n"
-                               << "[ \"$1\" != \"https://example.org/fail\" ]\n";
-        std::filesystem::permissions(script_, std::filesystem::perms::owner_all);
-        engine::Log::AddSink(log_);
+        dir = std::filesystem::temp_directory_path() / ("velkaro-opener-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        script = dir / "opener.sh";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" >> '" << (dir / "calls").string() << "'\n"
+                              << "[ \"$1\" != \"https://example.org/fail\" ]\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        engine::Log::AddSink(log);
         engine::Log::SetStandardErrorEnabled(false);
     }
     void TearDown() override
     {
-        engine::Log::RemoveSink(log_);
+        engine::Log::RemoveSink(log);
         engine::Log::SetStandardErrorEnabled(true);
-        std::filesystem::remove_all(dir_);
+        std::filesystem::remove_all(dir);
     }
     void WaitForOpeners(engine::XdgUrlOpener& opener)
     {
@@ -47,49 +47,49 @@ protected:
     }
     std::string Calls()
     {
-        std::ifstream in(dir_ / "calls");
+        std::ifstream in(dir / "calls");
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::filesystem::path dir_, script_;
-    std::shared_ptr<engine::CapturingLogSink> log_ = std::make_shared<engine::CapturingLogSink>();
+    std::filesystem::path dir, script;
+    std::shared_ptr<engine::CapturingLogSink> log = std::make_shared<engine::CapturingLogSink>();
 };
 
 TEST_F(XdgUrlOpenerTest, StartsTheOpenerWithTheMappedAddressAsItsOnlyArgument)
 {
-    engine::XdgUrlOpener opener(script_.string());
+    engine::XdgUrlOpener opener(script.string());
     // One at a time: two openers running together may write their records in either order.
     opener.Open("market://details?id=com.ostrandel.anagram");
     WaitForOpeners(opener);
     opener.Open("https://example.org/a;$(touch${IFS}pwned)|b&c");  // no shell: one literal argument
     WaitForOpeners(opener);
     EXPECT_EQ(Calls(), "1|" + Store + "com.ostrandel.anagram|1|https://example.org/a;$(touch${IFS}pwned)|b&c|");
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "pwned"));
-    EXPECT_FALSE(log_->Contains(engine::LogLevel::Error, ""));
+    EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+    EXPECT_FALSE(log->Contains(engine::LogLevel::Error, ""));
 }
 
 TEST_F(XdgUrlOpenerTest, RefusedAddressesStartNothingAndAreLogged)
 {
-    engine::XdgUrlOpener opener(script_.string());
+    engine::XdgUrlOpener opener(script.string());
     opener.Open("market://details?id=com.example app");
     opener.Open("file:///etc/passwd");
     EXPECT_EQ(opener.Running(), 0u);
     EXPECT_EQ(Calls(), "");
-    EXPECT_EQ(log_->Count(engine::LogLevel::Error, "Refused to open"), 2);
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, "Refused to open"), 2);
 }
 
 TEST_F(XdgUrlOpenerTest, AnOpenerThatFailsOrIsMissingIsLogged)
 {
-    engine::XdgUrlOpener failing(script_.string());
+    engine::XdgUrlOpener failing(script.string());
     failing.Open("https://example.org/fail");
     WaitForOpeners(failing);
-    EXPECT_TRUE(log_->Contains(engine::LogLevel::Error, "Could not open https://example.org/fail"));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Could not open https://example.org/fail"));
 
-    log_->Clear();
-    engine::XdgUrlOpener missing((dir_ / "no-such-opener").string());
+    log->Clear();
+    engine::XdgUrlOpener missing((dir / "no-such-opener").string());
     missing.Open("https://example.org/");
     WaitForOpeners(missing);
-    EXPECT_TRUE(log_->Contains(engine::LogLevel::Error, "Could not open https://example.org/"));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Could not open https://example.org/"));
 }
 
 // The caller hears once whether the address opened: true only when the opener exited with 0,
@@ -110,7 +110,7 @@ TEST_F(XdgUrlOpenerTest, TellsItsCallerOnceWhetherTheAddressOpened)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Url) + (c.MissingProgram ? " (no opener)" : ""));
-        engine::XdgUrlOpener opener(c.MissingProgram ? (dir_ / "no-such-opener").string() : script_.string());
+        engine::XdgUrlOpener opener(c.MissingProgram ? (dir / "no-such-opener").string() : script.string());
         std::vector<bool> answers;
         opener.Open(c.Url, [&](bool opened) { answers.push_back(opened); });
         EXPECT_EQ(answers.size(), c.AnsweredAtOnce ? 1u : 0u);

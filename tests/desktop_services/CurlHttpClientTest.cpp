@@ -79,38 +79,38 @@ void AddRoutes(httplib::Server& server, std::atomic<bool>& stopping, std::atomic
 
 class LocalServer {
 public:
-    explicit LocalServer(std::unique_ptr<httplib::Server> server) : server_(std::move(server))
+    explicit LocalServer(std::unique_ptr<httplib::Server> server) : theServer(std::move(server))
     {
-        server_->set_logger([this](const httplib::Request&, const httplib::Response&) { ++answered_; });
-        AddRoutes(*server_, stopping_, stalled_);
-        port_ = server_->bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
-        while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        theServer->set_logger([this](const httplib::Request&, const httplib::Response&) { ++answered; });
+        AddRoutes(*theServer, isStopping, theStalled);
+        port = theServer->bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { theServer->listen_after_bind(); });
+        while (!theServer->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LocalServer()
     {
-        stopping_ = true;
-        server_->stop();
-        thread_.join();
+        isStopping = true;
+        theServer->stop();
+        thread.join();
     }
-    int Port() const { return port_; }
-    int Answered() const { return answered_.load(); }  // requests answered so far
+    int Port() const { return port; }
+    int Answered() const { return answered.load(); }  // requests answered so far
     // Waits until a request is being held in /stall (at most 30 s); false if none came.
     bool WaitForStall() const
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (stalled_.load() == 0 && std::chrono::steady_clock::now() < until)
+        while (theStalled.load() == 0 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return stalled_.load() > 0;
+        return theStalled.load() > 0;
     }
 
 private:
-    std::unique_ptr<httplib::Server> server_;
-    std::atomic<bool> stopping_{false};
-    std::atomic<int> stalled_{0};
-    std::atomic<int> answered_{0};
-    int port_ = 0;
-    std::thread thread_;
+    std::unique_ptr<httplib::Server> theServer;
+    std::atomic<bool> isStopping{false};
+    std::atomic<int> theStalled{0};
+    std::atomic<int> answered{0};
+    int port = 0;
+    std::thread thread;
 };
 
 // Which client a case runs through.

@@ -24,22 +24,22 @@ public:
     enum class Run { Succeeds, Fails, TakenOnce, AlwaysTaken, Hangs, WaitsForRelease, Missing };
 
     FakeSystemd(const std::filesystem::path& folder, Run run = Run::Succeeds)
-        : bin_(folder / "fake-bin"),
-          calls_(folder / "systemd-calls"),
-          release_(folder / "release"),
-          taken_(folder / "taken-once")
+        : bin(folder / "fake-bin"),
+          theCalls(folder / "systemd-calls"),
+          release(folder / "release"),
+          theTaken(folder / "taken-once")
     {
-        std::filesystem::create_directories(bin_);
+        std::filesystem::create_directories(bin);
         if (run != Run::Missing) Script("systemd-run", run);
         Script("systemctl", Run::Succeeds);
-        if (run == Run::WaitsForRelease) ::mkfifo(release_.c_str(), 0600);
-        if (const char* path = ::getenv("PATH")) oldPath_ = path;
-        ::setenv("PATH", bin_.c_str(), 1);
+        if (run == Run::WaitsForRelease) ::mkfifo(release.c_str(), 0600);
+        if (const char* path = ::getenv("PATH")) oldPath = path;
+        ::setenv("PATH", bin.c_str(), 1);
     }
     ~FakeSystemd()
     {
-        ::setenv("PATH", oldPath_.c_str(), 1);
-        if (releaseFd_ >= 0) ::close(releaseFd_);
+        ::setenv("PATH", oldPath.c_str(), 1);
+        if (releaseFd >= 0) ::close(releaseFd);
     }
     FakeSystemd(const FakeSystemd&) = delete;
     FakeSystemd& operator=(const FakeSystemd&) = delete;
@@ -48,7 +48,7 @@ public:
     std::vector<std::vector<std::string>> Calls() const
     {
         std::vector<std::vector<std::string>> calls;
-        std::ifstream in(calls_);
+        std::ifstream in(theCalls);
         std::vector<std::string> call;
         for (std::string line; std::getline(in, line);) {
             if (line == "--end--") {
@@ -95,34 +95,34 @@ public:
     // Lets a waiting systemd-run go on (opened read-write, so this never blocks).
     void Release()
     {
-        if (releaseFd_ < 0) releaseFd_ = ::open(release_.c_str(), O_RDWR | O_CLOEXEC);
-        [[maybe_unused]] ssize_t n = ::write(releaseFd_, "go\n", 3);
+        if (releaseFd < 0) releaseFd = ::open(release.c_str(), O_RDWR | O_CLOEXEC);
+        [[maybe_unused]] ssize_t n = ::write(releaseFd, "go\n", 3);
     }
 
 private:
     void Script(const std::string& name, Run run)
     {
-        const std::filesystem::path file = bin_ / name;
+        const std::filesystem::path file = bin / name;
         std::ostringstream s;
         s << "#!/bin/sh\n";
-        if (run == Run::WaitsForRelease) s << "read go < '" << release_.string() << "'\n";
+        if (run == Run::WaitsForRelease) s << "read go < '" << release.string() << "'\n";
         s << "{ echo " << name << "; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo --end--; } >> '"
-          << calls_.string() << "'\n";
+          << theCalls.string() << "'\n";
         if (run == Run::Fails) s << "echo 'Failed to connect to bus: No medium found' >&2\nexit 1\n";
         const char* taken =
             "echo 'Failed to start transient timer unit: Unit velkaro-notice.timer was already loaded or has a "
             "fragment file.' >&2\nexit 1\n";
         if (run == Run::TakenOnce)
-            s << "[ -e '" << taken_.string() << "' ] && exit 0\n: > '" << taken_.string() << "'\n" << taken;
+            s << "[ -e '" << theTaken.string() << "' ] && exit 0\n: > '" << theTaken.string() << "'\n" << taken;
         if (run == Run::AlwaysTaken) s << taken;
         if (run == Run::Hangs) s << "exec /bin/sleep 30\n";
         std::ofstream(file) << s.str();
         std::filesystem::permissions(file, std::filesystem::perms::owner_all);
     }
 
-    std::filesystem::path bin_, calls_, release_, taken_;
-    std::string oldPath_;
-    int releaseFd_ = -1;
+    std::filesystem::path bin, theCalls, release, theTaken;
+    std::string oldPath;
+    int releaseFd = -1;
 };
 
 }  // namespace desktoptest

@@ -43,7 +43,7 @@ public:
         }
         if (Has(bytes, CrashMarker)) std::raise(SIGSEGV);
         if (Has(bytes, RefuseMarker)) return engine::DecodedPicture::Refusal("is damaged (a test's refusal)");
-        engine::DecodedPicture decoded = headless_.Decode(bytes, limits);
+        engine::DecodedPicture decoded = headless.Decode(bytes, limits);
         if (decoded.Pixels && Has(bytes, OversizeMarker)) {
             auto more = std::make_shared<engine::Bitmap>(*decoded.Pixels);
             more->Width = limits.MaxWidth + 1;
@@ -59,7 +59,7 @@ private:
     {
         return std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end()) != bytes.end();
     }
-    engine::HeaderImageDecoder headless_;
+    engine::HeaderImageDecoder headless;
 };
 
 }  // namespace desktoptest

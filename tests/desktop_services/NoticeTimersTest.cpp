@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<SqliteNotificationScheduler> Open(double commandTimeout = 10.0)
     {
         auto timers =
-            std::make_unique<SystemdNoticeTimers>(SystemdNoticeTimers::Options{Program, DataFolder, commandTimeout});
+            std::make_unique<SystemdNoticeTimers>(SystemdNoticeTimers::Options{program, dataFolder, commandTimeout});
         return std::make_unique<SqliteNotificationScheduler>(folder / "settings.db", clock, nullptr, std::move(timers));
     }
     static void Idle(SqliteNotificationScheduler& s) { s.Timers()->WaitUntilIdle(); }
@@ -79,8 +79,8 @@ protected:
 
     TimeZone zone{"UTC0"};
     ManualClock clock;
-    const fs::path Program = "/opt/velkaro/bin/velkaro";
-    const fs::path DataFolder = folder / "data $HOME";  // the service manager would expand "$HOME"
+    const fs::path program = "/opt/velkaro/bin/velkaro";
+    const fs::path dataFolder = folder / "data $HOME";  // the service manager would expand "$HOME"
 };
 
 TEST_F(NoticeTimers, EachNoticeGetsATimerAtItsTimeWithOnlyItsIdOnTheCommandLine)

@@ -339,22 +339,22 @@ class ForeignWriter {
 public:
     explicit ForeignWriter(const fs::path& file)
     {
-        sqlite3_open(file.c_str(), &db_);
-        held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO settings VALUES('other', 1)", nullptr,
-                             nullptr, nullptr) == SQLITE_OK;
+        sqlite3_open(file.c_str(), &theDb);
+        held = sqlite3_exec(theDb, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO settings VALUES('other', 1)", nullptr,
+                            nullptr, nullptr) == SQLITE_OK;
     }
     ~ForeignWriter() { Release(); }
-    bool Held() const { return held_; }
+    bool Held() const { return held; }
     void Release()
     {
-        if (db_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
+        if (theDb) sqlite3_exec(theDb, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(theDb);
+        theDb = nullptr;
     }
 
 private:
-    sqlite3* db_ = nullptr;
-    bool held_ = false;
+    sqlite3* theDb = nullptr;
+    bool held = false;
 };
 
 TEST_F(Notices, AnotherProgramsWriteTransactionHoldsNothingUpAndTheRowsFollowWhenItEnds)

@@ -29,20 +29,20 @@ struct Shown {
 
 class RecordingPresenter : public engine::NoticePresenter {
 public:
-    explicit RecordingPresenter(std::shared_ptr<Shown> shown) : shown_(std::move(shown)) {}
+    explicit RecordingPresenter(std::shared_ptr<Shown> shown) : theShown(std::move(shown)) {}
     engine::ShowOutcome Show(const engine::Notification& notice) override
     {
-        std::lock_guard lock(shown_->Mutex);
-        ++shown_->Attempts;
-        if (shown_->Answer != engine::ShowOutcome::NotShown) {
-            shown_->Notices.push_back(notice);
-            shown_->Threads.push_back(std::this_thread::get_id());
+        std::lock_guard lock(theShown->Mutex);
+        ++theShown->Attempts;
+        if (theShown->Answer != engine::ShowOutcome::NotShown) {
+            theShown->Notices.push_back(notice);
+            theShown->Threads.push_back(std::this_thread::get_id());
         }
-        return shown_->Answer;
+        return theShown->Answer;
     }
 
 private:
-    std::shared_ptr<Shown> shown_;
+    std::shared_ptr<Shown> theShown;
 };
 
 }  // namespace desktoptest

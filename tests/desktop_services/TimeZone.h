@@ -14,14 +14,14 @@ class TimeZone {
 public:
     explicit TimeZone(const char* zone)
     {
-        if (const char* old = ::getenv("TZ")) old_ = old;
+        if (const char* old = ::getenv("TZ")) theOld = old;
         ::setenv("TZ", zone, 1);
         ::tzset();
     }
     ~TimeZone()
     {
-        if (old_)
-            ::setenv("TZ", old_->c_str(), 1);
+        if (theOld)
+            ::setenv("TZ", theOld->c_str(), 1);
         else
             ::unsetenv("TZ");
         ::tzset();
@@ -30,7 +30,7 @@ public:
     TimeZone& operator=(const TimeZone&) = delete;
 
 private:
-    std::optional<std::string> old_;
+    std::optional<std::string> theOld;
 };
 
 }  // namespace desktoptest

@@ -36,9 +36,9 @@ public:
 
     void Tap()
     {
-        ++taps_;
-        TapsLabel->Text = "Taps: " + std::to_string(taps_);
-        Settings().SetInt("e2eTaps", taps_);
+        ++theTaps;
+        TapsLabel->Text = "Taps: " + std::to_string(theTaps);
+        Settings().SetInt("e2eTaps", theTaps);
         Settings().Save();
     }
 
@@ -46,18 +46,18 @@ protected:
     void OnGuiEvent(const GuiEvent& e) override
     {
         if (e.Type != GuiEvent::Kind::KeyDown) return;
-        if (Key::IsLetter(e.KeyCode)) typed_ += e.KeyName;
-        if ((e.KeyCode == Key::Backspace || e.KeyCode == Key::Delete) && !typed_.empty()) typed_.pop_back();
-        TypedLabel->Text = typed_.empty() ? "Type a word" : typed_;
+        if (Key::IsLetter(e.KeyCode)) theTyped += e.KeyName;
+        if ((e.KeyCode == Key::Backspace || e.KeyCode == Key::Delete) && !theTyped.empty()) theTyped.pop_back();
+        TypedLabel->Text = theTyped.empty() ? "Type a word" : theTyped;
         KeyLabel->Text = "Last key: " + e.KeyName + " (" + std::to_string(e.KeyCode) + ")";
-        Settings().SetString("e2eTyped", typed_);
+        Settings().SetString("e2eTyped", theTyped);
         Settings().SetString("e2eLastKey", e.KeyName);
         Settings().Save();
     }
 
 private:
-    int taps_ = 0;
-    std::string typed_;
+    int theTaps = 0;
+    std::string theTyped;
 };
 
 Node& Add(Node& parent, const char* name, float x, float y, float w, float h)

@@ -1,12 +1,33 @@
 # Shared by the end-to-end scripts: a display of our own, starting a binary with its own data
 # folder, canvas-to-window coordinates, clicks, keys, screenshots, stored settings and checks.
-# The sourcing script sets $out (the screenshot folder) and $ping (x11_ping_window) first.
+# It reads the sourcing script's command line (below) before anything else.
 #
 # Nothing here waits for a fixed time before it looks: a loaded machine may take seconds for a
 # frame. Every click and key ends with sync_app (the app has read it, run the frame that handled
 # it and drawn that frame); a screenshot waits until the picture stops changing; what comes on
 # the app's own time (a countdown, a download, a video loading) is waited for by its state, up
 # to a generous deadline, and then checked as before.
+# ---- the command line ----------------------------------------------------------------------
+# Every script takes the same options, each the ones it needs: --game BIN (may be empty),
+# --demo BIN, --deb PACKAGE, --close X11_CLOSE_BIN, --ping X11_PING_BIN, --promo
+# PROMO_SERVER_BIN and --out DIR (the screenshot folder).
+game="" demo="" deb="" closer="" ping="" promo="" out=""
+while [ $# -gt 0 ]; do
+  [ $# -ge 2 ] || { echo "e2e: $1 needs a value" >&2; exit 2; }
+  case "$1" in
+    --game) game="$2" ;;
+    --demo) demo="$2" ;;
+    --deb) deb="$2" ;;
+    --close) closer="$2" ;;
+    --ping) ping="$2" ;;
+    --promo) promo="$2" ;;
+    --out) out="$2" ;;
+    *) echo "e2e: unknown argument $1" >&2; exit 2 ;;
+  esac
+  shift 2
+done
+[ -n "$out" ] || { echo "e2e: --out DIR is needed" >&2; exit 2; }
+
 for tool in Xvfb xdotool import convert sqlite3; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done

@@ -8,15 +8,6 @@
 #   run_deb_e2e.sh --deb PACKAGE.deb --ping X11_PING_BIN --out DIR
 set -uo pipefail
 
-deb="" ping="" out=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --deb) deb="$2"; shift 2 ;;
-    --ping) ping="$2"; shift 2 ;;
-    --out) out="$2"; shift 2 ;;
-    *) echo "unknown argument $1" >&2; exit 2 ;;
-  esac
-done
 source "$(dirname "$0")/lib.sh"
 
 root="$work/root"

@@ -7,18 +7,6 @@
 #   run_e2e.sh --demo BIN --game BIN_OR_EMPTY --close X11_CLOSE_BIN --ping X11_PING_BIN --promo PROMO_SERVER_BIN --out DIR
 set -uo pipefail
 
-demo="" game="" closer="" ping="" promo="" out=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --demo) demo="$2"; shift 2 ;;
-    --game) game="$2"; shift 2 ;;
-    --close) closer="$2"; shift 2 ;;
-    --ping) ping="$2"; shift 2 ;;
-    --promo) promo="$2"; shift 2 ;;
-    --out) out="$2"; shift 2 ;;
-    *) echo "unknown argument $1" >&2; exit 2 ;;
-  esac
-done
 source "$(dirname "$0")/lib.sh"
 
 # ---- the demo: taps, keys, the share sheet, the dissolve, a window close ---------------------

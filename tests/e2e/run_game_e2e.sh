@@ -14,17 +14,6 @@
 #   run_game_e2e.sh --game BIN --close X11_CLOSE_BIN --ping X11_PING_BIN --promo PROMO_SERVER_BIN --out DIR
 set -uo pipefail
 
-game="" closer="" ping="" promo="" out=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --game) game="$2"; shift 2 ;;
-    --close) closer="$2"; shift 2 ;;
-    --ping) ping="$2"; shift 2 ;;
-    --promo) promo="$2"; shift 2 ;;
-    --out) out="$2"; shift 2 ;;
-    *) echo "unknown argument $1" >&2; exit 2 ;;
-  esac
-done
 source "$(dirname "$0")/lib.sh"
 
 # Where the scene puts things (canvas units, x from the left, y down from the top).

@@ -10,17 +10,6 @@
 #   run_linux_e2e.sh --game BIN --demo DEMO_BIN --close X11_CLOSE_BIN --ping X11_PING_BIN --out DIR
 set -uo pipefail
 
-game="" demo="" closer="" ping="" out=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --game) game="$2"; shift 2 ;;
-    --demo) demo="$2"; shift 2 ;;
-    --close) closer="$2"; shift 2 ;;
-    --ping) ping="$2"; shift 2 ;;
-    --out) out="$2"; shift 2 ;;
-    *) echo "unknown argument $1" >&2; exit 2 ;;
-  esac
-done
 source "$(dirname "$0")/lib.sh"
 for tool in xwininfo xprop pgrep; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }

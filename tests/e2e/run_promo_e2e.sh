@@ -12,16 +12,6 @@
 #   run_promo_e2e.sh --game BIN --ping X11_PING_BIN --promo PROMO_SERVER_BIN --out DIR
 set -uo pipefail
 
-game="" ping="" promo="" out=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --game) game="$2"; shift 2 ;;
-    --ping) ping="$2"; shift 2 ;;
-    --promo) promo="$2"; shift 2 ;;
-    --out) out="$2"; shift 2 ;;
-    *) echo "unknown argument $1" >&2; exit 2 ;;
-  esac
-done
 source "$(dirname "$0")/lib.sh"
 command -v python3 >/dev/null || { echo "e2e: python3 is missing" >&2; exit 1; }
 

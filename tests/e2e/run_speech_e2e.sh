@@ -6,16 +6,6 @@
 # answer levels 1 to 3 (one wrong answer on the way), each step checked in what was said.
 # Skipped (exit 77, with the reason) where the daemon cannot run here.
 set -uo pipefail
-game="" close="" ping="" out=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --game) game="$2"; shift 2 ;;
-    --close) close="$2"; shift 2 ;;
-    --ping) ping="$2"; shift 2 ;;
-    --out) out="$2"; shift 2 ;;
-    *) echo "unknown option $1" >&2; exit 2 ;;
-  esac
-done
 skip() { echo "SKIP: $*"; exit 77; }
 command -v speech-dispatcher >/dev/null || skip "speech-dispatcher is not installed (scripts/install-deps.sh installs it)"
 modules=/usr/lib/speech-dispatcher-modules
@@ -107,7 +97,7 @@ keys Return
 check "level 4 comes after Enter" heard_start "Level 4, "
 check "the level is stored" becomes 4 setting currentLevel
 
-"$close" "$wid" >/dev/null 2>&1
+"$closer" "$wid" >/dev/null 2>&1
 wait_exit 20
 check "the game quits in order" test $? = 0
 echo "said:"; sed 's/^/  /' "$said"
@@ -134,7 +124,7 @@ for theme in light dark; do
   check "screenshot: a revealed letter's mark, $theme" shot "gameplay-revealed-mark-$theme"
   keys z z z z
   check "screenshot: a wrong answer's flash, ring and shake, $theme" shot_now "gameplay-wrong-cue-$theme"
-  "$close" "$wid" >/dev/null 2>&1
+  "$closer" "$wid" >/dev/null 2>&1
   wait_exit 20
 done
 finish

@@ -12,16 +12,6 @@
 #   run_transfer_e2e.sh --game BIN --close X11_CLOSE_BIN --ping X11_PING_BIN --out DIR
 set -uo pipefail
 
-game="" closer="" ping="" out=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --game) game="$2"; shift 2 ;;
-    --close) closer="$2"; shift 2 ;;
-    --ping) ping="$2"; shift 2 ;;
-    --out) out="$2"; shift 2 ;;
-    *) echo "unknown argument $1" >&2; exit 2 ;;
-  esac
-done
 source "$(dirname "$0")/lib.sh"
 export VELKARO_SELF_AD_BANNER_URL=http://127.0.0.1:9/promo  # no promotion fetch leaves the machine
 

@@ -23,7 +23,7 @@ using Journal = std::vector<std::string>;
 
 class Recorder : public Behaviour {
 public:
-    Recorder(Journal& journal, std::string id) : journal_(journal), id_(std::move(id)) {}
+    Recorder(Journal& journal, std::string id) : theJournal(journal), theId(std::move(id)) {}
     std::function<void()> OnFrameDo;     // runs inside OnFrame
     std::function<void()> OnActivateDo;  // runs inside OnActivate
     std::function<void()> OnStartDo;
@@ -50,9 +50,9 @@ protected:
     }
 
 private:
-    void Note(const char* what) { journal_.push_back(id_ + ":" + what); }
-    Journal& journal_;
-    std::string id_;
+    void Note(const char* what) { theJournal.push_back(theId + ":" + what); }
+    Journal& theJournal;
+    std::string theId;
 };
 
 class EngineTest : public ::testing::Test {

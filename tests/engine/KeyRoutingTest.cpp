@@ -10,7 +10,7 @@ namespace {
 // "id:up Q" and "id:gui up Q" (a GUI event), for the letter Q and Escape.
 class KeyWatcher : public Behaviour {
 public:
-    KeyWatcher(Journal& journal, std::string id) : journal_(journal), id_(std::move(id)) {}
+    KeyWatcher(Journal& journal, std::string id) : theJournal(journal), theId(std::move(id)) {}
 
 protected:
     void OnFrame() override
@@ -29,9 +29,9 @@ protected:
     }
 
 private:
-    void Note(const std::string& what) { journal_.push_back(id_ + ":" + what); }
-    Journal& journal_;
-    std::string id_;
+    void Note(const std::string& what) { theJournal.push_back(theId + ":" + what); }
+    Journal& theJournal;
+    std::string theId;
 };
 
 // A screen with a watcher, a button that Enter presses and one that Escape presses; a popup over
@@ -53,7 +53,7 @@ protected:
         popup.SetActive(false);
         Node& badge = screen->AddChild(std::make_unique<Node>("Badge"));
         badge.Add<KeyWatcher>(journal, "badge");
-        screen_ = &engine.LoadScene(std::move(screen));
+        theScreen = &engine.LoadScene(std::move(screen));
         run.Step();  // the watchers start
     }
     void AddButton(Node& parent, const char* name, bool isDefault, bool isCancel)
@@ -64,7 +64,7 @@ protected:
         b.IsDefault = isDefault;
         b.IsCancel = isCancel;
     }
-    Node& Popup() { return *screen_->FindChild("Popup"); }
+    Node& Popup() { return *theScreen->FindChild("Popup"); }
     Journal Frame()  // runs one frame and returns what the watchers saw in it
     {
         journal.clear();
@@ -73,7 +73,7 @@ protected:
     }
 
     std::vector<std::string> pressed;
-    Node* screen_ = nullptr;
+    Node* theScreen = nullptr;
 };
 
 using ::testing::ElementsAre;
@@ -164,7 +164,7 @@ TEST_F(KeyRoutingTest, TabKeepsTheFocusOnTheOverlayAndAnOverlayTakesItFromBeneat
 {
     run.TypeKey(Key::Tab);
     run.Step();
-    ASSERT_EQ(engine.FocusedButton(), screen_->FindChild("ScreenMain")->Get<Button>());
+    ASSERT_EQ(engine.FocusedButton(), theScreen->FindChild("ScreenMain")->Get<Button>());
     Popup().SetActive(true);
     run.Step();
     EXPECT_EQ(engine.FocusedButton(), nullptr) << "no focus ring left beneath the popup";

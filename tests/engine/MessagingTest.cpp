@@ -100,11 +100,11 @@ protected:
         popup.Rect.Size = {200, 120};
         popup.Rect.Position = {0, -500, 0};
         popup.Add<Button>([this] { taps.push_back("Popup"); });
-        screen_ = &engine.LoadScene(std::move(screen));
+        theScreen = &engine.LoadScene(std::move(screen));
     }
-    Node& N(const char* path) { return *screen_->Find(path); }
+    Node& N(const char* path) { return *theScreen->Find(path); }
     std::vector<std::string> taps;
-    Node* screen_;
+    Node* theScreen;
 };
 
 TEST_F(TapTest, TheTopmostButtonUnderThePointerTakesTheTap)

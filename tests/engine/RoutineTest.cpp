@@ -54,7 +54,7 @@ protected:
     {
         auto node = std::make_unique<Node>("Scripted");
         script = &node->Add<Script>();
-        node_ = &engine.LoadScene(std::move(node));
+        theNode = &engine.LoadScene(std::move(node));
     }
     std::vector<std::string> Labels() const
     {
@@ -63,7 +63,7 @@ protected:
         return out;
     }
     Script* script = nullptr;
-    Node* node_ = nullptr;
+    Node* theNode = nullptr;
 };
 
 TEST_F(RoutineTest, TheFirstPassRunsInsideStartRoutine)
@@ -145,7 +145,7 @@ TEST_F(RoutineTest, NextFrameStartedDuringTheFramePassResumesInTheNextFrameOnly)
             target->StartRoutine(MarkTwice());
         }
     };
-    node_->AddChild(std::make_unique<Node>("Starter")).Add<Starter>(script);
+    theNode->AddChild(std::make_unique<Node>("Starter")).Add<Starter>(script);
     run.Step();  // the starter starts, and its frame hook starts the routine
     const uint64_t frame = engine.FrameCount();
     ASSERT_EQ(script->Reached.size(), 1u);
@@ -162,8 +162,8 @@ TEST_F(RoutineTest, DeactivationEndsRoutinesForGood)
     const size_t ticks = script->Reached.size();
     ASSERT_GE(ticks, 3u);
 
-    node_->SetActive(false);
-    node_->SetActive(true);
+    theNode->SetActive(false);
+    theNode->SetActive(true);
     run.StepSeconds(5.0, 0.5);
     EXPECT_EQ(script->Reached.size(), ticks) << "reactivation does not bring the routine back";
     EXPECT_EQ(engine.Routines().CountOf(*script), 0u);
@@ -173,14 +173,14 @@ TEST_F(RoutineTest, ARoutineThatSwitchesItsOwnNodeOffEndsAtItsNextWait)
 {
     script->StartRoutine(script->SwitchesOwnNodeOff());
     EXPECT_THAT(Labels(), ::testing::ElementsAre("before", "after switching off"));
-    node_->SetActive(true);
+    theNode->SetActive(true);
     run.StepFrames(3);
     EXPECT_THAT(Labels(), ::testing::ElementsAre("before", "after switching off"));
 }
 
 TEST_F(RoutineTest, AnInactiveBehaviourCannotStartARoutine)
 {
-    node_->SetActive(false);
+    theNode->SetActive(false);
     EXPECT_FALSE(script->StartRoutine(script->Forever()));
     EXPECT_TRUE(script->Reached.empty());
     EXPECT_TRUE(log->Contains(LogLevel::Error, "not active"));
@@ -195,7 +195,7 @@ TEST_F(RoutineTest, AFailingRoutineIsLoggedAndEnded)
             throw std::runtime_error("routine broke");
         }
     };
-    Fails& f = node_->Add<Fails>();
+    Fails& f = theNode->Add<Fails>();
     RoutineHandle h = f.StartRoutine(f.Go());
     run.StepFrames(2);
     EXPECT_FALSE(f.IsRoutineRunning(h));
@@ -208,7 +208,7 @@ TEST_F(RoutineTest, ARepeatingCallKeepsItsCadenceAndLivesOnWhileInactive)
     run.Step(1.0);  // game time 1
     script->InvokeRepeating([&] { calls.push_back(engine.GameTime()); }, 35.0, 35.0);
     for (int i = 0; i < 50; ++i) run.Step(1.0);
-    node_->SetActive(false);
+    theNode->SetActive(false);
     for (int i = 0; i < 60; ++i) run.Step(1.0);
     EXPECT_THAT(calls, ::testing::ElementsAre(36.0, 71.0, 106.0));
 }
@@ -236,7 +236,7 @@ TEST_F(RoutineTest, RoutinesAndRepeatingCallsRunInTheOrderTheyStarted)
             order->push_back(n);
         }
     };
-    Two& t = node_->Add<Two>(&order);
+    Two& t = theNode->Add<Two>(&order);
     t.StartRoutine(t.Named("a"));
     t.InvokeRepeating([&] { order.push_back("r"); }, 0.0, 100.0);
     t.StartRoutine(t.Named("b"));

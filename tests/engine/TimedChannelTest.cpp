@@ -27,16 +27,16 @@ SoundClip Clip(const char* name, double seconds)
 class JournalChannel : public TimedChannel {
 public:
     JournalChannel(const MonotonicClock& clock, std::vector<std::string>& journal)
-        : TimedChannel(clock), journal_(journal)
+        : TimedChannel(clock), theJournal(journal)
     {
     }
 
 protected:
-    void Started() override { journal_.push_back("start " + Clip()->Name + (IsPlaying() ? " playing" : " silent")); }
-    void Stopped() override { journal_.push_back(std::string("stop") + (IsPlaying() ? " playing" : "")); }
+    void Started() override { theJournal.push_back("start " + Clip()->Name + (IsPlaying() ? " playing" : " silent")); }
+    void Stopped() override { theJournal.push_back(std::string("stop") + (IsPlaying() ? " playing" : "")); }
 
 private:
-    std::vector<std::string>& journal_;
+    std::vector<std::string>& theJournal;
 };
 
 TEST(TimedChannel, EveryStartIsPrecededByTheStopOfWhatWasPlaying)

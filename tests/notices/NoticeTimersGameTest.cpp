@@ -33,15 +33,15 @@ protected:
             engine::SystemdNoticeTimers::Options{Program, game.DataFolder()});
         auto scheduler = std::make_unique<engine::SqliteNotificationScheduler>(
             game.DataFolder() / "settings.db", game.Platform().Clock(), nullptr, std::move(timers));
-        scheduler_ = scheduler.get();
+        theScheduler = scheduler.get();
         game.Platform().UseNotifications(std::move(scheduler));
     }
     // The fakes leave PATH before the game ends: nothing may be left to run by then.
-    ~NoticeTimersInGame() override { scheduler_->Timers()->WaitUntilIdle(); }
+    ~NoticeTimersInGame() override { theScheduler->Timers()->WaitUntilIdle(); }
 
     std::vector<std::vector<std::string>> Calls()
     {
-        scheduler_->Timers()->WaitUntilIdle();
+        theScheduler->Timers()->WaitUntilIdle();
         return systemd.Calls();
     }
     std::vector<std::string> Run(int id, const std::string& utc)
@@ -65,7 +65,7 @@ protected:
 
     desktoptest::TimeZone zone{"UTC0"};
     FakeSystemd systemd{game.DataFolder() / "fake-systemd"};
-    engine::SqliteNotificationScheduler* scheduler_ = nullptr;  // owned by the platform
+    engine::SqliteNotificationScheduler* theScheduler = nullptr;  // owned by the platform
 };
 
 TEST_F(NoticeTimersInGame, EachLevelShownAsksForItsTeaserThreeHoursLaterAndStopsThePreviousOne)

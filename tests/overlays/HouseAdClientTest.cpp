@@ -28,8 +28,8 @@ class HouseAdTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine_.LoadScene(WorldBeneathAnOverlay(beneathTaps, beneath));
-        runner_.Step();
+        theEngine.LoadScene(WorldBeneathAnOverlay(beneathTaps, beneath));
+        runner.Step();
     }
     void TearDown() override { ad.reset(); }  // ads go before the engine
 
@@ -56,7 +56,7 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
             std::this_thread::sleep_for(2ms);
-            runner_.Step();
+            runner.Step();
         }
         return true;
     }
@@ -64,7 +64,7 @@ protected:
     bool WaitForPosted(size_t count)
     {
         const auto until = std::chrono::steady_clock::now() + 2s;
-        while (engine_.MainThread().PendingCount() < count) {
+        while (theEngine.MainThread().PendingCount() < count) {
             if (std::chrono::steady_clock::now() > until) return false;
             std::this_thread::yield();
         }
@@ -91,7 +91,7 @@ protected:
     {
         Node* n = Card()->Find(path);
         ASSERT_NE(n, nullptr) << path;
-        ASSERT_TRUE(runner_.Tap(*n)) << path;
+        ASSERT_TRUE(runner.Tap(*n)) << path;
     }
 
     static HouseAdClient::Options Quick(bool failLoads = false)
@@ -102,9 +102,9 @@ protected:
         return options;
     }
 
-    HeadlessPlatform platform_{std::filesystem::temp_directory_path()};
-    Engine engine_{platform_};
-    HeadlessRunner runner_{platform_, engine_};
+    HeadlessPlatform platform{std::filesystem::temp_directory_path()};
+    Engine theEngine{platform};
+    HeadlessRunner runner{platform, theEngine};
     HouseAdClient client{Quick()};
     std::unique_ptr<RewardedAd> ad;
     std::vector<std::string> events;
@@ -127,7 +127,7 @@ TEST_F(HouseAdTest, ALoadTakesItsDelayOnItsOwnThreadAndIsRaisedOnTheMainThread)
     }());
     ad = MakeAd(slow);
     ad->Load(AdRequest{});
-    runner_.StepFrames(3);
+    runner.StepFrames(3);
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(ad->IsLoaded());
     ASSERT_TRUE(StepUntil([this] { return !events.empty(); }));
@@ -142,11 +142,11 @@ TEST_F(HouseAdTest, LoadsCanBeToldToFail)
     ad = MakeAd(failing);
     ad->Load(AdRequest{});
     ASSERT_TRUE(StepUntil([this] { return !events.empty(); }));
-    runner_.StepFrames(5);
+    runner.StepFrames(5);
     EXPECT_EQ(events, std::vector<std::string>{"failed to load"});
     EXPECT_FALSE(ad->IsLoaded());
     ad->Show();
-    runner_.Step();
+    runner.Step();
     EXPECT_EQ(Card(), nullptr);
     EXPECT_EQ(events.back(), "failed to show");
 }
@@ -169,13 +169,13 @@ TEST_F(HouseAdTest, AnAdDestroyedWhileLoadingRaisesNothing)
         o.LoadDelaySeconds = c.Delay;
         HouseAdClient loader(o);
         ad = MakeAd(loader);
-        const size_t queued = engine_.MainThread().PendingCount();
+        const size_t queued = theEngine.MainThread().PendingCount();
         ad->Load(AdRequest{});
         if (c.WaitForThePost) {
             ASSERT_TRUE(WaitForPosted(queued + 1)) << c.What;
         }
         ad.reset();
-        runner_.StepFrames(3);
+        runner.StepFrames(3);
         EXPECT_TRUE(events.empty()) << c.What;
     }
 }
@@ -208,14 +208,14 @@ TEST_F(HouseAdTest, WithATimerALoadWaitsForItAndRaisesItsOutcomeThroughTheQueue)
         const size_t threads = ThreadsInProcess();
         ad->Load(AdRequest{});
         EXPECT_LE(ThreadsInProcess(), threads) << c.what << ": no thread of its own";
-        runner_.StepSeconds(2.0);
+        runner.StepSeconds(2.0);
         EXPECT_TRUE(events.empty()) << c.what << ": nothing before the timer is due";
         ASSERT_EQ(timers.size(), 1u) << c.what;
         EXPECT_EQ(timers[0].first, 1.0) << c.what;
         if (c.destroyFirst) ad.reset();
         timers[0].second();
         EXPECT_TRUE(events.empty()) << c.what << ": raised through the queue, not from the timer";
-        runner_.StepFrames(2);
+        runner.StepFrames(2);
         EXPECT_EQ(events, c.raised) << c.what;
         EXPECT_EQ(ad && ad->IsLoaded(), c.raised == std::vector<std::string>{"loaded"}) << c.what;
         EXPECT_FALSE(offMainThread) << c.what;
@@ -235,22 +235,22 @@ TEST_F(HouseAdTest, TheCardCountsDownAndTheRewardComesOnlyAtTheEndThenClosed)
     EXPECT_TRUE(Card()->Find("Panel/BtnClose")->ActiveInHierarchy());
     EXPECT_FALSE(Card()->Find("Panel/BtnContinue")->ActiveInHierarchy());
 
-    runner_.StepSeconds(2.0);
+    runner.StepSeconds(2.0);
     EXPECT_EQ(CardText("Panel/Countdown"), "Reward in 3 s");
-    runner_.StepSeconds(2.9);
+    runner.StepSeconds(2.9);
     EXPECT_TRUE(events.empty()) << "not before the countdown is over";
-    runner_.StepSeconds(0.2);
-    runner_.Step();
+    runner.StepSeconds(0.2);
+    runner.Step();
     EXPECT_EQ(events, std::vector<std::string>{"earned"});
     EXPECT_EQ(CardText("Panel/Countdown"), "Reward earned");
     EXPECT_TRUE(Card()->Find("Panel/BtnContinue")->ActiveInHierarchy());
 
-    runner_.StepSeconds(3.0);
+    runner.StepSeconds(3.0);
     EXPECT_EQ(events.size(), 1u) << "earned once";
     TapCard("Panel/BtnContinue");
     EXPECT_EQ(Card(), nullptr);
     EXPECT_EQ(events.size(), 1u) << "closed arrives through the queue, on the next frame";
-    runner_.Step();
+    runner.Step();
     EXPECT_EQ(events, (std::vector<std::string>{"earned", "closed"}));
     EXPECT_FALSE(offMainThread);
 }
@@ -261,9 +261,9 @@ TEST_F(HouseAdTest, TheCardIsADialogWithANamedCloseAndSaysWhenTheRewardIsEarned)
 {
     LoadAndWait();
     ad->Show();
-    runner_.Step();
+    runner.Step();
     AccessibleTree tree;
-    const AccessibleFrame& shown = tree.Build(engine_);
+    const AccessibleFrame& shown = tree.Build(theEngine);
     ASSERT_FALSE(shown.Nodes.empty());
     EXPECT_EQ(shown.Nodes.front().Role, AccessibleRole::Dialog);
     EXPECT_EQ(shown.Nodes.front().Name, "Sponsored");
@@ -274,9 +274,9 @@ TEST_F(HouseAdTest, TheCardIsADialogWithANamedCloseAndSaysWhenTheRewardIsEarned)
     EXPECT_EQ(close->Role, AccessibleRole::Button);
     EXPECT_EQ(close->Name, "Close");
 
-    runner_.StepSeconds(5.2);
-    runner_.Step();
-    const AccessibleFrame& earned = tree.Build(engine_);
+    runner.StepSeconds(5.2);
+    runner.Step();
+    const AccessibleFrame& earned = tree.Build(theEngine);
     EXPECT_NE(std::find(earned.Announcements.begin(), earned.Announcements.end(), Announcement{"Reward earned"}),
               earned.Announcements.end());
     EXPECT_TRUE(std::any_of(earned.Nodes.begin(), earned.Nodes.end(), [](const AccessibleNode& n) {
@@ -288,10 +288,10 @@ TEST_F(HouseAdTest, ClosingEarlyEarnsNothing)
 {
     LoadAndWait();
     ad->Show();
-    runner_.StepSeconds(4.5);
+    runner.StepSeconds(4.5);
     TapCard("Panel/BtnClose");
     EXPECT_EQ(Card(), nullptr);
-    runner_.StepSeconds(3.0);
+    runner.StepSeconds(3.0);
     EXPECT_EQ(events, std::vector<std::string>{"closed"});
 }
 
@@ -299,12 +299,12 @@ TEST_F(HouseAdTest, TheCardKeepsTapsOffTheGameBeneath)
 {
     LoadAndWait();
     ad->Show();
-    runner_.Step();
-    runner_.Tap(*Card());  // on the backdrop, over the game's full-screen button
-    runner_.Tap(*Card()->Find("Panel/Title"));
+    runner.Step();
+    runner.Tap(*Card());  // on the backdrop, over the game's full-screen button
+    runner.Tap(*Card()->Find("Panel/Title"));
     EXPECT_EQ(beneathTaps, 0);
     TapCard("Panel/BtnClose");
-    runner_.Tap(*engine_.SceneRoot().Find("World/BtnBeneath"));
+    runner.Tap(*theEngine.SceneRoot().Find("World/BtnBeneath"));
     EXPECT_EQ(beneathTaps, 1);
 }
 
@@ -315,25 +315,25 @@ TEST_F(HouseAdTest, TheCardKeepsKeysOffTheGameBeneathAndAnswersEscapeAndEnter)
 {
     LoadAndWait();
     ad->Show();
-    runner_.TypeKey(Key::Return);  // Continue is not there yet
-    runner_.Step();
+    runner.TypeKey(Key::Return);  // Continue is not there yet
+    runner.Step();
     EXPECT_NE(Card(), nullptr);
-    TypeAndEscape(runner_, *beneath, "BANANA");
+    TypeAndEscape(runner, *beneath, "BANANA");
     EXPECT_EQ(Card(), nullptr) << "closed by Escape";
-    runner_.Step();
+    runner.Step();
     EXPECT_EQ(events, std::vector<std::string>{"closed"}) << "before the countdown: nothing earned";
 
     events.clear();
     ad.reset();
     LoadAndWait();
     ad->Show();
-    runner_.StepSeconds(5.5);
+    runner.StepSeconds(5.5);
     ASSERT_EQ(events, std::vector<std::string>{"earned"});
-    runner_.TypeKey(Key::Return);
-    runner_.StepFrames(2);
+    runner.TypeKey(Key::Return);
+    runner.StepFrames(2);
     EXPECT_EQ(Card(), nullptr) << "Enter pressed Continue";
     EXPECT_EQ(events, (std::vector<std::string>{"earned", "closed"}));
-    TypeLetters(runner_, "OK");
+    TypeLetters(runner, "OK");
     EXPECT_EQ(beneath->Typed, "OK") << "the card gone, keys reach the game again";
 }
 
@@ -341,7 +341,7 @@ TEST_F(HouseAdTest, ShowingFailsWhenNotLoadedOrAlreadyShown)
 {
     ad = MakeAd(client);
     ad->Show();
-    runner_.Step();
+    runner.Step();
     EXPECT_EQ(events, std::vector<std::string>{"failed to show"});
     EXPECT_EQ(Card(), nullptr);
 
@@ -350,9 +350,9 @@ TEST_F(HouseAdTest, ShowingFailsWhenNotLoadedOrAlreadyShown)
     LoadAndWait();
     ad->Show();
     ad->Show();
-    runner_.Step();
+    runner.Step();
     EXPECT_EQ(events, std::vector<std::string>{"failed to show"}) << "the second show";
-    EXPECT_EQ(engine_.Overlay().ChildCount(), 1u) << "one card";
+    EXPECT_EQ(theEngine.Overlay().ChildCount(), 1u) << "one card";
 }
 
 TEST_F(HouseAdTest, AnotherAdCannotShowOverAnOpenCard)
@@ -364,9 +364,9 @@ TEST_F(HouseAdTest, AnotherAdCannotShowOverAnOpenCard)
     events.clear();
     ad->Show();
     second->Show();
-    runner_.Step();
+    runner.Step();
     EXPECT_EQ(events, std::vector<std::string>{"failed to show"});
-    EXPECT_EQ(engine_.Overlay().ChildCount(), 1u);
+    EXPECT_EQ(theEngine.Overlay().ChildCount(), 1u);
     second.reset();
 }
 
@@ -376,20 +376,20 @@ TEST_F(HouseAdTest, AnAdDestroyedWhileShowingTakesItsCardAndRaisesNothingMore)
 {
     LoadAndWait();
     ad->Show();
-    runner_.StepSeconds(5.5);
+    runner.StepSeconds(5.5);
     ASSERT_EQ(events, std::vector<std::string>{"earned"});
     TapCard("Panel/BtnClose");  // closed is now queued
     ad.reset();
-    runner_.StepFrames(3);
+    runner.StepFrames(3);
     EXPECT_EQ(events, std::vector<std::string>{"earned"});
 
     LoadAndWait();
     ad->Show();
-    runner_.Step();
+    runner.Step();
     ad.reset();
-    runner_.StepFrames(2);
+    runner.StepFrames(2);
     EXPECT_EQ(Card(), nullptr);
-    runner_.StepSeconds(6.0);
+    runner.StepSeconds(6.0);
     EXPECT_TRUE(events.empty());
 }
 
@@ -403,7 +403,7 @@ TEST_F(HouseAdTest, AHandlerMayDestroyItsOwnAd)
     };
     ad->Show();
     TapCard("Panel/BtnClose");
-    runner_.Step();
+    runner.Step();
     EXPECT_EQ(events, std::vector<std::string>{"closed"});
     EXPECT_EQ(ad, nullptr);
 }
@@ -418,7 +418,7 @@ TEST_F(HouseAdTest, TheCardsTakeTurnsAndSayWhatTheyShow)
         EXPECT_FALSE(CardText("Panel/Body").empty());
         EXPECT_FALSE(Card()->Find("Panel/Picture")->Get<Image>()->Sprite.Asset.empty());
         TapCard("Panel/BtnClose");
-        runner_.Step();
+        runner.Step();
         ad.reset();
     }
     const auto cards = HouseAdClient::DefaultCards();

@@ -60,8 +60,8 @@ protected:
     std::unique_ptr<Node> Card() { return SponsoredCard::Build({"", "Title", "Body"}, 5.0, {}); }
     Node& Sheet()
     {
-        sheet_.Share("Velkaro", "Play with me");
-        return *engine_.Overlay().FindChild(InGameShareSheet::NodeName);
+        sheet.Share("Velkaro", "Play with me");
+        return *theEngine.Overlay().FindChild(InGameShareSheet::NodeName);
     }
     std::vector<Expected> SheetParts(const OverlayStyle& look) const
     {
@@ -90,15 +90,15 @@ protected:
                 {"Panel/BtnContinue/Label", Part::Text, look.OnColour}};
     }
 
-    HeadlessPlatform platform_{std::filesystem::temp_directory_path()};
-    Engine engine_{platform_};
-    InGameShareSheet sheet_{[](const std::string&) { return true; }};
+    HeadlessPlatform platform{std::filesystem::temp_directory_path()};
+    Engine theEngine{platform};
+    InGameShareSheet sheet{[](const std::string&) { return true; }};
 };
 
 TEST_F(OverlayStyleTest, TheShareSheetAndTheSponsoredCardUseTheHandedStyle)
 {
     const OverlayStyle look = DistinctStyle();
-    engine_.SetOverlayStyle(look);
+    theEngine.SetOverlayStyle(look);
     ExpectColours(Sheet(), SheetParts(look));
     ExpectColours(*Card(), CardParts(look));
 }

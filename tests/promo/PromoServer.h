@@ -27,31 +27,31 @@ class PromoServer {
 public:
     PromoServer()
     {
-        server_.Get(".*", [this](const httplib::Request& q, httplib::Response& r) { Answer(q, r); });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server.Get(".*", [this](const httplib::Request& q, httplib::Response& r) { Answer(q, r); });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~PromoServer()
     {
-        server_.stop();
-        thread_.join();
+        server.stop();
+        thread.join();
     }
     PromoServer(const PromoServer&) = delete;
     PromoServer& operator=(const PromoServer&) = delete;
 
     // The folder's address, as the game is configured with it (no trailing slash).
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/promo"; }
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/promo"; }
     // Serves `body` at /promo/`name` with `status`.
     void Put(const std::string& name, std::string body, int status = 200)
     {
-        std::lock_guard lock(mutex_);
-        files_["/promo/" + name] = {status, std::move(body)};
+        std::lock_guard lock(mutex);
+        files["/promo/" + name] = {status, std::move(body)};
     }
     std::vector<std::string> Requests() const  // the paths asked for, without "/promo/"
     {
-        std::lock_guard lock(mutex_);
-        return requests_;
+        std::lock_guard lock(mutex);
+        return requests;
     }
 
 private:
@@ -61,10 +61,10 @@ private:
     };
     void Answer(const httplib::Request& q, httplib::Response& r)
     {
-        std::lock_guard lock(mutex_);
-        requests_.push_back(q.path.starts_with("/promo/") ? q.path.substr(7) : q.path);
-        auto it = files_.find(q.path);
-        if (it == files_.end()) {
+        std::lock_guard lock(mutex);
+        requests.push_back(q.path.starts_with("/promo/") ? q.path.substr(7) : q.path);
+        auto it = files.find(q.path);
+        if (it == files.end()) {
             r.status = 404;
             r.set_content("not here", "text/plain");
             return;
@@ -73,12 +73,12 @@ private:
         r.set_content(it->second.Body, "application/octet-stream");
     }
 
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::map<std::string, File> files_;
-    std::vector<std::string> requests_;
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+    mutable std::mutex mutex;
+    std::map<std::string, File> files;
+    std::vector<std::string> requests;
 };
 
 // An address on 127.0.0.1 where nothing accepts connections: the machine without network.
@@ -86,21 +86,21 @@ class ClosedPort {
 public:
     ClosedPort()
     {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);  // bound, never listening: refused
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);  // bound, never listening: refused
         socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
     }
-    ~ClosedPort() { ::close(fd_); }
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/promo"; }
+    ~ClosedPort() { ::close(fd); }
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/promo"; }
 
 private:
-    int fd_ = -1;
-    int port_ = 0;
+    int fd = -1;
+    int port = 0;
 };
 
 class CountingHttp : public engine::HttpClient {
@@ -111,23 +111,23 @@ public:
             CountingHttp& self;
             ~Count()
             {
-                std::lock_guard lock(self.mutex_);
-                ++self.finished_;
-                self.changed_.notify_all();
+                std::lock_guard lock(self.mutex);
+                ++self.finished;
+                self.changed.notify_all();
             }
         } count{*this};
-        real_.GetToFile(url, destination, maxBytes);
+        real.GetToFile(url, destination, maxBytes);
     }
     // True once `calls` GETs have returned or thrown (waits at most `limit`).
     bool WaitForCalls(int calls, std::chrono::seconds limit = std::chrono::seconds(30))
     {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, limit, [&] { return finished_ >= calls; });
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, limit, [&] { return finished >= calls; });
     }
     int Finished() const
     {
-        std::lock_guard lock(mutex_);
-        return finished_;
+        std::lock_guard lock(mutex);
+        return finished;
     }
 
 private:
@@ -138,10 +138,10 @@ private:
         l.TotalTimeoutSeconds = 20;
         return l;
     }
-    engine::HelperHttpClient real_{Limits()};
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    int finished_ = 0;
+    engine::HelperHttpClient real{Limits()};
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    int finished = 0;
 };
 
 }  // namespace velkaro::testing

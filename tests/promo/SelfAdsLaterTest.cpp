@@ -21,7 +21,7 @@ using ::testing::ElementsAre;
 class LaterHttp : public engine::HttpClient {
 public:
     LaterHttp(std::shared_ptr<engine::HttpClient> real, engine::MainThreadQueue& queue)
-        : real_(std::move(real)), queue_(queue)
+        : theReal(std::move(real)), theQueue(queue)
     {
     }
     void GetToFile(const std::string& url, const std::filesystem::path&, int64_t) override
@@ -32,27 +32,27 @@ public:
     {
         std::exception_ptr failure;
         try {
-            real_->GetToFile(url, destination, maxBytes);
+            theReal->GetToFile(url, destination, maxBytes);
         } catch (...) {
             failure = std::current_exception();
         }
         {
-            std::lock_guard lock(mutex_);
-            askedOn_.push_back(std::this_thread::get_id());
+            std::lock_guard lock(mutex);
+            askedOn.push_back(std::this_thread::get_id());
         }
-        queue_.Post([done = std::move(done), failure] { done(failure); });
+        theQueue.Post([done = std::move(done), failure] { done(failure); });
     }
     std::vector<std::thread::id> AskedOn() const
     {
-        std::lock_guard lock(mutex_);
-        return askedOn_;
+        std::lock_guard lock(mutex);
+        return askedOn;
     }
 
 private:
-    std::shared_ptr<engine::HttpClient> real_;
-    engine::MainThreadQueue& queue_;
-    mutable std::mutex mutex_;
-    std::vector<std::thread::id> askedOn_;  // the thread each GET was asked for on
+    std::shared_ptr<engine::HttpClient> theReal;
+    engine::MainThreadQueue& theQueue;
+    mutable std::mutex mutex;
+    std::vector<std::thread::id> askedOn;  // the thread each GET was asked for on
 };
 
 class LaterTest : public PromoTest {

@@ -288,38 +288,38 @@ public:
     engine::DecodedPicture Decode(std::span<const uint8_t> bytes, const engine::PictureLimits& limits) override
     {
         {
-            std::unique_lock lock(mutex_);
-            ++calls_;
-            thread_ = std::this_thread::get_id();
-            changed_.notify_all();
-            changed_.wait_for(lock, std::chrono::seconds(20), [&] { return open_; });
+            std::unique_lock lock(mutex);
+            ++calls;
+            thread = std::this_thread::get_id();
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(20), [&] { return open; });
         }
-        return inner_.Decode(bytes, limits);
+        return inner.Decode(bytes, limits);
     }
     bool WaitForCall()
     {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return calls_ > 0; });
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return calls > 0; });
     }
     void Open()
     {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
     }
     std::thread::id Thread()
     {
-        std::lock_guard lock(mutex_);
-        return thread_;
+        std::lock_guard lock(mutex);
+        return thread;
     }
 
 private:
-    engine::HeaderImageDecoder inner_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int calls_ = 0;
-    bool open_ = false;
-    std::thread::id thread_;
+    engine::HeaderImageDecoder inner;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int calls = 0;
+    bool open = false;
+    std::thread::id thread;
 };
 
 class SlowBanner : public BannerTest {

@@ -51,7 +51,7 @@ protected:
     {
         auto world = std::make_unique<Node>("World");
         world->Rect.Size = {1080, 1920};
-        world_ = &engine_.LoadScene(std::move(world));
+        theWorld = &theEngine.LoadScene(std::move(world));
     }
     // A node whose rect's bottom-left corner is (x, y) in the canvas (y up), sized w x h.
     Node& Add(Node& parent, const char* name, float x, float y, float w, float h)
@@ -64,7 +64,7 @@ protected:
     }
     Node& Add(const char* name, float x = 0, float y = 0, float w = 100, float h = 100)
     {
-        return Add(*world_, name, x, y, w, h);
+        return Add(*theWorld, name, x, y, w, h);
     }
     static Node& Labelled(Node& node, std::string text)
     {
@@ -73,8 +73,8 @@ protected:
     }
     const AccessibleFrame& Frame()
     {
-        run_.Step();
-        return tree_.Build(engine_);
+        run.Step();
+        return tree.Build(theEngine);
     }
     static std::vector<std::string> Names(const AccessibleFrame& frame)
     {
@@ -95,11 +95,11 @@ protected:
         return none;
     }
 
-    HeadlessPlatform platform_{std::filesystem::temp_directory_path()};
-    Engine engine_{platform_};
-    HeadlessRunner run_{platform_, engine_};
-    AccessibleTree tree_;
-    Node* world_ = nullptr;
+    HeadlessPlatform platform{std::filesystem::temp_directory_path()};
+    Engine theEngine{platform};
+    HeadlessRunner run{platform, theEngine};
+    AccessibleTree tree;
+    Node* theWorld = nullptr;
 };
 
 TEST_F(AccessibleTreeTest, ButtonsAreNamedByTheirLabelsOrTheirNameAndTextsAreListedInTreeOrder)
@@ -144,11 +144,11 @@ TEST_F(AccessibleTreeTest, AButtonCarriesItsStateAndARectangleFromTheCanvasTopLe
     EXPECT_EQ(NodeOf(frame, clue).Checked, -1);
 
     button.Interactable = true;
-    engine_.SetFocusedButton(&button);
+    theEngine.SetFocusedButton(&button);
     frame = Frame();
     EXPECT_TRUE(NodeOf(frame, clue).Focused);
     EXPECT_FALSE(NodeOf(frame, clue).Disabled);
-    EXPECT_EQ(tree_.Focused()->Id, clue.Id());
+    EXPECT_EQ(tree.Focused()->Id, clue.Id());
 }
 
 TEST_F(AccessibleTreeTest, AGroupReadsItsLabelsAsOneTextWithItsPrefixBlanksAndSpelling)
@@ -218,16 +218,16 @@ TEST_F(AccessibleTreeTest, ADialogHidesWhatIsBeneathItIsNamedByItsFirstTextAndAn
 
 TEST_F(AccessibleTreeTest, TheGamesAnnouncementsComeWithTheNextFrameOnceInOrderAndWithoutRepeats)
 {
-    engine_.Announce("Correct!");
-    engine_.Announce("You won 5 coins");
-    engine_.Announce("Correct!");  // the same text already waiting
-    engine_.Announce("Popup", Politeness::Assertive);
+    theEngine.Announce("Correct!");
+    theEngine.Announce("You won 5 coins");
+    theEngine.Announce("Correct!");  // the same text already waiting
+    theEngine.Announce("Popup", Politeness::Assertive);
     EXPECT_THAT(Frame().Announcements, ElementsAre(Announcement{"Correct!", Politeness::Polite},
                                                    Announcement{"You won 5 coins", Politeness::Polite},
                                                    Announcement{"Popup", Politeness::Assertive}));
     EXPECT_THAT(Frame().Announcements, IsEmpty());
 
-    for (int i = 0; i < 40; ++i) engine_.Announce("Said " + std::to_string(i));  // nobody takes them
+    for (int i = 0; i < 40; ++i) theEngine.Announce("Said " + std::to_string(i));  // nobody takes them
     const AccessibleFrame& late = Frame();
     ASSERT_EQ(late.Announcements.size(), Engine::MaxAnnouncements);
     EXPECT_EQ(late.Announcements.back().Text, "Said 39");
@@ -260,10 +260,10 @@ TEST_F(AccessibleTreeTest, AnInvisibleSubtreeIsLeftOutAndIdsStayWithTheirNodesAc
     fade.Play("Hidden");
     EXPECT_THAT(Names(Frame()), ElementsAre("text Level 1"));
     const uint64_t id = Frame().Nodes[0].Id;
-    EXPECT_FALSE(tree_.Changed());
+    EXPECT_FALSE(tree.Changed());
     fade.Play("Shown");
     EXPECT_THAT(Names(Frame()), ElementsAre("text Almost there...", "text Level 1"));
-    EXPECT_TRUE(tree_.Changed());
+    EXPECT_TRUE(tree.Changed());
     EXPECT_EQ(Frame().Nodes[1].Id, id);
 
     first.Destroy();
@@ -281,15 +281,15 @@ TEST_F(AccessibleTreeTest, TheSceneWalkYieldsTheSameTreeAsTheTreesOwnWalk)
     Node& spin = Add("Star", 300, 300, 200, 200);
     spin.Rect.Rotation = 30;  // a turned node's box bounds it as drawn
     spin.Add<Accessible>("Star");
-    engine_.SetFocusedButton(&button);
+    theEngine.SetFocusedButton(&button);
 
     PlainBackend backend;
     SceneWalk walk(backend);
     AccessibleTree fromWalk;
     std::vector<DrawCommand> commands;
-    run_.Step();
-    walk.Build(engine_, Affine::Translate(0, 960) * Affine::Scale(0.5f, -0.5f), commands, &fromWalk);
-    const AccessibleFrame own = tree_.Build(engine_);
+    run.Step();
+    walk.Build(theEngine, Affine::Translate(0, 960) * Affine::Scale(0.5f, -0.5f), commands, &fromWalk);
+    const AccessibleFrame own = tree.Build(theEngine);
     EXPECT_EQ(fromWalk.Frame().Nodes, own.Nodes);
     EXPECT_THAT(Names(own), ElementsAre("text Velkaro", "button Play", "text Star"));
     EXPECT_GT(own.Nodes[2].W, 200.0f);

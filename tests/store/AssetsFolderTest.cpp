@@ -21,30 +21,30 @@ class AssetsFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = fs::temp_directory_path() / ("velkaro-assets-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "prefix" / "games");
-        engine::Log::AddSink(log_);
+        root = fs::temp_directory_path() / ("velkaro-assets-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "prefix" / "games");
+        engine::Log::AddSink(log);
         engine::Log::SetStandardErrorEnabled(false);
     }
     void TearDown() override
     {
         engine::Log::SetStandardErrorEnabled(true);
-        engine::Log::RemoveSink(log_);
-        fs::remove_all(root_);
+        engine::Log::RemoveSink(log);
+        fs::remove_all(root);
     }
-    fs::path root_;
-    std::shared_ptr<engine::CapturingLogSink> log_ = std::make_shared<engine::CapturingLogSink>();
+    fs::path root;
+    std::shared_ptr<engine::CapturingLogSink> log = std::make_shared<engine::CapturingLogSink>();
 };
 
 TEST_F(AssetsFolderTest, TakesTheFirstFolderOfTheSearchPathThatExists)
 {
     struct Case {
         const char* what;
-        std::vector<const char*> present;  // folders made under root_
-        const char* plainFile;             // a file (not a folder) made under root_, or null
+        std::vector<const char*> present;  // folders made under root
+        const char* plainFile;             // a file (not a folder) made under root, or null
         const char* searchPath;
-        const char* expected;  // under root_
+        const char* expected;  // under root
     };
     const Case cases[] = {
         {"installed under a prefix",
@@ -67,41 +67,41 @@ TEST_F(AssetsFolderTest, TakesTheFirstFolderOfTheSearchPathThatExists)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(root_ / "prefix" / "share");
-        fs::remove_all(root_ / "source");
-        for (const char* folder : c.present) fs::create_directories(root_ / folder);
+        fs::remove_all(root / "prefix" / "share");
+        fs::remove_all(root / "source");
+        for (const char* folder : c.present) fs::create_directories(root / folder);
         if (c.plainFile) {
-            fs::create_directories((root_ / c.plainFile).parent_path());
-            std::ofstream(root_ / c.plainFile) << "not a folder";
+            fs::create_directories((root / c.plainFile).parent_path());
+            std::ofstream(root / c.plainFile) << "not a folder";
         }
-        const auto found = engine::FindAssetsFolder(root_ / "prefix" / "games", c.searchPath);
+        const auto found = engine::FindAssetsFolder(root / "prefix" / "games", c.searchPath);
         ASSERT_TRUE(found.has_value());
-        EXPECT_EQ(*found, (root_ / c.expected).lexically_normal());
-        EXPECT_TRUE(log_->Contains(engine::LogLevel::Info, "Pictures from " + found->string()));
+        EXPECT_EQ(*found, (root / c.expected).lexically_normal());
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Info, "Pictures from " + found->string()));
     }
 }
 
 TEST_F(AssetsFolderTest, AnAbsoluteEntryStandsAsItIs)
 {
-    fs::create_directories(root_ / "elsewhere");
-    const std::string searchPath = "../share/velkaro:" + (root_ / "elsewhere").string();
-    EXPECT_EQ(engine::FindAssetsFolder(root_ / "prefix" / "games", searchPath), root_ / "elsewhere");
+    fs::create_directories(root / "elsewhere");
+    const std::string searchPath = "../share/velkaro:" + (root / "elsewhere").string();
+    EXPECT_EQ(engine::FindAssetsFolder(root / "prefix" / "games", searchPath), root / "elsewhere");
 }
 
 TEST_F(AssetsFolderTest, NamesEveryFolderItLookedInWhenNoneExists)
 {
-    const auto found = engine::FindAssetsFolder(root_ / "prefix" / "games", "../share/velkaro:../../source/assets");
+    const auto found = engine::FindAssetsFolder(root / "prefix" / "games", "../share/velkaro:../../source/assets");
     EXPECT_FALSE(found.has_value());
     const std::string expected = "The game's pictures are missing: looked in " +
-                                 (root_ / "prefix" / "share" / "velkaro").string() + ", " +
-                                 (root_ / "source" / "assets").string();
-    EXPECT_TRUE(log_->Contains(engine::LogLevel::Error, expected));
+                                 (root / "prefix" / "share" / "velkaro").string() + ", " +
+                                 (root / "source" / "assets").string();
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, expected));
 }
 
 TEST_F(AssetsFolderTest, AnEmptySearchPathFindsNothingAndSaysSo)
 {
-    EXPECT_FALSE(engine::FindAssetsFolder(root_, "").has_value());
-    EXPECT_TRUE(log_->Contains(engine::LogLevel::Error, "looked in no folder"));
+    EXPECT_FALSE(engine::FindAssetsFolder(root, "").has_value());
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "looked in no folder"));
 }
 
 TEST(ExecutableFolder, IsTheFolderOfTheRunningBinary)

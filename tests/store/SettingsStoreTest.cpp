@@ -328,11 +328,11 @@ public:
     {
         int ready[2];
         EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(release_), 0);
-        child_ = ::fork();
-        if (child_ == 0) {
+        EXPECT_EQ(::pipe(release), 0);
+        theChild = ::fork();
+        if (theChild == 0) {
             ::close(ready[0]);
-            ::close(release_[1]);
+            ::close(release[1]);
             sqlite3* db = nullptr;
             sqlite3_open(file.c_str(), &db);
             const char* begin =
@@ -345,34 +345,34 @@ public:
             [[maybe_unused]] ssize_t n = ::write(ready[1], &byte, 1);
             fd_set set;
             FD_ZERO(&set);
-            FD_SET(release_[0], &set);
+            FD_SET(release[0], &set);
             timeval wait{static_cast<time_t>(holdFor.count() / 1000),
                          static_cast<suseconds_t>(holdFor.count() % 1000 * 1000)};
-            ::select(release_[0] + 1, &set, nullptr, nullptr, &wait);
+            ::select(release[0] + 1, &set, nullptr, nullptr, &wait);
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(db);
             ::_exit(0);
         }
         ::close(ready[1]);
-        ::close(release_[0]);
+        ::close(release[0]);
         char byte = 0;
-        locked_ = ::read(ready[0], &byte, 1) == 1 && byte == 1;
+        locked = ::read(ready[0], &byte, 1) == 1 && byte == 1;
         ::close(ready[0]);
     }
     ~LockHolder() { Release(); }
-    bool Locked() const { return locked_; }
+    bool Locked() const { return locked; }
     void Release()
     {
-        if (child_ <= 0) return;
-        ::close(release_[1]);
-        ::waitpid(child_, nullptr, 0);
-        child_ = -1;
+        if (theChild <= 0) return;
+        ::close(release[1]);
+        ::waitpid(theChild, nullptr, 0);
+        theChild = -1;
     }
 
 private:
-    pid_t child_ = -1;
-    int release_[2] = {-1, -1};
-    bool locked_ = false;
+    pid_t theChild = -1;
+    int release[2] = {-1, -1};
+    bool locked = false;
 };
 
 TEST_F(SettingsFile, AFileLockedByAnotherProgramStopsTheStartAndIsNotTouched)

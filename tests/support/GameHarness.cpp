@@ -20,81 +20,81 @@ GameHarness::GameHarness()
     std::string name = info ? std::string(info->name()).substr(0, 60) : std::string("run");
     for (char& c : name)
         if (c == ' ' || c == '/') c = '_';  // parameterised test names carry a slash
-    folder_ = fs::temp_directory_path() /
-              ("velkaro-game-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + name);
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    log_ = std::make_shared<engine::CapturingLogSink>();
-    engine::Log::AddSink(log_);
+    folder = fs::temp_directory_path() /
+             ("velkaro-game-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    log = std::make_shared<engine::CapturingLogSink>();
+    engine::Log::AddSink(log);
     Start();
 }
 
 GameHarness::~GameHarness()
 {
     Stop();
-    engine::Log::RemoveSink(log_);
+    engine::Log::RemoveSink(log);
     std::error_code ec;
-    fs::remove_all(folder_, ec);
+    fs::remove_all(folder, ec);
 }
 
 void GameHarness::Start()
 {
     ResetLaunchState();
-    platform_ =
-        std::make_unique<engine::HeadlessPlatform>(folder_, engine::SqliteSettingsStore::Open(folder_ / "settings.db"));
-    engine_ = std::make_unique<engine::Engine>(*platform_);
-    engine_->Rand().Seed(12345);
-    runner_ = std::make_unique<engine::HeadlessRunner>(*platform_, *engine_);
-    world_ = nullptr;
+    platform =
+        std::make_unique<engine::HeadlessPlatform>(folder, engine::SqliteSettingsStore::Open(folder / "settings.db"));
+    engine = std::make_unique<engine::Engine>(*platform);
+    engine->Rand().Seed(12345);
+    runner = std::make_unique<engine::HeadlessRunner>(*platform, *engine);
+    world = nullptr;
 }
 
 void GameHarness::Stop()
 {
-    runner_.reset();
-    engine_.reset();
-    platform_.reset();  // the store saves what is pending, as an orderly quit does
+    runner.reset();
+    engine.reset();
+    platform.reset();  // the store saves what is pending, as an orderly quit does
 }
 
 void GameHarness::SetWallClock(int year, int month, int day, int hour, int minute, int second)
 {
-    platform_->Clock().SetWall(*engine::LocalDateTime::FromCivil(year, month, day, hour, minute, second));
+    platform->Clock().SetWall(*engine::LocalDateTime::FromCivil(year, month, day, hour, minute, second));
 }
 
 void GameHarness::Launch()
 {
-    ASSERT_EQ(world_, nullptr) << "Launch once per run";
-    world_ = &engine_->LoadScene(scene::BuildScene());
+    ASSERT_EQ(world, nullptr) << "Launch once per run";
+    world = &engine->LoadScene(scene::BuildScene());
 }
 
 void GameHarness::Restart()
 {
-    const engine::LocalDateTime wall = platform_->Clock().Now();
+    const engine::LocalDateTime wall = platform->Clock().Now();
     Stop();
     Start();
-    platform_->Clock().SetWall(wall);
+    platform->Clock().SetWall(wall);
     Launch();
 }
 
 int GameHarness::PlayInChildThenKillNine(const std::function<void()>& play)
 {
-    const engine::LocalDateTime wall = platform_->Clock().Now();
+    const engine::LocalDateTime wall = platform->Clock().Now();
     Stop();  // nothing of this run (an open settings file) is shared with the child
     const int signal = RunInChildThenKillNine([&] {
         Start();
-        platform_->Clock().SetWall(wall);
+        platform->Clock().SetWall(wall);
         play();
     });
     Start();
-    platform_->Clock().SetWall(wall);
+    platform->Clock().SetWall(wall);
     return signal;
 }
 
 engine::Node* GameHarness::Find(std::string_view path)
 {
-    if (!world_) return nullptr;
-    if (path == "World") return world_;
+    if (!world) return nullptr;
+    if (path == "World") return world;
     if (path.starts_with("World/")) path.remove_prefix(6);
-    return world_->Find(path);
+    return world->Find(path);
 }
 
 engine::Node& GameHarness::N(std::string_view path)
@@ -124,7 +124,7 @@ void GameHarness::Tap(std::string_view path)
 {
     engine::Node* n = Find(path);
     ASSERT_NE(n, nullptr) << "no node at " << path;
-    ASSERT_TRUE(runner_->Tap(*n)) << path << " is not active";
+    ASSERT_TRUE(runner->Tap(*n)) << path << " is not active";
 }
 
 }  // namespace velkaro::testing

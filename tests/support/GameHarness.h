@@ -27,7 +27,7 @@ public:
     GameHarness& operator=(const GameHarness&) = delete;
 
     // ---- arrange -----------------------------------------------------------------------
-    engine::SettingsStore& Settings() { return platform_->Settings(); }
+    engine::SettingsStore& Settings() { return platform->Settings(); }
     void SetWallClock(int year, int month, int day, int hour, int minute, int second);
     void Launch();   // builds and loads the real scene; creation and activation hooks run
     void Restart();  // ends this run (an orderly quit) and launches again on the same data folder
@@ -38,41 +38,41 @@ public:
     int PlayInChildThenKillNine(const std::function<void()>& play);
 
     // ---- act ---------------------------------------------------------------------------
-    void Step(double frameSeconds = engine::HeadlessRunner::DefaultFrame) { runner_->Step(frameSeconds); }
+    void Step(double frameSeconds = engine::HeadlessRunner::DefaultFrame) { runner->Step(frameSeconds); }
     void StepFrames(int frames, double frameSeconds = engine::HeadlessRunner::DefaultFrame)
     {
-        runner_->StepFrames(frames, frameSeconds);
+        runner->StepFrames(frames, frameSeconds);
     }
     void StepSeconds(double seconds, double frameSeconds = engine::HeadlessRunner::DefaultFrame)
     {
-        runner_->StepSeconds(seconds, frameSeconds);
+        runner->StepSeconds(seconds, frameSeconds);
     }
     void Tap(std::string_view path);  // fails the test when the node is missing or hidden
-    void TypeKey(int code) { runner_->TypeKey(code); }
-    void PressKey(int code) { runner_->PressKey(code); }
-    void ReleaseKey(int code) { runner_->ReleaseKey(code); }
+    void TypeKey(int code) { runner->TypeKey(code); }
+    void PressKey(int code) { runner->PressKey(code); }
+    void ReleaseKey(int code) { runner->ReleaseKey(code); }
 
     // ---- read --------------------------------------------------------------------------
     engine::Node& N(std::string_view path);     // below the scene's root ("World/..."); fails when missing
     engine::Node* Find(std::string_view path);  // null when missing
     std::string Text(std::string_view path);    // the first label on or below the node
     bool Active(std::string_view path);         // active in the hierarchy
-    engine::Engine& Engine() { return *engine_; }
-    engine::HeadlessPlatform& Platform() { return *platform_; }
-    engine::HeadlessRunner& Runner() { return *runner_; }
-    engine::CapturingLogSink& Log() { return *log_; }
-    const std::filesystem::path& DataFolder() const { return folder_; }
+    engine::Engine& Engine() { return *engine; }
+    engine::HeadlessPlatform& Platform() { return *platform; }
+    engine::HeadlessRunner& Runner() { return *runner; }
+    engine::CapturingLogSink& Log() { return *log; }
+    const std::filesystem::path& DataFolder() const { return folder; }
 
 private:
     void Start();
     void Stop();
 
-    std::filesystem::path folder_;
-    std::shared_ptr<engine::CapturingLogSink> log_;
-    std::unique_ptr<engine::HeadlessPlatform> platform_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::HeadlessRunner> runner_;
-    engine::Node* world_ = nullptr;
+    std::filesystem::path folder;
+    std::shared_ptr<engine::CapturingLogSink> log;
+    std::unique_ptr<engine::HeadlessPlatform> platform;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::HeadlessRunner> runner;
+    engine::Node* world = nullptr;
 };
 
 }  // namespace velkaro::testing

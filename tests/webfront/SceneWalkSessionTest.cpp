@@ -44,53 +44,53 @@ private:
 
 class WalkSession : public ::testing::Test {
 protected:
-    WalkSession() : walk_(backend_) {}
+    WalkSession() : walk(backend) {}
 
     // After every frame: ask, build anyway, compare.
     void Checked(const char* during)
     {
-        ++frames_;
-        const bool unchanged = walk_.Unchanged(game_.Engine(), mapping_);
-        walk_.Build(game_.Engine(), mapping_, now_);
+        ++frames;
+        const bool unchanged = walk.Unchanged(game.Engine(), mapping);
+        walk.Build(game.Engine(), mapping, now);
         if (unchanged) {
-            ++unchanged_;
-            if (now_ != last_ && missed_++ == 0) ADD_FAILURE() << "a change missed " << during << ", frame " << frames_;
+            ++theUnchanged;
+            if (now != last && missed++ == 0) ADD_FAILURE() << "a change missed " << during << ", frame " << frames;
         }
-        last_.swap(now_);
+        last.swap(now);
     }
     void Frames(int n, const char* during, double seconds = 1.0 / 60.0)
     {
         for (int i = 0; i < n; ++i) {
-            game_.Step(seconds);
+            game.Step(seconds);
             Checked(during);
         }
     }
     void Tap(const char* path)
     {
-        game_.Tap(path);
+        game.Tap(path);
         Checked(path);
         Frames(40, path);
     }
     void Type(int key, const char* during)
     {
-        game_.TypeKey(key);
+        game.TypeKey(key);
         Frames(8, during);
     }
 
-    velkaro::testing::GameHarness game_;
-    StubBackend backend_;
-    SceneWalk walk_;
-    Affine mapping_ = Affine::Scale(0.5f, -0.5f) * Affine::Translate(0, -1920);  // a 540 x 960 window
-    std::vector<DrawCommand> now_, last_;
-    int frames_ = 0, unchanged_ = 0, missed_ = 0;
+    velkaro::testing::GameHarness game;
+    StubBackend backend;
+    SceneWalk walk;
+    Affine mapping = Affine::Scale(0.5f, -0.5f) * Affine::Translate(0, -1920);  // a 540 x 960 window
+    std::vector<DrawCommand> now, last;
+    int frames = 0, theUnchanged = 0, missed = 0;
 };
 
 TEST_F(WalkSession, AFrameSaidUnchangedDrawsWhatTheLastOneDrew)
 {
-    game_.SetWallClock(2026, 3, 5, 9, 0, 0);
-    game_.Launch();
+    game.SetWallClock(2026, 3, 5, 9, 0, 0);
+    game.Launch();
     Frames(200, "the still menu");
-    const int stillMenu = unchanged_;
+    const int stillMenu = theUnchanged;
     EXPECT_GT(stillMenu, 150) << "a still menu is told unchanged";
 
     Tap("SceneMenu/BtnDarkTheme");
@@ -98,14 +98,14 @@ TEST_F(WalkSession, AFrameSaidUnchangedDrawsWhatTheLastOneDrew)
     Type(Key::Tab, "the focus");
     Type(Key::Tab, "the focus");
     // A button held while the pointer leaves it and comes back.
-    const Vec2 play = game_.N("SceneMenu/BtnPlay").CanvasCenter();
-    game_.Runner().PointerDown(play);
+    const Vec2 play = game.N("SceneMenu/BtnPlay").CanvasCenter();
+    game.Runner().PointerDown(play);
     Frames(10, "a held button");
-    game_.Runner().PendingInput().Pointer.push_back({PointerEvent::Kind::Move, {play.X, play.Y + 600}});
+    game.Runner().PendingInput().Pointer.push_back({PointerEvent::Kind::Move, {play.X, play.Y + 600}});
     Frames(10, "the pointer leaving a held button");
-    game_.Runner().PendingInput().Pointer.push_back({PointerEvent::Kind::Move, play});
+    game.Runner().PendingInput().Pointer.push_back({PointerEvent::Kind::Move, play});
     Frames(10, "the pointer back on it");
-    game_.Runner().PointerUp({play.X, play.Y + 600});
+    game.Runner().PointerUp({play.X, play.Y + 600});
     Frames(10, "a press let go elsewhere");
 
     Tap("SceneMenu/BtnPlay");
@@ -113,7 +113,7 @@ TEST_F(WalkSession, AFrameSaidUnchangedDrawsWhatTheLastOneDrew)
     Tap("SceneHelp/GameIntroScreen/BtnNext");
     Tap("SceneHelp/ButtonsIntroScreen/BtnClose");
     Frames(60, "a level laid out");
-    ASSERT_TRUE(game_.Active("SceneGamePlay"));
+    ASSERT_TRUE(game.Active("SceneGamePlay"));
 
     // A wrong answer flashes (routines change its colours), the right one shows the next button.
     for (int i = 0; i < 9; ++i) Type(Key::Letter('Q'), "a wrong answer");  // every slot filled, whatever the length
@@ -128,10 +128,10 @@ TEST_F(WalkSession, AFrameSaidUnchangedDrawsWhatTheLastOneDrew)
     Tap("SceneGamePlay/BtnMenu");
     Tap("SceneGamePlay/Sidebar/Panel/ItemTheme");
     Tap("SceneGamePlay/Sidebar/Panel/ItemMenu");
-    ASSERT_TRUE(game_.Active("SceneMenu"));
+    ASSERT_TRUE(game.Active("SceneMenu"));
 
     // A gift that waited: the menu's star turns, the box dissolves, the coins pop in.
-    game_.SetWallClock(2026, 3, 6, 9, 0, 0);
+    game.SetWallClock(2026, 3, 6, 9, 0, 0);
     Frames(400, "the gift coming ready");
     Tap("SceneMenu/BtnDailyGift");
     Tap("SceneDailyGift/Stage/GiftBox");
@@ -141,8 +141,8 @@ TEST_F(WalkSession, AFrameSaidUnchangedDrawsWhatTheLastOneDrew)
     Tap("SceneShop/BtnBack");
     Frames(100, "the menu again");
 
-    EXPECT_EQ(missed_, 0) << "of " << unchanged_ << " frames told unchanged, out of " << frames_;
-    EXPECT_LT(unchanged_, frames_) << "and some did change";
+    EXPECT_EQ(missed, 0) << "of " << theUnchanged << " frames told unchanged, out of " << frames;
+    EXPECT_LT(theUnchanged, frames) << "and some did change";
 }
 
 }  // namespace

@@ -56,33 +56,33 @@ private:
 
 class SceneWalkTest : public ::testing::Test {
 protected:
-    SceneWalkTest() : platform_(std::filesystem::temp_directory_path()), engine_(platform_), walk_(backend_)
+    SceneWalkTest() : platform(std::filesystem::temp_directory_path()), theEngine(platform), walk(backend)
     {
         auto world = std::make_unique<Node>("World");
         world->Rect.Size = {1080, 1920};
-        world_ = &engine_.LoadScene(std::move(world));
+        theWorld = &theEngine.LoadScene(std::move(world));
     }
     Node& Add(const char* name, float x, float y, float w, float h)
     {
         auto n = std::make_unique<Node>(name);
         n->Rect.SetPosition(x, y);
         n->Rect.Size = {w, h};
-        return world_->AddChild(std::move(n));
+        return theWorld->AddChild(std::move(n));
     }
     std::vector<DrawCommand>& Frame(FrameInput input = {})
     {
-        engine_.Step(1.0 / 60.0, input);
-        walk_.Build(engine_, toPixels_, commands_);
-        return commands_;
+        theEngine.Step(1.0 / 60.0, input);
+        walk.Build(theEngine, toPixels, commands);
+        return commands;
     }
 
-    HeadlessPlatform platform_;
-    Engine engine_;
-    RecordingBackend backend_;
-    SceneWalk walk_;
-    Node* world_ = nullptr;
-    Affine toPixels_ = Affine::Translate(0, 1920) * Affine::Scale(1, -1);  // one pixel a unit, y down
-    std::vector<DrawCommand> commands_;
+    HeadlessPlatform platform;
+    Engine theEngine;
+    RecordingBackend backend;
+    SceneWalk walk;
+    Node* theWorld = nullptr;
+    Affine toPixels = Affine::Translate(0, 1920) * Affine::Scale(1, -1);  // one pixel a unit, y down
+    std::vector<DrawCommand> commands;
 };
 
 TEST_F(SceneWalkTest, ShapesPicturesAndTextBecomeCommandsInTreeOrderAtTheirShownSize)
@@ -102,10 +102,10 @@ TEST_F(SceneWalkTest, ShapesPicturesAndTextBecomeCommandsInTreeOrderAtTheirShown
     EXPECT_EQ(frame[1].W, 400);  // 2 : 1 kept inside 400 x 400
     EXPECT_EQ(frame[1].H, 200);
     EXPECT_EQ(frame[2].W, 80);  // four letters of 20 px
-    EXPECT_EQ(backend_.Made["picture known.svg 400x200"], 1);
-    EXPECT_EQ(backend_.Made["text Play@40 80x40"], 1);
-    EXPECT_EQ(walk_.Textures().size(), frame.size());
-    for (size_t i = 0; i < frame.size(); ++i) EXPECT_EQ(frame[i].TextureId, walk_.Textures()[i]->Id());
+    EXPECT_EQ(backend.Made["picture known.svg 400x200"], 1);
+    EXPECT_EQ(backend.Made["text Play@40 80x40"], 1);
+    EXPECT_EQ(walk.Textures().size(), frame.size());
+    for (size_t i = 0; i < frame.size(); ++i) EXPECT_EQ(frame[i].TextureId, walk.Textures()[i]->Id());
 }
 
 TEST_F(SceneWalkTest, AStillTreeBuildsTheSameListAndMakesNothingAgain)
@@ -113,10 +113,10 @@ TEST_F(SceneWalkTest, AStillTreeBuildsTheSameListAndMakesNothingAgain)
     Add("Panel", 0, 0, 400, 300).Add<Image>().Shape = ImageShape::Circle;
     Add("Text", 0, 0, 400, 100).Add<TextLabel>("Hello");
     const std::vector<DrawCommand> first = Frame();
-    const auto made = backend_.Made;
+    const auto made = backend.Made;
     EXPECT_EQ(Frame(), first);
     EXPECT_EQ(Frame(), first);
-    EXPECT_EQ(backend_.Made, made);
+    EXPECT_EQ(backend.Made, made);
 }
 
 TEST_F(SceneWalkTest, ALongLabelShrinksToItsBoxAndAMissingPictureDrawsNothing)
@@ -172,7 +172,7 @@ TEST_F(SceneWalkTest, ADissolvingPictureIsDrawnFromFreshPixelsAndHiddenWhenDone)
     const auto& half = Frame();
     ASSERT_EQ(half.size(), 1u);
     EXPECT_NE(half[0].TextureId, whole);
-    EXPECT_EQ(backend_.Made["pixels 200x100"], 1);
+    EXPECT_EQ(backend.Made["pixels 200x100"], 1);
     dissolve.Factor = 1.0f;
     EXPECT_TRUE(Frame().empty());
 }
@@ -196,9 +196,9 @@ TEST_F(SceneWalkTest, ABackdropCoversTheWholeWindowAndEveryOtherPictureKeepsItsR
     for (const Window w : {Window{"a tall phone", 1170, 2532}, Window{"a tablet", 1536, 2048},
                            Window{"landscape", 844, 390}, Window{"the game's own shape", 1080, 1920}}) {
         const Letterbox box(w.W, w.H);
-        walk_.Build(engine_, box.CanvasToPixels(), commands_, nullptr, {0, 0, w.W, w.H});
-        ASSERT_EQ(commands_.size(), 2u) << w.What;
-        const DrawCommand& back = commands_[0];
+        walk.Build(theEngine, box.CanvasToPixels(), commands, nullptr, {0, 0, w.W, w.H});
+        ASSERT_EQ(commands.size(), 2u) << w.What;
+        const DrawCommand& back = commands[0];
         EXPECT_LE(back.X, 0.0f) << w.What;
         EXPECT_LE(back.Y, 0.0f) << w.What;
         EXPECT_GE(back.X + back.W, float(w.W)) << w.What;
@@ -208,15 +208,15 @@ TEST_F(SceneWalkTest, ABackdropCoversTheWholeWindowAndEveryOtherPictureKeepsItsR
         EXPECT_EQ(back.R, 77) << w.What << ": the theme's tint reaches the bars";
         // The other picture, and so the game's layout, stays in the letterboxed canvas.
         const PixelRect v = box.Viewport();
-        EXPECT_NEAR(commands_[1].X, v.X, 1.0f) << w.What;
-        EXPECT_NEAR(commands_[1].Y, v.Y, 1.0f) << w.What;
-        EXPECT_NEAR(commands_[1].W, v.W, 1.0f) << w.What;
-        EXPECT_NEAR(commands_[1].H, v.H, 1.0f) << w.What;
+        EXPECT_NEAR(commands[1].X, v.X, 1.0f) << w.What;
+        EXPECT_NEAR(commands[1].Y, v.Y, 1.0f) << w.What;
+        EXPECT_NEAR(commands[1].W, v.W, 1.0f) << w.What;
+        EXPECT_NEAR(commands[1].H, v.H, 1.0f) << w.What;
     }
     // Without a window to cover (a front end that has none), the backdrop keeps its rect.
-    walk_.Build(engine_, toPixels_, commands_);
-    EXPECT_EQ(commands_[0].W, 1080);
-    EXPECT_EQ(commands_[0].H, 1920);
+    walk.Build(theEngine, toPixels, commands);
+    EXPECT_EQ(commands[0].W, 1080);
+    EXPECT_EQ(commands[0].H, 1920);
 }
 
 TEST_F(SceneWalkTest, AStartSpreadOverFramesMakesATextureAFrameAtLeastAndIsCompleteOnlyWithAll)
@@ -230,13 +230,13 @@ TEST_F(SceneWalkTest, AStartSpreadOverFramesMakesATextureAFrameAtLeastAndIsCompl
     const std::vector<DrawCommand> whole = Frame();
     ASSERT_EQ(whole.size(), 4u);
 
-    SceneWalk sliced(backend_);
+    SceneWalk sliced(backend);
     sliced.SetTextureBudget(1e-9);  // spent at once: one texture a build
     std::vector<bool> complete;
     std::vector<size_t> drawn;
     std::vector<DrawCommand> list;
     for (int i = 0; i < 6 && (complete.empty() || !complete.back()); ++i) {
-        sliced.Build(engine_, toPixels_, list);
+        sliced.Build(theEngine, toPixels, list);
         complete.push_back(sliced.Complete());
         drawn.push_back(list.size());
     }
@@ -248,12 +248,12 @@ TEST_F(SceneWalkTest, AStartSpreadOverFramesMakesATextureAFrameAtLeastAndIsCompl
         EXPECT_EQ(list[i].W, whole[i].W);
         EXPECT_EQ(list[i].H, whole[i].H);
     }
-    for (const auto& [what, times] : backend_.Made) EXPECT_LE(times, 2) << what << " (one for each walk)";
+    for (const auto& [what, times] : backend.Made) EXPECT_LE(times, 2) << what << " (one for each walk)";
     // With the limit lifted a change is made at once.
     sliced.SetTextureBudget(0.0);
     text.Text = "Stop";
     picture.Rect.Size = {400, 200};
-    sliced.Build(engine_, toPixels_, list);
+    sliced.Build(theEngine, toPixels, list);
     EXPECT_TRUE(sliced.Complete());
     EXPECT_EQ(list.size(), 4u);
 }
@@ -315,40 +315,40 @@ TEST_F(SceneWalkTest, EveryChangeTheWalkWouldDrawIsNotUnchanged)
         {"a node hides", [&] { hidden.SetActive(false); }},
         {"a node is added", [&] { Add("New", 0, 0, 10, 10).Add<Image>(); }},
         {"a component is added", [&] { hidden.Add<TextLabel>("Late"); }},
-        {"a node is destroyed", [&] { world_->FindChild("New")->Destroy(); }},
-        {"the focus moves", [&] { engine_.SetFocusedButton(&press); }},
-        {"the focus leaves", [&] { engine_.SetFocusedButton(nullptr); }},
+        {"a node is destroyed", [&] { theWorld->FindChild("New")->Destroy(); }},
+        {"the focus moves", [&] { theEngine.SetFocusedButton(&press); }},
+        {"the focus leaves", [&] { theEngine.SetFocusedButton(nullptr); }},
         {"the overlay style changes",
          [&] {
-             OverlayStyle style = engine_.GetOverlayStyle();
+             OverlayStyle style = theEngine.GetOverlayStyle();
              style.Primary = Colors::Black;
-             engine_.SetOverlayStyle(style);
+             theEngine.SetOverlayStyle(style);
          }},
     };
     Frame();
-    ASSERT_TRUE(walk_.Unchanged(engine_, toPixels_)) << "a frame that changed nothing";
+    ASSERT_TRUE(walk.Unchanged(theEngine, toPixels)) << "a frame that changed nothing";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         c.Change();
-        EXPECT_FALSE(walk_.Unchanged(engine_, toPixels_));
+        EXPECT_FALSE(walk.Unchanged(theEngine, toPixels));
         Frame();
-        EXPECT_TRUE(walk_.Unchanged(engine_, toPixels_));
-        engine_.Step(1.0 / 60.0, {});  // a frame in which nothing happens changes nothing either
-        EXPECT_TRUE(walk_.Unchanged(engine_, toPixels_));
+        EXPECT_TRUE(walk.Unchanged(theEngine, toPixels));
+        theEngine.Step(1.0 / 60.0, {});  // a frame in which nothing happens changes nothing either
+        EXPECT_TRUE(walk.Unchanged(theEngine, toPixels));
     }
-    EXPECT_FALSE(walk_.Unchanged(engine_, Affine::Scale(0.5f, 0.5f) * toPixels_)) << "another window size";
-    EXPECT_FALSE(walk_.Unchanged(engine_, toPixels_, {0, 0, 1170, 2532})) << "a window a backdrop would cover";
+    EXPECT_FALSE(walk.Unchanged(theEngine, Affine::Scale(0.5f, 0.5f) * toPixels)) << "another window size";
+    EXPECT_FALSE(walk.Unchanged(theEngine, toPixels, {0, 0, 1170, 2532})) << "a window a backdrop would cover";
 
     // A button held under the pointer is drawn pressed.
     FrameInput down;
     down.Pointer.push_back({PointerEvent::Kind::Down, button.CanvasCenter()});
-    engine_.Step(1.0 / 60.0, down);
-    EXPECT_FALSE(walk_.Unchanged(engine_, toPixels_));
+    theEngine.Step(1.0 / 60.0, down);
+    EXPECT_FALSE(walk.Unchanged(theEngine, toPixels));
 }
 
 TEST_F(SceneWalkTest, NothingIsUnchangedBeforeTheFirstBuild)
 {
     Add("Panel", 0, 0, 10, 10).Add<Image>();
-    engine_.Step(1.0 / 60.0, {});
-    EXPECT_FALSE(walk_.Unchanged(engine_, toPixels_));
+    theEngine.Step(1.0 / 60.0, {});
+    EXPECT_FALSE(walk.Unchanged(theEngine, toPixels));
 }

@@ -3,18 +3,18 @@
 namespace engine {
 
 HeadlessPlatform::HeadlessPlatform(std::filesystem::path dataDirectory, std::unique_ptr<SettingsStore> settings)
-    : dataDirectory_(std::move(dataDirectory)),
-      settings_(settings ? std::move(settings) : std::make_unique<MemorySettingsStore>()),
-      images_(std::make_unique<HeaderImageDecoder>())
+    : theDataDirectory(std::move(dataDirectory)),
+      theSettings(settings ? std::move(settings) : std::make_unique<MemorySettingsStore>()),
+      images(std::make_unique<HeaderImageDecoder>())
 {
 }
 
 void HeadlessPlatform::KeepDataDirectory(std::function<void(bool kept)> done)
 {
     {
-        std::lock_guard lock(keepsMutex_);
-        if (holdKeeps_) {
-            heldKeeps_.push_back(std::move(done));
+        std::lock_guard lock(keepsMutex);
+        if (holdKeeps) {
+            heldKeeps.push_back(std::move(done));
             return;
         }
     }
@@ -23,22 +23,22 @@ void HeadlessPlatform::KeepDataDirectory(std::function<void(bool kept)> done)
 
 void HeadlessPlatform::HoldKeeps(bool hold)
 {
-    std::lock_guard lock(keepsMutex_);
-    holdKeeps_ = hold;
+    std::lock_guard lock(keepsMutex);
+    holdKeeps = hold;
 }
 
 size_t HeadlessPlatform::HeldKeeps() const
 {
-    std::lock_guard lock(keepsMutex_);
-    return heldKeeps_.size();
+    std::lock_guard lock(keepsMutex);
+    return heldKeeps.size();
 }
 
 void HeadlessPlatform::AnswerKeeps(bool kept)
 {
     std::vector<std::function<void(bool)>> held;
     {
-        std::lock_guard lock(keepsMutex_);
-        held.swap(heldKeeps_);
+        std::lock_guard lock(keepsMutex);
+        held.swap(heldKeeps);
     }
     for (auto& done : held) done(kept);
 }

@@ -6,9 +6,9 @@ namespace engine {
 
 void HeadlessRunner::Step(double frameSeconds)
 {
-    platform_.Clock().Advance(frameSeconds);
-    engine_.Step(frameSeconds, input_);
-    input_.Clear();
+    thePlatform.Clock().Advance(frameSeconds);
+    theEngine.Step(frameSeconds, input);
+    input.Clear();
 }
 
 void HeadlessRunner::StepFrames(int frames, double frameSeconds)
@@ -24,11 +24,11 @@ void HeadlessRunner::StepSeconds(double seconds, double frameSeconds)
 
 void HeadlessRunner::PressKey(int code)
 {
-    input_.Keys.push_back({true, code});
+    input.Keys.push_back({true, code});
 }
 void HeadlessRunner::ReleaseKey(int code)
 {
-    input_.Keys.push_back({false, code});
+    input.Keys.push_back({false, code});
 }
 void HeadlessRunner::TypeKey(int code)
 {
@@ -38,11 +38,11 @@ void HeadlessRunner::TypeKey(int code)
 
 void HeadlessRunner::PointerDown(Vec2 p)
 {
-    input_.Pointer.push_back({PointerEvent::Kind::Down, p});
+    input.Pointer.push_back({PointerEvent::Kind::Down, p});
 }
 void HeadlessRunner::PointerUp(Vec2 p)
 {
-    input_.Pointer.push_back({PointerEvent::Kind::Up, p});
+    input.Pointer.push_back({PointerEvent::Kind::Up, p});
 }
 
 bool HeadlessRunner::Tap(const Node& node)

@@ -10,7 +10,7 @@ namespace engine {
 
 class HeadlessRunner {
 public:
-    HeadlessRunner(HeadlessPlatform& platform, Engine& engine) : platform_(platform), engine_(engine) {}
+    HeadlessRunner(HeadlessPlatform& platform, Engine& engine) : thePlatform(platform), theEngine(engine) {}
 
     static constexpr double DefaultFrame = 1.0 / 60.0;
 
@@ -27,12 +27,12 @@ public:
     // Returns false (and runs no frame) when the node is not active in the hierarchy.
     bool Tap(const Node& node);
 
-    FrameInput& PendingInput() { return input_; }
+    FrameInput& PendingInput() { return input; }
 
 private:
-    HeadlessPlatform& platform_;
-    Engine& engine_;
-    FrameInput input_;
+    HeadlessPlatform& thePlatform;
+    Engine& theEngine;
+    FrameInput input;
 };
 
 }  // namespace engine

@@ -8,20 +8,20 @@ namespace engine {
 
 class ManualClock : public MonotonicClock, public WallClock {
 public:
-    ManualClock() : wall_(*LocalDateTime::FromCivil(2026, 3, 5, 14, 7, 9)) {}
-    double Seconds() const override { return monotonic_; }
-    LocalDateTime Now() const override { return wall_; }
+    ManualClock() : wall(*LocalDateTime::FromCivil(2026, 3, 5, 14, 7, 9)) {}
+    double Seconds() const override { return monotonic; }
+    LocalDateTime Now() const override { return wall; }
 
     void Advance(double seconds)
     {
-        monotonic_ += seconds;
-        wall_ = wall_.AddSeconds(seconds);
+        monotonic += seconds;
+        wall = wall.AddSeconds(seconds);
     }
-    void SetWall(LocalDateTime now) { wall_ = now; }  // the monotonic clock is left alone
+    void SetWall(LocalDateTime now) { wall = now; }  // the monotonic clock is left alone
 
 private:
-    double monotonic_ = 1000.0;
-    LocalDateTime wall_;
+    double monotonic = 1000.0;
+    LocalDateTime wall;
 };
 
 }  // namespace engine

@@ -18,30 +18,30 @@ namespace engine {
 // the headless clock, so a clip stops sounding when it would on a device.
 class RecordingChannel : public TimedChannel {
 public:
-    RecordingChannel(RecordingAudio& owner, int id) : TimedChannel(owner.clock_), owner_(owner), id_(id) {}
+    RecordingChannel(RecordingAudio& owner, int id) : TimedChannel(owner.theClock), theOwner(owner), theId(id) {}
     void PlayOneShot(const SoundClip& clip, float volumeScale) override
     {
         if (!clip) return;
-        owner_.plays_.push_back({id_, clip->Name, true, Volume() * volumeScale, owner_.master_});
+        theOwner.plays.push_back({theId, clip->Name, true, Volume() * volumeScale, theOwner.master});
     }
 
 protected:
-    void Started() override { owner_.plays_.push_back({id_, Clip()->Name, false, Volume(), owner_.master_}); }
+    void Started() override { theOwner.plays.push_back({theId, Clip()->Name, false, Volume(), theOwner.master}); }
 
 private:
-    RecordingAudio& owner_;
-    int id_;
+    RecordingAudio& theOwner;
+    int theId;
 };
 
 std::unique_ptr<AudioChannel> RecordingAudio::CreateChannel()
 {
-    return std::make_unique<RecordingChannel>(*this, ++channels_);
+    return std::make_unique<RecordingChannel>(*this, ++channels);
 }
 
 std::vector<RecordingAudio::Play> RecordingAudio::PlaysOf(const std::string& clip) const
 {
     std::vector<Play> out;
-    std::copy_if(plays_.begin(), plays_.end(), std::back_inserter(out), [&](const Play& p) { return p.Clip == clip; });
+    std::copy_if(plays.begin(), plays.end(), std::back_inserter(out), [&](const Play& p) { return p.Clip == clip; });
     return out;
 }
 
@@ -49,16 +49,15 @@ std::vector<RecordingAudio::Play> RecordingAudio::PlaysOf(const std::string& cli
 
 int RecordingAnalytics::Deliver(AnalyticsEvent event)
 {
-    if (!failName_.empty() && event.Name == failName_) throw std::runtime_error(failMessage_);
-    events_.push_back(std::move(event));
+    if (!failName.empty() && event.Name == failName) throw std::runtime_error(failMessage);
+    events.push_back(std::move(event));
     return 0;
 }
 
 std::vector<AnalyticsEvent> RecordingAnalytics::EventsNamed(const std::string& name) const
 {
     std::vector<AnalyticsEvent> out;
-    std::copy_if(events_.begin(), events_.end(), std::back_inserter(out),
-                 [&](const auto& e) { return e.Name == name; });
+    std::copy_if(events.begin(), events.end(), std::back_inserter(out), [&](const auto& e) { return e.Name == name; });
     return out;
 }
 
@@ -66,28 +65,28 @@ std::vector<AnalyticsEvent> RecordingAnalytics::EventsNamed(const std::string& n
 
 int RecordingNotifications::Schedule(const Notification& notification)
 {
-    Scheduled s{notification, clock_.Now().AddSeconds(notification.DelaySeconds)};
-    history_.push_back(s);
-    pending_[notification.Id] = s;
+    Scheduled s{notification, theClock.Now().AddSeconds(notification.DelaySeconds)};
+    history.push_back(s);
+    pending[notification.Id] = s;
     return notification.Id;
 }
 
 void RecordingNotifications::Cancel(int id)
 {
-    cancels_.push_back(id);
-    pending_.erase(id);
+    cancels.push_back(id);
+    pending.erase(id);
 }
 
 void RecordingNotifications::AskPermission()
 {
-    ++asks_;
-    if (permission_ == NoticePermission::NotAsked) permission_ = answer_;
+    ++asks;
+    if (permission == NoticePermission::NotAsked) permission = answer;
 }
 
 std::vector<RecordingNotifications::Scheduled> RecordingNotifications::Pending() const
 {
     std::vector<Scheduled> out;
-    for (const auto& [id, s] : pending_) out.push_back(s);
+    for (const auto& [id, s] : pending) out.push_back(s);
     return out;
 }
 
@@ -95,9 +94,9 @@ std::vector<RecordingNotifications::Scheduled> RecordingNotifications::Pending()
 
 void RecordingUrlOpener::Open(std::string_view url, Done done)
 {
-    urls_.emplace_back(url);
+    urls.emplace_back(url);
     if (Next == Outcome::Later) {
-        waiting_.push_back(std::move(done));
+        waiting.push_back(std::move(done));
         return;
     }
     if (done) done(Next == Outcome::Opens);
@@ -106,7 +105,7 @@ void RecordingUrlOpener::Open(std::string_view url, Done done)
 void RecordingUrlOpener::Answer(bool opened)
 {
     std::vector<Done> answering;
-    answering.swap(waiting_);  // an answer may open another address
+    answering.swap(waiting);  // an answer may open another address
     for (Done& done : answering)
         if (done) done(opened);
 }
@@ -127,14 +126,14 @@ DecodedPicture HeaderImageDecoder::Decode(std::span<const uint8_t> bytes, const 
 
 void OfflineHttpClient::GetToFile(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes)
 {
-    if (real_) return real_->GetToFile(url, destination, maxBytes);
+    if (real) return real->GetToFile(url, destination, maxBytes);
     throw HttpError("no network: " + url);
 }
 
 void OfflineHttpClient::Get(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes,
                             Done done)
 {
-    if (real_) return real_->Get(url, destination, maxBytes, std::move(done));
+    if (real) return real->Get(url, destination, maxBytes, std::move(done));
     HttpClient::Get(url, destination, maxBytes, std::move(done));
 }
 
@@ -142,41 +141,41 @@ void OfflineHttpClient::Get(const std::string& url, const std::filesystem::path&
 
 class ScriptedRewardedAd : public RewardedAd {
 public:
-    explicit ScriptedRewardedAd(ScriptedRewardedAdClient& client) : client_(client) { client_.ads_.push_back(this); }
+    explicit ScriptedRewardedAd(ScriptedRewardedAdClient& client) : theClient(client) { theClient.ads.push_back(this); }
     ~ScriptedRewardedAd() override
     {
-        *alive_ = false;
-        std::erase(client_.ads_, this);
+        *theAlive = false;
+        std::erase(theClient.ads, this);
     }
 
     void Load(const AdRequest& request) override
     {
-        client_.requests_.push_back(request);
-        auto outcome = client_.DefaultLoad;
-        if (!client_.LoadScript.empty()) {
-            outcome = client_.LoadScript.front();
-            client_.LoadScript.pop_front();
+        theClient.requests.push_back(request);
+        auto outcome = theClient.DefaultLoad;
+        if (!theClient.LoadScript.empty()) {
+            outcome = theClient.LoadScript.front();
+            theClient.LoadScript.pop_front();
         }
         if (outcome == ScriptedRewardedAdClient::LoadOutcome::Waits)
-            waiting_ = true;
+            waiting = true;
         else
             FinishLoad(outcome == ScriptedRewardedAdClient::LoadOutcome::Loads);
     }
-    bool IsLoaded() const override { return loaded_ && !shown_; }
+    bool IsLoaded() const override { return loaded && !shown; }
     void Show() override
     {
-        ++client_.shows_;
+        ++theClient.shows;
         if (!IsLoaded()) return;
-        shown_ = true;
+        shown = true;
         using S = ScriptedRewardedAdClient::ShowOutcome;
-        switch (client_.NextShow) {
+        switch (theClient.NextShow) {
             case S::EarnAndClose:
                 RaiseReward();
                 RaiseClosed();
                 break;
             case S::EarnAndWait:
                 RaiseReward();
-                open_ = true;
+                open = true;
                 break;
             case S::CloseWithoutReward:
                 RaiseClosed();
@@ -191,10 +190,10 @@ public:
 
     void FinishLoad(bool ok)
     {
-        waiting_ = false;
+        waiting = false;
         if (ok)
             Raise([this] {
-                loaded_ = true;
+                loaded = true;
                 if (OnLoaded) OnLoaded();
             });
         else
@@ -202,11 +201,11 @@ public:
                 if (OnFailedToLoad) OnFailedToLoad({"scripted load failure"});
             });
     }
-    bool Waiting() const { return waiting_; }
-    bool Open() const { return open_; }
+    bool Waiting() const { return waiting; }
+    bool Open() const { return open; }
     void Close()
     {
-        open_ = false;
+        open = false;
         RaiseClosed();
     }
 
@@ -227,7 +226,7 @@ private:
     void Raise(std::function<void()> event)
     {
         MainThreadQueue* queue = &Engine::Current().MainThread();
-        std::shared_ptr<std::atomic<bool>> alive = alive_;
+        std::shared_ptr<std::atomic<bool>> alive = theAlive;
         std::thread([queue, alive, event = std::move(event)] {
             queue->Post([alive, event] {
                 if (*alive) event();
@@ -235,38 +234,38 @@ private:
         }).join();
     }
 
-    ScriptedRewardedAdClient& client_;
-    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
-    bool loaded_ = false, shown_ = false, waiting_ = false, open_ = false;
+    ScriptedRewardedAdClient& theClient;
+    std::shared_ptr<std::atomic<bool>> theAlive = std::make_shared<std::atomic<bool>>(true);
+    bool loaded = false, shown = false, waiting = false, open = false;
 };
 
 std::unique_ptr<RewardedAd> ScriptedRewardedAdClient::CreateRewardedAd(std::string_view adUnitId)
 {
-    unitIds_.emplace_back(adUnitId);
+    unitIds.emplace_back(adUnitId);
     return std::make_unique<ScriptedRewardedAd>(*this);
 }
 
 void ScriptedRewardedAdClient::FinishPendingLoads(bool succeed)
 {
-    for (auto* ad : std::vector<ScriptedRewardedAd*>(ads_))
+    for (auto* ad : std::vector<ScriptedRewardedAd*>(ads))
         if (ad->Waiting()) ad->FinishLoad(succeed);
 }
 
 void ScriptedRewardedAdClient::CloseShowing()
 {
-    for (auto* ad : std::vector<ScriptedRewardedAd*>(ads_))
+    for (auto* ad : std::vector<ScriptedRewardedAd*>(ads))
         if (ad->Open()) ad->Close();
 }
 
 int ScriptedRewardedAdClient::LiveAds() const
 {
-    return static_cast<int>(ads_.size());
+    return static_cast<int>(ads.size());
 }
 
 std::vector<std::string> RecordingSpeech::Texts() const
 {
     std::vector<std::string> texts;
-    for (const Said& s : said_) texts.push_back(s.Text);
+    for (const Said& s : said) texts.push_back(s.Text);
     return texts;
 }
 
@@ -275,24 +274,24 @@ std::vector<std::string> RecordingSpeech::Texts() const
 bool RecordingClipboard::Copy(const std::string& text)
 {
     if (Refuse) return false;
-    copied_.push_back(text);
+    copied.push_back(text);
     Holding = text;
     return true;
 }
 
 void ScriptedTextField::Open(Vec2 centre, Vec2 size, const Request& request)
 {
-    request_ = request;
-    centre_ = centre;
-    size_ = size;
-    text_ = request.Text;
-    open_ = true;
+    theRequest = request;
+    theCentre = centre;
+    theSize = size;
+    theText = request.Text;
+    open = true;
 }
 
 void ScriptedTextField::Place(Vec2 centre, Vec2 size)
 {
-    centre_ = centre;
-    size_ = size;
+    theCentre = centre;
+    theSize = size;
 }
 
 }  // namespace engine

@@ -39,51 +39,51 @@ public:
         float Volume = 0.0f;        // channel volume times the one-shot's scale
         float MasterVolume = 0.0f;  // the master volume when it started
     };
-    explicit RecordingAudio(const MonotonicClock& clock) : clock_(clock) {}  // times the clips
+    explicit RecordingAudio(const MonotonicClock& clock) : theClock(clock) {}  // times the clips
     std::unique_ptr<AudioChannel> CreateChannel() override;
-    void SetMasterVolume(float volume) override { master_ = volume; }
-    float MasterVolume() const override { return master_; }
+    void SetMasterVolume(float volume) override { master = volume; }
+    float MasterVolume() const override { return master; }
 
-    const std::vector<Play>& Plays() const { return plays_; }
+    const std::vector<Play>& Plays() const { return plays; }
     std::vector<Play> PlaysOf(const std::string& clip) const;
-    void ClearPlays() { plays_.clear(); }
-    int ChannelCount() const { return channels_; }
+    void ClearPlays() { plays.clear(); }
+    int ChannelCount() const { return channels; }
 
 private:
     friend class RecordingChannel;
-    const MonotonicClock& clock_;
-    std::vector<Play> plays_;
-    float master_ = 1.0f;
-    int channels_ = 0;
+    const MonotonicClock& theClock;
+    std::vector<Play> plays;
+    float master = 1.0f;
+    int channels = 0;
 };
 
 // ---- analytics -----------------------------------------------------------------------------
 
 class RecordingAnalytics : public AnalyticsService {
 public:
-    const std::vector<AnalyticsEvent>& Events() const { return events_; }
+    const std::vector<AnalyticsEvent>& Events() const { return events; }
     std::vector<AnalyticsEvent> EventsNamed(const std::string& name) const;
-    void Clear() { events_.clear(); }
+    void Clear() { events.clear(); }
     // When set, the next deliveries of this event name throw std::runtime_error(message).
     void FailEvent(std::string name, std::string message)
     {
-        failName_ = std::move(name);
-        failMessage_ = std::move(message);
+        failName = std::move(name);
+        failMessage = std::move(message);
     }
 
 protected:
     int Deliver(AnalyticsEvent event) override;
 
 private:
-    std::vector<AnalyticsEvent> events_;
-    std::string failName_, failMessage_;
+    std::vector<AnalyticsEvent> events;
+    std::string failName, failMessage;
 };
 
 // ---- notifications -------------------------------------------------------------------------
 
 class RecordingNotifications : public NotificationScheduler {
 public:
-    explicit RecordingNotifications(const WallClock& clock) : clock_(clock) {}
+    explicit RecordingNotifications(const WallClock& clock) : theClock(clock) {}
     struct Scheduled {
         Notification Notice;
         LocalDateTime Due;
@@ -92,25 +92,25 @@ public:
     int Schedule(const Notification& notification) override;
     void Cancel(int id) override;
 
-    const std::vector<Scheduled>& History() const { return history_; }   // every notice ever scheduled
-    std::vector<Scheduled> Pending() const;                              // scheduled, not cancelled
-    const std::vector<int>& CancelRequests() const { return cancels_; }  // every id asked, pending or not
+    const std::vector<Scheduled>& History() const { return history; }   // every notice ever scheduled
+    std::vector<Scheduled> Pending() const;                             // scheduled, not cancelled
+    const std::vector<int>& CancelRequests() const { return cancels; }  // every id asked, pending or not
 
     // As a platform that asks its player (a browser) would answer; NotNeeded by default.
-    NoticePermission Permission() const override { return permission_; }
+    NoticePermission Permission() const override { return permission; }
     void AskPermission() override;  // recorded; the answer is what SetPermissionAnswer says
-    void SetPermission(NoticePermission value) { permission_ = value; }
-    void SetPermissionAnswer(NoticePermission value) { answer_ = value; }  // NotAsked: the question dismissed
-    int PermissionAsks() const { return asks_; }                           // times the platform's question was put
+    void SetPermission(NoticePermission value) { permission = value; }
+    void SetPermissionAnswer(NoticePermission value) { answer = value; }  // NotAsked: the question dismissed
+    int PermissionAsks() const { return asks; }                           // times the platform's question was put
 
 private:
-    const WallClock& clock_;
-    std::vector<Scheduled> history_;
-    std::map<int, Scheduled> pending_;
-    std::vector<int> cancels_;
-    NoticePermission permission_ = NoticePermission::NotNeeded;
-    NoticePermission answer_ = NoticePermission::Granted;
-    int asks_ = 0;
+    const WallClock& theClock;
+    std::vector<Scheduled> history;
+    std::map<int, Scheduled> pending;
+    std::vector<int> cancels;
+    NoticePermission permission = NoticePermission::NotNeeded;
+    NoticePermission answer = NoticePermission::Granted;
+    int asks = 0;
 };
 
 // ---- share sheet and URLs ------------------------------------------------------------------
@@ -120,11 +120,11 @@ public:
     struct Request {
         std::string Title, Text;
     };
-    void Share(const std::string& title, const std::string& text) override { requests_.push_back({title, text}); }
-    const std::vector<Request>& Requests() const { return requests_; }
+    void Share(const std::string& title, const std::string& text) override { requests.push_back({title, text}); }
+    const std::vector<Request>& Requests() const { return requests; }
 
 private:
-    std::vector<Request> requests_;
+    std::vector<Request> requests;
 };
 
 // ---- speech --------------------------------------------------------------------------------
@@ -136,13 +136,13 @@ public:
         Utterance Kind;
         friend bool operator==(const Said&, const Said&) = default;
     };
-    void Say(const std::string& text, Utterance kind) override { said_.push_back({text, kind}); }
-    const std::vector<Said>& Spoken() const { return said_; }
+    void Say(const std::string& text, Utterance kind) override { said.push_back({text, kind}); }
+    const std::vector<Said>& Spoken() const { return said; }
     std::vector<std::string> Texts() const;  // what was said, in order, whatever its kind
-    void Clear() { said_.clear(); }
+    void Clear() { said.clear(); }
 
 private:
-    std::vector<Said> said_;
+    std::vector<Said> said;
 };
 
 // Keeps what was copied, and pastes what the test put on it; refuses every copy when told to.
@@ -153,10 +153,10 @@ public:
 
     bool Copy(const std::string& text) override;
     std::string Paste() override { return Holding; }
-    const std::vector<std::string>& Copied() const { return copied_; }  // every copy that went through
+    const std::vector<std::string>& Copied() const { return copied; }  // every copy that went through
 
 private:
-    std::vector<std::string> copied_;
+    std::vector<std::string> copied;
 };
 
 // A platform's own text field as the browser has one (TextField.h): the test types into it
@@ -165,20 +165,20 @@ class ScriptedTextField : public TextField {
 public:
     void Open(Vec2 centre, Vec2 size, const Request& request) override;
     void Place(Vec2 centre, Vec2 size) override;
-    void Close() override { open_ = false; }
-    bool IsOpen() const override { return open_; }
-    std::string Text() const override { return text_; }
+    void Close() override { open = false; }
+    bool IsOpen() const override { return open; }
+    std::string Text() const override { return theText; }
 
-    void Type(const std::string& text) { text_ = text; }  // what the field holds now, as after typing or a paste
-    const Request& LastRequest() const { return request_; }
-    Vec2 Centre() const { return centre_; }
-    Vec2 Size() const { return size_; }
+    void Type(const std::string& text) { theText = text; }  // what the field holds now, as after typing or a paste
+    const Request& LastRequest() const { return theRequest; }
+    Vec2 Centre() const { return theCentre; }
+    Vec2 Size() const { return theSize; }
 
 private:
-    Request request_;
-    Vec2 centre_, size_;
-    std::string text_;
-    bool open_ = false;
+    Request theRequest;
+    Vec2 theCentre, theSize;
+    std::string theText;
+    bool open = false;
 };
 
 // Records every address asked for, and answers as the test says: opened (the default) or not, at
@@ -191,12 +191,12 @@ public:
     using UrlOpener::Open;
     void Open(std::string_view url, Done done) override;
     void Answer(bool opened);  // answers every Open left waiting (Outcome::Later), oldest first
-    const std::vector<std::string>& Opened() const { return urls_; }  // every address asked for
-    size_t Waiting() const { return waiting_.size(); }
+    const std::vector<std::string>& Opened() const { return urls; }  // every address asked for
+    size_t Waiting() const { return waiting.size(); }
 
 private:
-    std::vector<std::string> urls_;
-    std::vector<Done> waiting_;
+    std::vector<std::string> urls;
+    std::vector<Done> waiting;
 };
 
 // ---- images and HTTP -----------------------------------------------------------------------
@@ -215,12 +215,12 @@ public:
     void Get(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes, Done done) override;
     void CancelAll() override
     {
-        if (real_) real_->CancelAll();
+        if (real) real->CancelAll();
     }
-    void Use(std::shared_ptr<HttpClient> client) { real_ = std::move(client); }
+    void Use(std::shared_ptr<HttpClient> client) { real = std::move(client); }
 
 private:
-    std::shared_ptr<HttpClient> real_;
+    std::shared_ptr<HttpClient> real;
 };
 
 // ---- rewarded video ------------------------------------------------------------------------
@@ -241,17 +241,17 @@ public:
     void FinishPendingLoads(bool succeed);  // raises loaded (or failed) for waiting loads
     void CloseShowing();                    // raises closed for an ad left open by EarnAndWait
 
-    const std::vector<std::string>& AdUnitIds() const { return unitIds_; }
-    const std::vector<AdRequest>& Requests() const { return requests_; }
-    int ShowCount() const { return shows_; }
+    const std::vector<std::string>& AdUnitIds() const { return unitIds; }
+    const std::vector<AdRequest>& Requests() const { return requests; }
+    int ShowCount() const { return shows; }
     int LiveAds() const;
 
 private:
     friend class ScriptedRewardedAd;
-    std::vector<std::string> unitIds_;
-    std::vector<AdRequest> requests_;
-    std::vector<class ScriptedRewardedAd*> ads_;  // live ads, non-owning
-    int shows_ = 0;
+    std::vector<std::string> unitIds;
+    std::vector<AdRequest> requests;
+    std::vector<class ScriptedRewardedAd*> ads;  // live ads, non-owning
+    int shows = 0;
 };
 
 }  // namespace engine

@@ -18,20 +18,20 @@ namespace engine {
 // Threads: Load starts the ad's one thread, which waits out the delay (or its cancellation) and
 // posts the outcome to the main-thread queue; with a LoadTimer it is the timer's callback, on the
 // main thread, that posts it. Everything else runs on the main thread, where the
-// posted events check `alive_` before they touch the ad: the destructor lowers it there, then
+// posted events check `theAlive` before they touch the ad: the destructor lowers it there, then
 // stops and joins the thread, so no event of a destroyed ad is ever delivered.
 class HouseAd : public RewardedAd {
 public:
-    explicit HouseAd(HouseAdClient& client) : client_(client) {}
+    explicit HouseAd(HouseAdClient& client) : theClient(client) {}
     ~HouseAd() override
     {
-        *alive_ = false;
+        *theAlive = false;
         {
-            std::lock_guard lock(mutex_);
-            cancelled_ = true;
+            std::lock_guard lock(mutex);
+            cancelled = true;
         }
-        wake_.notify_all();
-        if (loader_.joinable()) loader_.join();
+        wake.notify_all();
+        if (loader.joinable()) loader.join();
     }
 
     void Load(const AdRequest&) override  // a house ad is the same for every request
@@ -41,21 +41,21 @@ public:
             Log::Error("A house ad cannot load: the game is not running");
             return;
         }
-        if (loadStarted_) {
+        if (loadStarted) {
             Raise([this] { Call(OnFailedToLoad, AdError{"this video was already loaded"}); });
             return;
         }
-        loadStarted_ = true;
-        queue_ = &engine->MainThread();  // before the thread starts, which reads it
-        if (client_.options_.LoadTimer) {
-            // No thread: the timer calls back on the main thread, where `alive_` is lowered.
-            client_.options_.LoadTimer(client_.options_.LoadDelaySeconds, [this, alive = alive_] {
+        loadStarted = true;
+        queue = &engine->MainThread();  // before the thread starts, which reads it
+        if (theClient.theOptions.LoadTimer) {
+            // No thread: the timer calls back on the main thread, where `theAlive` is lowered.
+            theClient.theOptions.LoadTimer(theClient.theOptions.LoadDelaySeconds, [this, alive = theAlive] {
                 if (*alive) RaiseOutcome();
             });
             return;
         }
         try {
-            loader_ = std::thread([this] { LoadOnOwnThread(); });
+            loader = std::thread([this] { LoadOnOwnThread(); });
         } catch (const std::system_error&) {
             // No thread and no timer: no delay to wait out, the outcome arrives through the
             // queue in the next frame as it would from the thread.
@@ -63,12 +63,12 @@ public:
         }
     }
 
-    bool IsLoaded() const override { return loaded_ && !shown_; }
+    bool IsLoaded() const override { return loaded && !shown; }
 
     void Show() override
     {
         Engine* engine = Engine::CurrentOrNull();
-        if (!queue_ && engine) queue_ = &engine->MainThread();  // shown before any load: still say so
+        if (!queue && engine) queue = &engine->MainThread();  // shown before any load: still say so
         if (!IsLoaded()) {
             Raise([this] { Call(OnFailedToShow, AdError{"no video is loaded"}); });
             return;
@@ -77,33 +77,33 @@ public:
             Raise([this] { Call(OnFailedToShow, AdError{"another video is showing"}); });
             return;
         }
-        shown_ = true;
+        shown = true;
         SponsoredCard::Calls calls;
         calls.Earned = [this] { Raise([this] { Call(OnUserEarnedReward, AdReward{"coins", 5.0}); }); };
         calls.Closed = [this] { Raise([this] { Call(OnClosed); }); };
-        calls.AdAlive = alive_;
+        calls.AdAlive = theAlive;
         engine->Overlay().AddChild(
-            SponsoredCard::Build(client_.NextCard(), client_.options_.CountdownSeconds, std::move(calls)));
+            SponsoredCard::Build(theClient.NextCard(), theClient.theOptions.CountdownSeconds, std::move(calls)));
     }
 
 private:
     void LoadOnOwnThread()
     {
-        const auto delay = std::chrono::duration<double>(client_.options_.LoadDelaySeconds);
+        const auto delay = std::chrono::duration<double>(theClient.theOptions.LoadDelaySeconds);
         {
-            std::unique_lock lock(mutex_);
-            if (wake_.wait_for(lock, delay, [this] { return cancelled_; })) return;
+            std::unique_lock lock(mutex);
+            if (wake.wait_for(lock, delay, [this] { return cancelled; })) return;
         }
         RaiseOutcome();
     }
 
     void RaiseOutcome()
     {
-        if (client_.options_.FailLoads)
+        if (theClient.theOptions.FailLoads)
             Raise([this] { Call(OnFailedToLoad, AdError{"house ad loads are switched off"}); });
         else
             Raise([this] {
-                loaded_ = true;
+                loaded = true;
                 Call(OnLoaded);
             });
     }
@@ -111,8 +111,8 @@ private:
     // Any thread. The event runs on the main thread, and only while this ad is alive.
     void Raise(std::function<void()> event)
     {
-        if (!queue_) return;
-        queue_->Post([alive = alive_, event = std::move(event)] {
+        if (!queue) return;
+        queue->Post([alive = theAlive, event = std::move(event)] {
             if (*alive) event();
         });
     }
@@ -125,23 +125,23 @@ private:
         if (copy) copy(args...);
     }
 
-    HouseAdClient& client_;  // outlives its ads
-    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
-    MainThreadQueue* queue_ = nullptr;  // the engine's, set by Load on the main thread
-    std::thread loader_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool cancelled_ = false;                                     // guarded by mutex_
-    bool loadStarted_ = false, loaded_ = false, shown_ = false;  // main thread
+    HouseAdClient& theClient;  // outlives its ads
+    std::shared_ptr<std::atomic<bool>> theAlive = std::make_shared<std::atomic<bool>>(true);
+    MainThreadQueue* queue = nullptr;  // the engine's, set by Load on the main thread
+    std::thread loader;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool cancelled = false;                                   // guarded by mutex
+    bool loadStarted = false, loaded = false, shown = false;  // main thread
 };
 
 // ---- the client ---------------------------------------------------------------------------------
 
 HouseAdClient::HouseAdClient() : HouseAdClient(Options{}) {}
 
-HouseAdClient::HouseAdClient(Options options) : options_(std::move(options))
+HouseAdClient::HouseAdClient(Options options) : theOptions(std::move(options))
 {
-    if (options_.Cards.empty()) options_.Cards = DefaultCards();
+    if (theOptions.Cards.empty()) theOptions.Cards = DefaultCards();
 }
 
 std::unique_ptr<RewardedAd> HouseAdClient::CreateRewardedAd(std::string_view)
@@ -151,8 +151,8 @@ std::unique_ptr<RewardedAd> HouseAdClient::CreateRewardedAd(std::string_view)
 
 const SponsoredCard::Content& HouseAdClient::NextCard()
 {
-    const SponsoredCard::Content& card = options_.Cards[nextCard_ % options_.Cards.size()];
-    ++nextCard_;
+    const SponsoredCard::Content& card = theOptions.Cards[nextCard % theOptions.Cards.size()];
+    ++nextCard;
     return card;
 }
 

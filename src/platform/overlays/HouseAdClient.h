@@ -50,8 +50,8 @@ private:
     friend class HouseAd;
     const SponsoredCard::Content& NextCard();
 
-    Options options_;
-    size_t nextCard_ = 0;
+    Options theOptions;
+    size_t nextCard = 0;
 };
 
 }  // namespace engine

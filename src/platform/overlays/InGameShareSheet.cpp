@@ -64,7 +64,7 @@ void InGameShareSheet::Share(const std::string& title, const std::string& text)
     Node* sheetNode = sheet.get();
     Node& copyButton = AddButton(card, "BtnCopy", -210.0f, "Copy", look.Primary, look.OnColour, {});
     TextLabel* copyCaption = copyButton.Find("Label")->Get<TextLabel>();
-    copyButton.Get<Button>()->OnClick = [copy = copy_, text, copyCaption] {
+    copyButton.Get<Button>()->OnClick = [copy = theCopy, text, copyCaption] {
         const bool copied = copy && copy(text);
         if (!copied) Log::Error("The shared text could not be put on the clipboard");
         copyCaption->Text = copied ? "Copied" : "Copy";

@@ -17,7 +17,7 @@ class InGameShareSheet : public ShareSheet {
 public:
     // `copy` puts a text on the clipboard; false when it could not.
     using Clipboard = std::function<bool(const std::string&)>;
-    explicit InGameShareSheet(Clipboard copy) : copy_(std::move(copy)) {}
+    explicit InGameShareSheet(Clipboard copy) : theCopy(std::move(copy)) {}
 
     void Share(const std::string& title, const std::string& text) override;
 
@@ -25,7 +25,7 @@ public:
     static Node* OpenSheet();  // the sheet on screen, or null
 
 private:
-    Clipboard copy_;
+    Clipboard theCopy;
 };
 
 }  // namespace engine

@@ -31,66 +31,66 @@ void AccessibleTree::Walk(const Node& node, const Affine& parentToCanvas, float 
 
 void AccessibleTree::Begin(Engine& engine)
 {
-    current_ ^= 1;
-    count_ = 0;
-    shown_[current_].clear();
-    stack_.clear();
-    overlay_ = engine.TopOverlay();
-    beneath_ = overlay_ != nullptr;
-    focused_ = engine.FocusedButton();
-    pressed_ = nullptr;
+    current ^= 1;
+    count = 0;
+    theShown[current].clear();
+    stack.clear();
+    overlay = engine.TopOverlay();
+    beneath = overlay != nullptr;
+    focused = engine.FocusedButton();
+    pressed = nullptr;
     if (const Button* b = engine.PressedButton())
-        if (engine.HitTest(engine.Input().PointerPosition()) == &b->GetNode()) pressed_ = b;
+        if (engine.HitTest(engine.Input().PointerPosition()) == &b->GetNode()) pressed = b;
 }
 
 void AccessibleTree::Enter(const Node& node, const Affine& toCanvas)
 {
-    if (!stack_.empty() && stack_.back().What == Kind::Hidden) return;  // Leave finds no context of its own
-    if (&node == overlay_) {
-        beneath_ = false;
+    if (!stack.empty() && stack.back().What == Kind::Hidden) return;  // Leave finds no context of its own
+    if (&node == overlay) {
+        beneath = false;
         Emit(node, toCanvas, AccessibleRole::Dialog);
     }
     const Accessible* info = node.Get<Accessible>();
     if (info && info->Hidden) {
-        stack_.push_back({&node, Kind::Hidden, 0, 0, info});
+        stack.push_back({&node, Kind::Hidden, 0, 0, info});
         return;
     }
-    if (beneath_) return;  // drawn beneath the dialog: it cannot be reached, so it is not listed
+    if (beneath) return;  // drawn beneath the dialog: it cannot be reached, so it is not listed
     const Button* button = node.Get<Button>();
     if (button || (info && info->Role == AccessibleRole::Button)) {
         AccessibleNode& n = Emit(node, toCanvas, AccessibleRole::Button);
         // A button whose picture has dissolved away (no reveals left, the gift opened) is gone.
         const Dissolve* dissolve = node.Get<Dissolve>();
         n.Disabled = (button && !button->Interactable) || (dissolve && dissolve->Factor >= 1.0f);
-        n.Focused = button && button == focused_;
-        n.Pressed = button && button == pressed_;
+        n.Focused = button && button == focused;
+        n.Pressed = button && button == pressed;
         if (info && info->Checked) n.Checked = *info->Checked ? 1 : 0;
         if (info) n.Name = info->Prefix;
-        stack_.push_back({&node, Kind::Button, count_ - 1, 0, info});
+        stack.push_back({&node, Kind::Button, count - 1, 0, info});
     } else if (info) {
         AccessibleNode& n = Emit(node, toCanvas, AccessibleRole::Text);
         if (info->Checked) n.Checked = *info->Checked ? 1 : 0;
         n.Name = info->Prefix;
-        if (info->AnnounceWhenShown) shown_[current_].push_back({node.Id(), count_ - 1, *info->AnnounceWhenShown});
-        stack_.push_back({&node, Kind::Group, count_ - 1, 0, info});
+        if (info->AnnounceWhenShown) theShown[current].push_back({node.Id(), count - 1, *info->AnnounceWhenShown});
+        stack.push_back({&node, Kind::Group, count - 1, 0, info});
     }
     AddLabel(node, toCanvas);
 }
 
 void AccessibleTree::Leave(const Node& node)
 {
-    if (stack_.empty() || stack_.back().Owner != &node) return;
-    Finish(stack_.back());
-    stack_.pop_back();
+    if (stack.empty() || stack.back().Owner != &node) return;
+    Finish(stack.back());
+    stack.pop_back();
 }
 
 // ---- nodes ---------------------------------------------------------------------------------
 
 AccessibleNode& AccessibleTree::Emit(const Node& node, const Affine& toCanvas, AccessibleRole role)
 {
-    std::vector<AccessibleNode>& nodes = frames_[current_].Nodes;
-    if (count_ == nodes.size()) nodes.emplace_back();
-    AccessibleNode& n = nodes[count_++];
+    std::vector<AccessibleNode>& nodes = frames[current].Nodes;
+    if (count == nodes.size()) nodes.emplace_back();
+    AccessibleNode& n = nodes[count++];
     n.Id = node.Id();
     n.Role = role;
     n.Name.clear();  // keeps its buffer
@@ -122,7 +122,7 @@ void AccessibleTree::AddLabel(const Node& node, const Affine& toCanvas)
     const TextLabel* label = node.Get<TextLabel>();
     if (!label || !label->Enabled) return;
     bool taken = false, buttonDone = false;
-    for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         if (it->What == Kind::Button && !buttonDone) {
             Append(*it, label->Text);
             buttonDone = taken = true;
@@ -134,7 +134,7 @@ void AccessibleTree::AddLabel(const Node& node, const Affine& toCanvas)
     }
     if (taken || label->Text.empty()) return;
     Emit(node, toCanvas, AccessibleRole::Text);
-    Context alone{&node, Kind::Group, count_ - 1, 0, nullptr};
+    Context alone{&node, Kind::Group, count - 1, 0, nullptr};
     Append(alone, label->Text);
 }
 
@@ -143,7 +143,7 @@ void AccessibleTree::Append(Context& context, const std::string& text)
     const Accessible* info = context.Info;
     const std::string& shown = text.empty() ? (info ? info->EmptyText : text) : text;
     if (shown.empty()) return;
-    std::string& name = frames_[current_].Nodes[context.Index].Name;
+    std::string& name = frames[current].Nodes[context.Index].Name;
     if (context.Parts++ > 0) name += ", ";
     if (info && info->SpellOut && !text.empty()) {
         bool first = true;
@@ -161,7 +161,7 @@ void AccessibleTree::Append(Context& context, const std::string& text)
 void AccessibleTree::Finish(const Context& context)
 {
     if (context.What == Kind::Hidden || !context.Info) return;
-    std::string& name = frames_[current_].Nodes[context.Index].Name;
+    std::string& name = frames[current].Nodes[context.Index].Name;
     if (context.Info->Name.empty() && context.Parts == 0) {  // nothing to read: no suffix alone
         if (context.What == Kind::Group) {
             name.clear();
@@ -181,32 +181,32 @@ void AccessibleTree::Finish(const Context& context)
 
 void AccessibleTree::Compact()
 {
-    std::vector<AccessibleNode>& nodes = frames_[current_].Nodes;
+    std::vector<AccessibleNode>& nodes = frames[current].Nodes;
     size_t kept = 0;
-    for (size_t i = 0; i < count_; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (nodes[i].Role == AccessibleRole::Text && nodes[i].Name.empty()) continue;
         if (kept != i) std::swap(nodes[kept], nodes[i]);  // swaps keep both buffers
         ++kept;
     }
-    count_ = kept;
+    count = kept;
 }
 
 const AccessibleFrame& AccessibleTree::End(Engine& engine)
 {
     AnnounceShown();  // before compaction moves the nodes
     Compact();
-    AccessibleFrame& frame = frames_[current_];
+    AccessibleFrame& frame = frames[current];
     std::vector<AccessibleNode>& nodes = frame.Nodes;
-    for (size_t i = 0; i < count_; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (nodes[i].Role != AccessibleRole::Dialog || !nodes[i].Name.empty()) continue;
-        for (size_t j = i + 1; j < count_; ++j)
+        for (size_t j = i + 1; j < count; ++j)
             if (nodes[j].Role == AccessibleRole::Text) {
                 nodes[i].Name = nodes[j].Name;
                 break;
             }
     }
-    nodes.resize(count_);
-    changed_ = nodes != frames_[current_ ^ 1].Nodes;
+    nodes.resize(count);
+    changed = nodes != frames[current ^ 1].Nodes;
     engine.TakeAnnouncements(frame.Announcements);
     AnnounceDialog(engine);
     return frame;
@@ -214,10 +214,10 @@ const AccessibleFrame& AccessibleTree::End(Engine& engine)
 
 void AccessibleTree::AnnounceShown()
 {
-    AccessibleFrame& frame = frames_[current_];
+    AccessibleFrame& frame = frames[current];
     frame.Announcements.clear();
-    const std::vector<Shown>& before = shown_[current_ ^ 1];
-    for (const Shown& s : shown_[current_]) {
+    const std::vector<Shown>& before = theShown[current ^ 1];
+    for (const Shown& s : theShown[current]) {
         const bool seen = std::any_of(before.begin(), before.end(), [&s](const Shown& b) { return b.Id == s.Id; });
         const std::string& name = frame.Nodes[s.Index].Name;
         if (!seen && !name.empty()) frame.Announcements.push_back({name, s.Level});
@@ -227,15 +227,15 @@ void AccessibleTree::AnnounceShown()
 // A new dialog says what it says and what it offers, at once: it stops play until answered.
 void AccessibleTree::AnnounceDialog(Engine&)
 {
-    AccessibleFrame& frame = frames_[current_];
+    AccessibleFrame& frame = frames[current];
     const auto dialog = std::find_if(frame.Nodes.begin(), frame.Nodes.end(),
                                      [](const AccessibleNode& n) { return n.Role == AccessibleRole::Dialog; });
     if (dialog == frame.Nodes.end()) {
-        dialog_ = 0;
+        theDialog = 0;
         return;
     }
-    if (dialog->Id == dialog_) return;
-    dialog_ = dialog->Id;
+    if (dialog->Id == theDialog) return;
+    theDialog = dialog->Id;
     std::string said, choices;
     for (auto it = dialog + 1; it != frame.Nodes.end(); ++it) {
         if (it->Role == AccessibleRole::Text) {

@@ -80,9 +80,9 @@ public:
     void Leave(const Node& node);
     const AccessibleFrame& End(Engine& engine);
 
-    const AccessibleFrame& Frame() const { return frames_[current_]; }
-    bool Changed() const { return changed_; }  // the nodes differ from the previous frame's
-    const AccessibleNode* Focused() const;     // the focused button, or null
+    const AccessibleFrame& Frame() const { return frames[current]; }
+    bool Changed() const { return changed; }  // the nodes differ from the previous frame's
+    const AccessibleNode* Focused() const;    // the focused button, or null
 
 private:
     enum class Kind { Button, Group, Hidden };
@@ -102,23 +102,23 @@ private:
     void AnnounceDialog(Engine& engine);
     void AnnounceShown();
 
-    AccessibleFrame frames_[2];  // this frame and the previous one, swapped each frame
-    int current_ = 0;
-    size_t count_ = 0;  // nodes emitted this frame (the vector keeps older slots for their buffers)
-    std::vector<Context> stack_;
-    const Node* overlay_ = nullptr;  // the topmost tap blocker this frame, or null
-    bool beneath_ = false;           // the walk has not reached it yet
-    const Button* focused_ = nullptr;
-    const Button* pressed_ = nullptr;
-    uint64_t dialog_ = 0;  // the dialog announced last, 0 for none
+    AccessibleFrame frames[2];  // this frame and the previous one, swapped each frame
+    int current = 0;
+    size_t count = 0;  // nodes emitted this frame (the vector keeps older slots for their buffers)
+    std::vector<Context> stack;
+    const Node* overlay = nullptr;  // the topmost tap blocker this frame, or null
+    bool beneath = false;           // the walk has not reached it yet
+    const Button* focused = nullptr;
+    const Button* pressed = nullptr;
+    uint64_t theDialog = 0;  // the dialog announced last, 0 for none
     struct Shown {
         uint64_t Id;
         size_t Index;  // its node in this frame, before compaction
         Politeness Level;
     };
-    std::vector<Shown> shown_[2];  // the texts to say when they come into view, this frame and the last
-    std::string scratch_;
-    bool changed_ = true;
+    std::vector<Shown> theShown[2];  // the texts to say when they come into view, this frame and the last
+    std::string scratch;
+    bool changed = true;
 };
 
 }  // namespace engine

@@ -37,22 +37,22 @@ public:
     // Waits until the next frame. `active`: this frame had input (the player's frames run at full speed);
     // `secondsUntilDue`: how long after this frame's start the next one has work (infinity: none).
     void WaitForNextFrame(bool hidden, bool active, double secondsUntilDue);
-    bool Sleeping() const { return sleeping_; }  // the last wait was on events, until a due time or none
+    bool Sleeping() const { return sleeping; }  // the last wait was on events, until a due time or none
     // The last wait was on events and ended at its due time with none: the window has nothing
     // new to read for the frame that follows (a still screen's timed check need not ask it).
-    bool TimedOut() const { return timedOut_; }
+    bool TimedOut() const { return timedOut; }
 
 private:
     void Sleep(double seconds);
 
-    const MonotonicClock& clock_;
-    EventWait waitForEvent_;
-    Sleeper sleep_;
-    double last_;                       // when the current frame began
-    double next_;                       // when the next paced frame is due
-    double longest_ = MaxFrameSeconds;  // the longest the next frame may count as
-    bool sleeping_ = false;
-    bool timedOut_ = false;
+    const MonotonicClock& theClock;
+    EventWait theWaitForEvent;
+    Sleeper theSleep;
+    double last;                       // when the current frame began
+    double next;                       // when the next paced frame is due
+    double longest = MaxFrameSeconds;  // the longest the next frame may count as
+    bool sleeping = false;
+    bool timedOut = false;
 };
 
 }  // namespace engine

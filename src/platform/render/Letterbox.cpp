@@ -7,31 +7,31 @@
 
 namespace engine {
 
-Letterbox::Letterbox(int pixelsW, int pixelsH) : pixelsW_(std::max(0, pixelsW)), pixelsH_(std::max(0, pixelsH))
+Letterbox::Letterbox(int pixelsW, int pixelsH) : thePixelsW(std::max(0, pixelsW)), thePixelsH(std::max(0, pixelsH))
 {
-    if (pixelsW_ == 0 || pixelsH_ == 0) return;
-    scale_ = std::min(pixelsW_ / CanvasWidth, pixelsH_ / CanvasHeight);
+    if (thePixelsW == 0 || thePixelsH == 0) return;
+    scale = std::min(thePixelsW / CanvasWidth, thePixelsH / CanvasHeight);
     // Whole pixels, so the canvas edge is crisp and the bars are even.
-    const int w = std::clamp(static_cast<int>(std::lround(CanvasWidth * scale_)), 1, pixelsW_);
-    const int h = std::clamp(static_cast<int>(std::lround(CanvasHeight * scale_)), 1, pixelsH_);
-    viewport_ = {(pixelsW_ - w) / 2, (pixelsH_ - h) / 2, w, h};
+    const int w = std::clamp(static_cast<int>(std::lround(CanvasWidth * scale)), 1, thePixelsW);
+    const int h = std::clamp(static_cast<int>(std::lround(CanvasHeight * scale)), 1, thePixelsH);
+    viewport = {(thePixelsW - w) / 2, (thePixelsH - h) / 2, w, h};
 }
 
 Affine Letterbox::CanvasToPixels() const
 {
     // x' = X + s x;  y' = Y + s (1920 - y)
-    return {scale_,
+    return {scale,
             0.0f,
             0.0f,
-            -scale_,
-            static_cast<float>(viewport_.X),
-            static_cast<float>(viewport_.Y) + CanvasHeight * scale_};
+            -scale,
+            static_cast<float>(viewport.X),
+            static_cast<float>(viewport.Y) + CanvasHeight * scale};
 }
 
 Vec2 Letterbox::ToCanvas(Vec2 pixel) const
 {
-    if (scale_ <= 0.0f) return {-1.0f, -1.0f};
-    return {(pixel.X - viewport_.X) / scale_, CanvasHeight - (pixel.Y - viewport_.Y) / scale_};
+    if (scale <= 0.0f) return {-1.0f, -1.0f};
+    return {(pixel.X - viewport.X) / scale, CanvasHeight - (pixel.Y - viewport.Y) / scale};
 }
 
 float CoverScale(Vec2 centre, Vec2 size, PixelRect window)

@@ -22,10 +22,10 @@ public:
     // points on a high-DPI screen). A zero or negative size gives an empty viewport.
     Letterbox(int pixelsW, int pixelsH);
 
-    float Scale() const { return scale_; }            // window pixels per layout unit
-    PixelRect Viewport() const { return viewport_; }  // the canvas in window pixels
-    int PixelsW() const { return pixelsW_; }
-    int PixelsH() const { return pixelsH_; }
+    float Scale() const { return scale; }            // window pixels per layout unit
+    PixelRect Viewport() const { return viewport; }  // the canvas in window pixels
+    int PixelsW() const { return thePixelsW; }
+    int PixelsH() const { return thePixelsH; }
 
     // Canvas units to window pixels, as one affine map (it flips y).
     Affine CanvasToPixels() const;
@@ -34,9 +34,9 @@ public:
     Vec2 ToCanvas(Vec2 pixel) const;
 
 private:
-    int pixelsW_ = 0, pixelsH_ = 0;
-    float scale_ = 0.0f;
-    PixelRect viewport_;
+    int thePixelsW = 0, thePixelsH = 0;
+    float scale = 0.0f;
+    PixelRect viewport;
 };
 
 // How much a rect of `size` pixels centred at `centre` must grow about its centre to cover

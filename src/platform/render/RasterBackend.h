@@ -44,14 +44,14 @@ public:
     RasterTexture(const RasterTexture&) = delete;
     RasterTexture& operator=(const RasterTexture&) = delete;
 
-    int W() const { return w_; }
-    int H() const { return h_; }
-    uint64_t Id() const { return id_; }               // unique for the run, never 0
+    int W() const { return theW; }
+    int H() const { return theH; }
+    uint64_t Id() const { return id; }                // unique for the run, never 0
     virtual void* Native() const { return nullptr; }  // the front end's own handle, if it draws by one
 
 private:
-    int w_, h_;
-    uint64_t id_;
+    int theW, theH;
+    uint64_t id;
 };
 using RasterRef = std::shared_ptr<RasterTexture>;
 

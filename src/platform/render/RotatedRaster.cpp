@@ -122,23 +122,23 @@ void Within(double p0, double dp, double limit, double& lo, double& hi)
 RotationSource::RotationSource(const std::vector<uint32_t>& argb, int w, int h)
 {
     if (w <= 0 || h <= 0 || argb.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return;
-    w_ = w;
-    h_ = h;
+    theW = w;
+    theH = h;
     const int pw = w + 3;
-    padded_.assign(static_cast<size_t>(pw) * static_cast<size_t>(h + 3), 0u);
+    padded.assign(static_cast<size_t>(pw) * static_cast<size_t>(h + 3), 0u);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint32_t p = argb[static_cast<size_t>(y) * w + x];
             const uint32_t a = p >> 24;
             auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-            padded_[static_cast<size_t>(y + 1) * pw + (x + 1)] =
+            padded[static_cast<size_t>(y + 1) * pw + (x + 1)] =
                 (a << 24) | (pre((p >> 16) & 255) << 16) | (pre((p >> 8) & 255) << 8) | pre(p & 255);
             if (a == 0) continue;
             const float dx = x + 0.5f - w * 0.5f, dy = y + 0.5f - h * 0.5f;
-            reach_ = std::max(reach_, dx * dx + dy * dy);
+            theReach = std::max(theReach, dx * dx + dy * dy);
         }
     // A sample within a pixel (either way) of a painted pixel's centre takes some of it.
-    reach_ = std::sqrt(reach_) + 1.5f;
+    theReach = std::sqrt(theReach) + 1.5f;
 }
 
 PixelRect RotationSource::PaintOver(const Placement& at, PixelRect box, Modulation mod, uint32_t* target,
@@ -147,32 +147,32 @@ PixelRect RotationSource::PaintOver(const Placement& at, PixelRect box, Modulati
     if (Empty() || box.Empty() || at.W <= 0 || at.H <= 0 || !target) return {};
     const double radians = at.Angle * 3.14159265358979323846 / 180.0;
     const double c = std::cos(radians), s = std::sin(radians);
-    const double sx = w_ / static_cast<double>(at.W), sy = h_ / static_cast<double>(at.H);
+    const double sx = theW / static_cast<double>(at.W), sy = theH / static_cast<double>(at.H);
     // A window pixel's centre, turned back about the placement's centre and scaled into the
     // source, in the padded source's pixel-centre coordinates (the border adds one).
     const double du = c * sx, dv = -s * sy;  // per pixel along a row
-    const int source = w_ + 3;
+    const int source = theW + 3;
     const bool plain = mod.R == 255 && mod.G == 255 && mod.B == 255 && mod.A == 255;
     const int64_t stepU = std::llround(du * One), stepV = std::llround(dv * One);
-    const int64_t maxU = static_cast<int64_t>(w_ + 1) << Shift, maxV = static_cast<int64_t>(h_ + 1) << Shift;
-    const uint32_t* data = padded_.data();
+    const int64_t maxU = static_cast<int64_t>(theW + 1) << Shift, maxV = static_cast<int64_t>(theH + 1) << Shift;
+    const uint32_t* data = padded.data();
     // Nothing is painted outside the circle the picture reaches at any angle: each row keeps to
     // its chord.
-    const double reach = reach_ * std::max(at.W / static_cast<double>(w_), at.H / static_cast<double>(h_)) + 1.0;
+    const double reach = theReach * std::max(at.W / static_cast<double>(theW), at.H / static_cast<double>(theH)) + 1.0;
     int top = -1, bottom = -1, left = box.X + box.W, right = -1;
     for (int y = box.Y; y < box.Y + box.H; ++y) {
         // From the window's column 0 of this row, so that a pixel gets the same sample whatever
         // box it is asked for in.
         const double dy = y + 0.5 - at.CenterY;
         const double dx0 = 0.5 - at.CenterX;
-        const double u0 = (c * dx0 + s * dy) * sx + w_ * 0.5 + 0.5;
-        const double v0 = (-s * dx0 + c * dy) * sy + h_ * 0.5 + 0.5;
+        const double u0 = (c * dx0 + s * dy) * sx + theW * 0.5 + 0.5;
+        const double v0 = (-s * dx0 + c * dy) * sy + theH * 0.5 + 0.5;
         if (std::fabs(dy) > reach) continue;
         const double chord = std::sqrt(reach * reach - dy * dy);
         double lo = std::max<double>(box.X, std::floor(at.CenterX - chord)),
                hi = std::min<double>(box.X + box.W - 1, std::ceil(at.CenterX + chord));
-        Within(u0, du, w_ + 1, lo, hi);  // from half a pixel before the first to half after the last
-        Within(v0, dv, h_ + 1, lo, hi);
+        Within(u0, du, theW + 1, lo, hi);  // from half a pixel before the first to half after the last
+        Within(v0, dv, theH + 1, lo, hi);
         if (lo > hi) continue;
         const int first = static_cast<int>(lo), last = static_cast<int>(hi);
         // The span keeps every sample inside the padded source; the clamps (here and in the span)

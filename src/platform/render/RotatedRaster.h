@@ -33,12 +33,12 @@ public:
     RotationSource() = default;
     RotationSource(const std::vector<uint32_t>& argb, int w, int h);  // rows from the top
 
-    int W() const { return w_; }
-    int H() const { return h_; }
-    bool Empty() const { return w_ <= 0 || h_ <= 0; }
+    int W() const { return theW; }
+    int H() const { return theH; }
+    bool Empty() const { return theW <= 0 || theH <= 0; }
     // How far from its centre, in its own pixels, the picture paints anything at any angle: a
     // round picture (rays, a glow) reaches less far than its corners.
-    float Reach() const { return reach_; }
+    float Reach() const { return theReach; }
 
     // Paints the picture placed at `at` over the pixels of `box` that it covers. `target` is the
     // window's pixel (0, 0), ARGB words of `pitch` words a row, premultiplied (an opaque window:
@@ -47,9 +47,9 @@ public:
     PixelRect PaintOver(const Placement& at, PixelRect box, Modulation mod, uint32_t* target, int pitch) const;
 
 private:
-    int w_ = 0, h_ = 0;
-    float reach_ = 0;
-    std::vector<uint32_t> padded_;  // (w + 3) x (h + 3), premultiplied: one clear pixel before, two after
+    int theW = 0, theH = 0;
+    float theReach = 0;
+    std::vector<uint32_t> padded;  // (w + 3) x (h + 3), premultiplied: one clear pixel before, two after
 };
 
 }  // namespace engine

@@ -105,9 +105,9 @@ struct SceneWalk::TextSlot {
     Color PillColor;
 };
 
-SceneWalk::SceneWalk(RasterBackend& backend) : backend_(backend)
+SceneWalk::SceneWalk(RasterBackend& backend) : theBackend(backend)
 {
-    textures_.reserve(512);
+    textures.reserve(512);
 }
 
 SceneWalk::~SceneWalk() = default;
@@ -117,31 +117,31 @@ SceneWalk::~SceneWalk() = default;
 void SceneWalk::Build(Engine& engine, const Affine& canvasToPixels, std::vector<DrawCommand>& out,
                       AccessibleTree* accessible, PixelRect window)
 {
-    ++build_;
-    accessible_ = accessible;
-    if (accessible_) accessible_->Begin(engine);
+    ++build;
+    theAccessible = accessible;
+    if (theAccessible) theAccessible->Begin(engine);
     out.clear();
-    textures_.clear();
-    out_ = &out;
-    seenCount_ = 0;
-    window_ = window;
-    complete_ = true;
-    madeOne_ = false;
-    if (budget_ > 0.0) began_ = std::chrono::steady_clock::now();
-    pressedNode_ = PressedNodeOf(engine);
-    focusedNode_ = FocusedNodeOf(engine);
-    focusColours_[0] = engine.GetOverlayStyle().Primary;
-    focusColours_[1] = engine.GetOverlayStyle().Card;
+    textures.clear();
+    theOut = &out;
+    seenCount = 0;
+    theWindow = window;
+    complete = true;
+    madeOne = false;
+    if (budget > 0.0) began = std::chrono::steady_clock::now();
+    pressedNode = PressedNodeOf(engine);
+    focusedNode = FocusedNodeOf(engine);
+    focusColours[0] = engine.GetOverlayStyle().Primary;
+    focusColours[1] = engine.GetOverlayStyle().Card;
     Walk root;
     root.Full = root.Rest = canvasToPixels;
     WalkNode(engine.Root(), root);
-    out_ = nullptr;
-    if (accessible_) accessible_->End(engine);
-    accessible_ = nullptr;
-    built_ = true;
-    revision_ = engine.TreeRevision();
-    mapping_ = canvasToPixels;
-    if (build_ % SlotLifetime == 0) Sweep();
+    theOut = nullptr;
+    if (theAccessible) theAccessible->End(engine);
+    theAccessible = nullptr;
+    built = true;
+    revision = engine.TreeRevision();
+    mapping = canvasToPixels;
+    if (build % SlotLifetime == 0) Sweep();
 }
 
 const Node* SceneWalk::PressedNodeOf(const Engine& engine) const
@@ -168,16 +168,16 @@ void SceneWalk::WalkNode(const Node& node, const Walk& parent)
     at.Rest = parent.Rest * RestMatrix(node);
     at.Alpha = parent.Alpha * seen.Pose.Alpha;
     at.Darken = parent.Darken;
-    if (&node == pressedNode_) {
+    if (&node == pressedNode) {
         const Vec2 c = node.RectMin() + node.Rect.Size * 0.5f;
         at.Full = at.Full * Affine::Translate(c.X, c.Y) * Affine::Scale(PressedScale, PressedScale) *
                   Affine::Translate(-c.X, -c.Y);
         at.Darken = true;
     }
     if (at.Alpha <= InvisibleAlpha) return;  // the whole subtree is invisible
-    if (accessible_) {
+    if (theAccessible) {
         at.Canvas = parent.Canvas * node.LocalMatrix();
-        accessible_->Enter(node, at.Canvas);
+        theAccessible->Enter(node, at.Canvas);
     }
     if (const Image* image = node.GetImage()) {
         seen.Picture = image;
@@ -190,16 +190,16 @@ void SceneWalk::WalkNode(const Node& node, const Walk& parent)
         if (label->Enabled && !label->Text.empty()) EmitText(node, *label, at);
     }
     for (const auto& child : node.Children()) WalkNode(*child, at);
-    if (&node == focusedNode_) EmitFocusRing(node, at);
-    if (accessible_) accessible_->Leave(node);
+    if (&node == focusedNode) EmitFocusRing(node, at);
+    if (theAccessible) theAccessible->Leave(node);
 }
 
 // ---- what the walk read --------------------------------------------------------------------
 
 SceneWalk::Seen& SceneWalk::Visit(const Node& node)
 {
-    if (seenCount_ == seen_.size()) seen_.emplace_back();
-    Seen& seen = seen_[seenCount_++];
+    if (seenCount == theSeen.size()) theSeen.emplace_back();
+    Seen& seen = theSeen[seenCount++];
     seen.Of = &node;
     seen.Rect = node.Rect;
     seen.Pose = node.GetAnimator() ? node.GetAnimator()->Pose() : AnimPose{};
@@ -212,13 +212,13 @@ SceneWalk::Seen& SceneWalk::Visit(const Node& node)
 bool SceneWalk::Unchanged(const Engine& engine, const Affine& canvasToPixels, PixelRect window) const
 {
     // The tree first: while its revision holds, every node recorded is still alive.
-    if (!built_ || engine.TreeRevision() != revision_ || !(canvasToPixels == mapping_)) return false;
-    if (!(window == window_)) return false;
-    if (PressedNodeOf(engine) != pressedNode_ || FocusedNodeOf(engine) != focusedNode_) return false;
-    if (!(engine.GetOverlayStyle().Primary == focusColours_[0]) || !(engine.GetOverlayStyle().Card == focusColours_[1]))
+    if (!built || engine.TreeRevision() != revision || !(canvasToPixels == mapping)) return false;
+    if (!(window == theWindow)) return false;
+    if (PressedNodeOf(engine) != pressedNode || FocusedNodeOf(engine) != focusedNode) return false;
+    if (!(engine.GetOverlayStyle().Primary == focusColours[0]) || !(engine.GetOverlayStyle().Card == focusColours[1]))
         return false;
-    for (size_t i = 0; i < seenCount_; ++i) {
-        const Seen& s = seen_[i];
+    for (size_t i = 0; i < seenCount; ++i) {
+        const Seen& s = theSeen[i];
         const Node& n = *s.Of;
         if (!(n.Rect == s.Rect)) return false;
         if (!((n.GetAnimator() ? n.GetAnimator()->Pose() : AnimPose{}) == s.Pose)) return false;
@@ -243,10 +243,10 @@ void SceneWalk::EmitFocusRing(const Node& node, const Walk& at)
     const bool ellipse = image && image->Shape == ImageShape::Circle;
     const float corner = image && image->Shape == ImageShape::RoundedRect ? image->CornerRadius : 0.0f;
     const int w = ToPixels(node.Rect.Size.X, rsx), h = ToPixels(node.Rect.Size.Y, rsy);
-    FocusRing& made = focusRing_;
+    FocusRing& made = focusRing;
     if (!made.Rings[0] || made.W != w || made.H != h || made.Ellipse != ellipse || made.Corner != corner * rsy ||
-        made.Colours[0] != focusColours_[0] || made.Colours[1] != focusColours_[1]) {
-        made = {w, h, ellipse, corner * rsy, {focusColours_[0], focusColours_[1]}, {}};
+        made.Colours[0] != focusColours[0] || made.Colours[1] != focusColours[1]) {
+        made = {w, h, ellipse, corner * rsy, {focusColours[0], focusColours[1]}, {}};
         for (int i = 0; i < 2; ++i) {
             const Ring& r = Rings[i];
             const ShapeDesc desc{std::max(1, ToPixels(node.Rect.Size.X + 2 * r.Gap, rsx)),
@@ -255,8 +255,8 @@ void SceneWalk::EmitFocusRing(const Node& node, const Walk& at)
                                  (corner + r.Gap) * rsy,
                                  Colors::Clear,
                                  r.Width * rsy,
-                                 focusColours_[i]};
-            made.Rings[i] = backend_.FromPixels(RasterizeShape(desc), desc.W, desc.H);
+                                 focusColours[i]};
+            made.Rings[i] = theBackend.FromPixels(RasterizeShape(desc), desc.W, desc.H);
         }
     }
     const Vec2 min = node.RectMin();
@@ -278,7 +278,7 @@ void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at, 
     if (image.FillsWindow) {
         const Vec2 centre = min + size * 0.5f;
         const Vec2 c = at.Rest.Apply(centre);
-        cover = CoverScale(c, {size.X * rsx, size.Y * rsy}, window_);
+        cover = CoverScale(c, {size.X * rsx, size.Y * rsy}, theWindow);
         size = size * cover;
         min = centre - size * 0.5f;
     }
@@ -287,10 +287,10 @@ void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at, 
     const bool shape = image.Shape != ImageShape::Picture || image.Sprite.Empty();
     const bool outlined = image.OutlineWidth > 0.0f && image.OutlineColor.A > 0.0f;
     if (shape && image.Tint.A <= 0.0f && !outlined) return;  // an invisible tap blocker
-    auto& owned = imageSlots_[&image];
+    auto& owned = imageSlots[&image];
     if (!owned) owned = std::make_unique<ImageSlot>();
     ImageSlot& slot = *owned;
-    slot.LastSeen = build_;
+    slot.LastSeen = build;
     const bool same = slot.Valid && slot.Shape == image.Shape && slot.Sprite == image.Sprite && slot.RectW == rectW &&
                       slot.RectH == rectH && slot.Preserve == image.PreserveAspect && slot.Cover == cover &&
                       (!shape || (slot.Tint == image.Tint && slot.Radius == image.CornerRadius &&
@@ -316,7 +316,7 @@ void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at, 
         slot.Y = min.Y;
         slot.W = size.X;
         slot.H = size.Y;
-        RasterBackend* backend = &backend_;
+        RasterBackend* backend = &theBackend;
         std::string key;
         if (shape) {
             // A picture-less Image is a plain rectangle in its tint (a backdrop, a bar).
@@ -335,7 +335,7 @@ void SceneWalk::EmitImage(const Node& node, const Image& image, const Walk& at, 
             key = ShapeKey(desc);
         } else {
             slot.Tinted = true;
-            const std::optional<PixelSize> natural = backend_.NaturalSize(image.Sprite);
+            const std::optional<PixelSize> natural = theBackend.NaturalSize(image.Sprite);
             if (natural && image.PreserveAspect && natural->W > 0 && natural->H > 0) {
                 const float fit = std::min(size.X / natural->W, size.Y / natural->H);
                 slot.W = natural->W * fit;
@@ -390,7 +390,7 @@ RasterRef SceneWalk::DissolvedTexture(ImageSlot& slot, const Dissolve& dissolve)
     std::vector<uint32_t> out(count);
     ApplyDissolve(slot.Source.data(), out.data(), slot.Noise.data(), count, dissolve.Factor, dissolve.EdgeColor);
     slot.Factor = dissolve.Factor;
-    slot.Dissolved = backend_.FromPixels(out, slot.PixelsW, slot.PixelsH);
+    slot.Dissolved = theBackend.FromPixels(out, slot.PixelsW, slot.PixelsH);
     return slot.Dissolved;
 }
 
@@ -399,7 +399,7 @@ RasterRef SceneWalk::DissolvedTexture(ImageSlot& slot, const Dissolve& dissolve)
 void SceneWalk::EmitText(const Node& node, const TextLabel& label, const Walk& at)
 {
     const float rsx = ScaleX(at.Rest), rsy = ScaleY(at.Rest);
-    if (rsx <= 0.0f || rsy <= 0.0f || !backend_.HasFonts()) return;
+    if (rsx <= 0.0f || rsy <= 0.0f || !theBackend.HasFonts()) return;
     TextStyle style;
     style.Px = std::max(1, ToPixels(label.FontSize, rsy));
     style.Bold = label.Bold;
@@ -410,10 +410,10 @@ void SceneWalk::EmitText(const Node& node, const TextLabel& label, const Walk& a
     style.Align = label.Align;
     style.SpacingPx = label.LetterSpacing > 0.0f ? ToPixels(label.LetterSpacing, rsx) : 0;
     const int boxW = ToPixels(node.Rect.Size.X, rsx), boxH = ToPixels(node.Rect.Size.Y, rsy);
-    auto& owned = textSlots_[&label];
+    auto& owned = textSlots[&label];
     if (!owned) owned = std::make_unique<TextSlot>();
     TextSlot& slot = *owned;
-    slot.LastSeen = build_;
+    slot.LastSeen = build;
     const bool same = slot.Valid && slot.Text == label.Text && slot.Style == style && slot.BoxW == boxW &&
                       slot.BoxH == boxH && slot.Shrink == label.ShrinkToFit && slot.Wrap == label.WordWrap;
     if (!same) {
@@ -430,7 +430,7 @@ void SceneWalk::EmitText(const Node& node, const TextLabel& label, const Walk& a
             probe.Px = px;
             probe.OutlinePx = style.OutlinePx * px / std::max(style.Px, 1);
             probe.SpacingPx = style.SpacingPx * px / std::max(style.Px, 1);
-            return backend_.MeasureText(shown, probe);
+            return theBackend.MeasureText(shown, probe);
         };
         WrappedFit fit;
         if (label.WordWrap) {
@@ -450,7 +450,7 @@ void SceneWalk::EmitText(const Node& node, const TextLabel& label, const Walk& a
                                 "|" + std::to_string(fitted.OutlinePx) + "|" + ColorKey(fitted.Outline) + "|" +
                                 std::to_string(static_cast<int>(fitted.Align)) + "|" +
                                 std::to_string(fitted.SpacingPx) + "|" + fit.Text;
-        slot.Texture = Cached(key, [this, &fit, fitted] { return backend_.FromText(fit.Text, fitted); });
+        slot.Texture = Cached(key, [this, &fit, fitted] { return theBackend.FromText(fit.Text, fitted); });
         slot.W = slot.Texture ? slot.Texture->W() / rsx : 0.0f;
         slot.H = slot.Texture ? slot.Texture->H() / rsy : 0.0f;
     }
@@ -485,7 +485,7 @@ void SceneWalk::EmitPill(const Node& node, const TextLabel& label, TextSlot& slo
         !(slot.PillColor == label.PillColor)) {
         if (OutOfTime()) return;
         const ShapeDesc pill{pw, ph, false, radius, label.PillColor};
-        RasterBackend* backend = &backend_;
+        RasterBackend* backend = &theBackend;
         slot.Pill = Cached(ShapeKey(pill), [backend, pill] { return backend->FromShape(pill); });
         slot.PillW = pw;
         slot.PillH = ph;
@@ -530,42 +530,42 @@ void SceneWalk::Emit(const RasterRef& texture, float x, float y, float w, float 
     c.B = static_cast<uint8_t>(v.B);
     c.A = static_cast<uint8_t>(v.A);
     c.Bounds = ComputeBounds(c);
-    out_->push_back(c);
-    textures_.push_back(texture.get());
+    theOut->push_back(c);
+    textures.push_back(texture.get());
 }
 
 // ---- caches --------------------------------------------------------------------------------
 
 bool SceneWalk::OutOfTime()
 {
-    if (budget_ <= 0.0) return false;
-    if (!complete_) return true;
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began_;
-    if (madeOne_ && spent.count() > budget_) {
-        complete_ = false;
+    if (budget <= 0.0) return false;
+    if (!complete) return true;
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
+    if (madeOne && spent.count() > budget) {
+        complete = false;
         return true;
     }
-    madeOne_ = true;
+    madeOne = true;
     return false;
 }
 
 RasterRef SceneWalk::Cached(const std::string& key, const std::function<RasterRef()>& make)
 {
-    if (auto it = cache_.find(key); it != cache_.end()) {
-        it->second.LastUse = build_;
+    if (auto it = cache.find(key); it != cache.end()) {
+        it->second.LastUse = build;
         return it->second.Texture;
     }
     RasterRef texture = make();
-    if (texture) cache_.emplace(key, CacheEntry{texture, build_});
+    if (texture) cache.emplace(key, CacheEntry{texture, build});
     return texture;
 }
 
 void SceneWalk::Sweep()
 {
-    std::erase_if(imageSlots_, [this](const auto& kv) { return kv.second->LastSeen + SlotLifetime < build_; });
-    std::erase_if(textSlots_, [this](const auto& kv) { return kv.second->LastSeen + SlotLifetime < build_; });
-    std::erase_if(cache_, [this](const auto& kv) {
-        return kv.second.Texture.use_count() == 1 && kv.second.LastUse + CacheLifetime < build_;
+    std::erase_if(imageSlots, [this](const auto& kv) { return kv.second->LastSeen + SlotLifetime < build; });
+    std::erase_if(textSlots, [this](const auto& kv) { return kv.second->LastSeen + SlotLifetime < build; });
+    std::erase_if(cache, [this](const auto& kv) {
+        return kv.second.Texture.use_count() == 1 && kv.second.LastUse + CacheLifetime < build;
     });
 }
 

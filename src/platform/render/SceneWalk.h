@@ -53,13 +53,13 @@ public:
     // this, not a Build (SceneRenderer::Draw). It says nothing of an accessible tree (a button's
     // state is not watched): a Build that fills one is never skipped for it.
     bool Unchanged(const Engine& engine, const Affine& canvasToPixels, PixelRect window = {}) const;
-    const std::vector<RasterTexture*>& Textures() const { return textures_; }
-    size_t CachedTextures() const { return cache_.size(); }
+    const std::vector<RasterTexture*>& Textures() const { return textures; }
+    size_t CachedTextures() const { return cache.size(); }
     // For a start spread over frames: a Build makes new textures only for about `seconds` from
     // its start (always one at least), leaves out what it has not made and is incomplete; a
     // later Build makes more. 0, the default, makes all. Complete() tells the last Build's.
-    void SetTextureBudget(double seconds) { budget_ = seconds; }
-    bool Complete() const { return complete_; }
+    void SetTextureBudget(double seconds) { budget = seconds; }
+    bool Complete() const { return complete; }
 
     static constexpr float PressedScale = 0.94f;
     static constexpr float PressedShade = 0.8f;
@@ -95,39 +95,39 @@ private:
     RasterRef DissolvedTexture(ImageSlot& slot, const Dissolve& dissolve);
     void Sweep();
 
-    RasterBackend& backend_;
-    std::vector<DrawCommand>* out_ = nullptr;  // the list being built
-    AccessibleTree* accessible_ = nullptr;     // the tree being built alongside, or null
-    PixelRect window_;                         // the build's drawable, for a backdrop
-    double budget_ = 0.0;                      // seconds of texture making a Build, 0: no limit
-    std::chrono::steady_clock::time_point began_;
-    bool madeOne_ = false;  // this Build has made a texture (so each one moves the start on)
-    bool complete_ = true;
-    std::vector<RasterTexture*> textures_;
-    uint64_t build_ = 0;
+    RasterBackend& theBackend;
+    std::vector<DrawCommand>* theOut = nullptr;  // the list being built
+    AccessibleTree* theAccessible = nullptr;     // the tree being built alongside, or null
+    PixelRect theWindow;                         // the build's drawable, for a backdrop
+    double budget = 0.0;                         // seconds of texture making a Build, 0: no limit
+    std::chrono::steady_clock::time_point began;
+    bool madeOne = false;  // this Build has made a texture (so each one moves the start on)
+    bool complete = true;
+    std::vector<RasterTexture*> textures;
+    uint64_t build = 0;
     struct CacheEntry {
         RasterRef Texture;
         uint64_t LastUse = 0;
     };
-    std::unordered_map<std::string, CacheEntry> cache_;
-    std::unordered_map<const Image*, std::unique_ptr<ImageSlot>> imageSlots_;
-    std::unordered_map<const TextLabel*, std::unique_ptr<TextSlot>> textSlots_;
-    std::vector<Seen> seen_;  // the last Build's visits, in walk order (records reused)
-    size_t seenCount_ = 0;
-    bool built_ = false;
-    uint64_t revision_ = 0;              // the engine's TreeRevision at the last Build
-    Affine mapping_;                     // its canvasToPixels
-    const Node* pressedNode_ = nullptr;  // this frame's held button, drawn pressed
-    const Node* focusedNode_ = nullptr;  // the keyboard focus, drawn with a ring
-    struct FocusRing {                   // the ring's last textures: a still focus allocates nothing
-        int W = 0, H = 0;                // the button in pixels
+    std::unordered_map<std::string, CacheEntry> cache;
+    std::unordered_map<const Image*, std::unique_ptr<ImageSlot>> imageSlots;
+    std::unordered_map<const TextLabel*, std::unique_ptr<TextSlot>> textSlots;
+    std::vector<Seen> theSeen;  // the last Build's visits, in walk order (records reused)
+    size_t seenCount = 0;
+    bool built = false;
+    uint64_t revision = 0;              // the engine's TreeRevision at the last Build
+    Affine mapping;                     // its canvasToPixels
+    const Node* pressedNode = nullptr;  // this frame's held button, drawn pressed
+    const Node* focusedNode = nullptr;  // the keyboard focus, drawn with a ring
+    struct FocusRing {                  // the ring's last textures: a still focus allocates nothing
+        int W = 0, H = 0;               // the button in pixels
         bool Ellipse = false;
         float Corner = 0.0f;
         Color Colours[2];
         RasterRef Rings[2];
     };
-    FocusRing focusRing_;
-    Color focusColours_[2];  // this frame's: the overlay style's main action and card
+    FocusRing focusRing;
+    Color focusColours[2];  // this frame's: the overlay style's main action and card
 };
 
 }  // namespace engine

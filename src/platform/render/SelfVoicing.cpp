@@ -14,20 +14,20 @@ std::string SelfVoicing::Describe(const AccessibleNode& node)
 void SelfVoicing::Speak(const AccessibleFrame& frame)
 {
     for (const Announcement& a : frame.Announcements)
-        speech_.Say(a.Text, a.Level == Politeness::Assertive ? Utterance::Assertive : Utterance::Polite);
+        theSpeech.Say(a.Text, a.Level == Politeness::Assertive ? Utterance::Assertive : Utterance::Polite);
     const AccessibleNode* focused = nullptr;
     for (const AccessibleNode& n : frame.Nodes)
         if (n.Focused) focused = &n;
     const uint64_t id = focused ? focused->Id : 0;
     if (!focused) {
-        focused_ = 0;
+        theFocused = 0;
         return;
     }
     std::string described = Describe(*focused);
-    if (id == focused_ && described == said_) return;
-    focused_ = id;
-    said_ = std::move(described);
-    speech_.Say(said_, Utterance::Focus);
+    if (id == theFocused && described == theSaid) return;
+    theFocused = id;
+    theSaid = std::move(described);
+    theSpeech.Say(theSaid, Utterance::Focus);
 }
 
 }  // namespace engine

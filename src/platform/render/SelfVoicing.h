@@ -16,7 +16,7 @@ namespace engine {
 
 class SelfVoicing {
 public:
-    explicit SelfVoicing(SpeechService& speech) : speech_(speech) {}
+    explicit SelfVoicing(SpeechService& speech) : theSpeech(speech) {}
 
     void Speak(const AccessibleFrame& frame);
 
@@ -24,9 +24,9 @@ public:
     static std::string Describe(const AccessibleNode& node);
 
 private:
-    SpeechService& speech_;
-    uint64_t focused_ = 0;  // the node whose name was said last, 0 for none
-    std::string said_;      // what was said for it
+    SpeechService& theSpeech;
+    uint64_t theFocused = 0;  // the node whose name was said last, 0 for none
+    std::string theSaid;      // what was said for it
 };
 
 }  // namespace engine

@@ -9,7 +9,10 @@ uint32_t PackArgb(float r, float g, float b, float a)
 {
     // Rounds half up; the value is never negative, so adding a half and truncating is enough
     // (std::lround was most of the cost of rasterising a shape).
-    auto to8 = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto to8 = [](float v) {
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative, as said above
+        return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
     return to8(a) << 24 | to8(r) << 16 | to8(g) << 8 | to8(b);
 }
 

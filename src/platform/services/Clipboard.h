@@ -19,14 +19,14 @@ class FunctionClipboard : public ClipboardService {
 public:
     using CopyCall = std::function<bool(const std::string&)>;
     using PasteCall = std::function<std::string()>;
-    FunctionClipboard(CopyCall copy, PasteCall paste) : copy_(std::move(copy)), paste_(std::move(paste)) {}
+    FunctionClipboard(CopyCall copy, PasteCall paste) : theCopy(std::move(copy)), thePaste(std::move(paste)) {}
 
-    bool Copy(const std::string& text) override { return copy_ && copy_(text); }
-    std::string Paste() override { return paste_ ? paste_() : std::string(); }
+    bool Copy(const std::string& text) override { return theCopy && theCopy(text); }
+    std::string Paste() override { return thePaste ? thePaste() : std::string(); }
 
 private:
-    CopyCall copy_;
-    PasteCall paste_;
+    CopyCall theCopy;
+    PasteCall thePaste;
 };
 
 }  // namespace engine

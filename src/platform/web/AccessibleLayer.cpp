@@ -45,9 +45,9 @@ int Flags(const AccessibleNode& n)
 
 void AccessibleLayer::Publish(const Letterbox& box, double devicePixelRatio)
 {
-    const AccessibleFrame& frame = tree_.Frame();
-    const bool moved = !(box.Viewport() == sentBox_.Viewport()) || devicePixelRatio != sentRatio_;
-    if (!sent_ || tree_.Changed() || moved) SendNodes(frame, box, devicePixelRatio);
+    const AccessibleFrame& frame = tree.Frame();
+    const bool moved = !(box.Viewport() == sentBox.Viewport()) || devicePixelRatio != sentRatio;
+    if (!sent || tree.Changed() || moved) SendNodes(frame, box, devicePixelRatio);
     for (const Announcement& a : frame.Announcements)
         vk_announce(a.Text.c_str(), a.Level == Politeness::Assertive ? 1 : 0);
 }
@@ -59,20 +59,20 @@ void AccessibleLayer::SendNodes(const AccessibleFrame& frame, const Letterbox& b
     const double ratio = devicePixelRatio > 0.0 ? devicePixelRatio : 1.0;
     const double scale = box.Scale() / ratio;
     const double left = box.Viewport().X / ratio, top = box.Viewport().Y / ratio;
-    numbers_.clear();
-    names_.clear();
+    numbers.clear();
+    names.clear();
     for (size_t i = 0; i < frame.Nodes.size(); ++i) {
         const AccessibleNode& n = frame.Nodes[i];
-        numbers_.insert(numbers_.end(), {static_cast<double>(n.Id), static_cast<double>(RoleNumber(n.Role)),
-                                         static_cast<double>(Flags(n)), left + n.X * scale, top + n.Y * scale,
-                                         n.W * scale, n.H * scale});
-        if (i > 0) names_ += '\n';
-        for (char c : n.Name) names_ += c == '\n' ? ' ' : c;  // one name a line
+        numbers.insert(numbers.end(), {static_cast<double>(n.Id), static_cast<double>(RoleNumber(n.Role)),
+                                       static_cast<double>(Flags(n)), left + n.X * scale, top + n.Y * scale,
+                                       n.W * scale, n.H * scale});
+        if (i > 0) names += '\n';
+        for (char c : n.Name) names += c == '\n' ? ' ' : c;  // one name a line
     }
-    vk_accessible_nodes(numbers_.data(), static_cast<int>(frame.Nodes.size()), names_.c_str());
-    sentBox_ = box;
-    sentRatio_ = devicePixelRatio;
-    sent_ = true;
+    vk_accessible_nodes(numbers.data(), static_cast<int>(frame.Nodes.size()), names.c_str());
+    sentBox = box;
+    sentRatio = devicePixelRatio;
+    sent = true;
 }
 
 void AccessibleLayer::Press(Engine& engine, uint64_t id)

@@ -28,7 +28,7 @@ public:
     enum Role { RoleButton = 0, RoleText = 1, RoleDialog = 2 };
     enum Flag { Disabled = 1, Focused = 2, Switch = 4, SwitchOn = 8 };
 
-    AccessibleTree& Tree() { return tree_; }
+    AccessibleTree& Tree() { return tree; }
 
     // After the frame's draw filled Tree(): sends what changed and the announcements.
     void Publish(const Letterbox& box, double devicePixelRatio);
@@ -43,12 +43,12 @@ public:
 private:
     void SendNodes(const AccessibleFrame& frame, const Letterbox& box, double devicePixelRatio);
 
-    AccessibleTree tree_;
-    std::vector<double> numbers_;  // kept from one send to the next: a change allocates little
-    std::string names_;
-    Letterbox sentBox_;
-    double sentRatio_ = 0.0;
-    bool sent_ = false;
+    AccessibleTree tree;
+    std::vector<double> numbers;  // kept from one send to the next: a change allocates little
+    std::string names;
+    Letterbox sentBox;
+    double sentRatio = 0.0;
+    bool sent = false;
 };
 
 }  // namespace engine

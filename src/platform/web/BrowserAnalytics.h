@@ -15,14 +15,14 @@ public:
     static constexpr size_t CapBytes = 64 * 1024;
     static constexpr const char* EntryName = "velkaro-analytics";
 
-    explicit BrowserAnalytics(const WallClock& clock) : clock_(clock) {}
+    explicit BrowserAnalytics(const WallClock& clock) : theClock(clock) {}
 
 protected:
     int Deliver(AnalyticsEvent event) override;
 
 private:
-    const WallClock& clock_;
-    bool failing_ = false;
+    const WallClock& theClock;
+    bool failing = false;
 };
 
 }  // namespace engine

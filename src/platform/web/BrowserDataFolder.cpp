@@ -6,11 +6,11 @@ namespace engine {
 
 void BrowserDataFolder::Keep(std::function<void(bool kept)> done)
 {
-    if (!replies_.HasMainThread()) {
+    if (!replies.HasMainThread()) {
         done(false);
         return;
     }
-    vk_keep_data(replies_.Add(std::move(done)));
+    vk_keep_data(replies.Add(std::move(done)));
 }
 
 }  // namespace engine

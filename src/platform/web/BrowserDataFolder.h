@@ -17,11 +17,11 @@ public:
     static constexpr std::string_view Path = "/velkaro";
 
     void Keep(std::function<void(bool kept)> done);  // main thread
-    void UseMainThread(MainThreadQueue& queue) { replies_.UseMainThread(queue); }
-    void Finish(int id, bool kept) { replies_.Answer(id, kept); }  // from the page
+    void UseMainThread(MainThreadQueue& queue) { replies.UseMainThread(queue); }
+    void Finish(int id, bool kept) { replies.Answer(id, kept); }  // from the page
 
 private:
-    PendingReplies<bool> replies_;
+    PendingReplies<bool> replies;
 };
 
 }  // namespace engine

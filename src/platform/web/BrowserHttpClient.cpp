@@ -53,23 +53,23 @@ void BrowserHttpClient::GetToFile(const std::string& url, const fs::path&, int64
 
 void BrowserHttpClient::Get(const std::string& url, const fs::path& destination, int64_t maxBytes, Done done)
 {
-    if (cancelled_ || !replies_.HasMainThread()) {
+    if (cancelled || !replies.HasMainThread()) {
         done(Failure(Concat("GET ", url, ": the game is not running")));
         return;
     }
-    const int64_t cap = std::max<int64_t>(0, std::min(maxBytes, limits_.MaxBytes));
-    const int id = replies_.Add(std::move(done));
-    waiting_[id] = {url, destination, cap};
-    vk_fetch(id, url.c_str(), static_cast<double>(cap), static_cast<double>(limits_.ConnectTimeoutSeconds),
-             static_cast<double>(limits_.TotalTimeoutSeconds));
+    const int64_t cap = std::max<int64_t>(0, std::min(maxBytes, theLimits.MaxBytes));
+    const int id = replies.Add(std::move(done));
+    waiting[id] = {url, destination, cap};
+    vk_fetch(id, url.c_str(), static_cast<double>(cap), static_cast<double>(theLimits.ConnectTimeoutSeconds),
+             static_cast<double>(theLimits.TotalTimeoutSeconds));
 }
 
 void BrowserHttpClient::Finish(int id, const uint8_t* body, size_t size, const std::string& error)
 {
-    const auto it = waiting_.find(id);
-    if (it == waiting_.end()) return;  // cancelled meanwhile
+    const auto it = waiting.find(id);
+    if (it == waiting.end()) return;  // cancelled meanwhile
     const Waiting request = std::move(it->second);
-    waiting_.erase(it);
+    waiting.erase(it);
     std::exception_ptr failure;
     if (!error.empty())
         failure = Failure(Concat("GET ", request.Url, " failed: ", error));
@@ -81,15 +81,15 @@ void BrowserHttpClient::Finish(int id, const uint8_t* body, size_t size, const s
         } catch (const HttpError&) {
             failure = std::current_exception();
         }
-    replies_.Answer(id, failure);
+    replies.Answer(id, failure);
 }
 
 void BrowserHttpClient::CancelAll()
 {
-    cancelled_ = true;
-    for (const int id : replies_.Waiting()) {
-        replies_.Answer(id, Failure(Concat("GET ", waiting_[id].Url, ": cancelled, the game is shutting down")));
-        waiting_.erase(id);
+    cancelled = true;
+    for (const int id : replies.Waiting()) {
+        replies.Answer(id, Failure(Concat("GET ", waiting[id].Url, ": cancelled, the game is shutting down")));
+        waiting.erase(id);
     }
 }
 

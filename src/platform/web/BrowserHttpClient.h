@@ -28,13 +28,13 @@ namespace engine {
 
 class BrowserHttpClient : public HttpClient {
 public:
-    explicit BrowserHttpClient(HttpLimits limits = {}) : limits_(std::move(limits)) {}
+    explicit BrowserHttpClient(HttpLimits limits = {}) : theLimits(std::move(limits)) {}
 
     void GetToFile(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes) override;
     void Get(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes, Done done) override;
     void CancelAll() override;
 
-    void UseMainThread(MainThreadQueue& queue) { replies_.UseMainThread(queue); }
+    void UseMainThread(MainThreadQueue& queue) { replies.UseMainThread(queue); }
     // From the page: fetch `id` ended with `size` bytes of body at `body`, or with `error` (not
     // empty) saying why it failed.
     void Finish(int id, const uint8_t* body, size_t size, const std::string& error);
@@ -46,10 +46,10 @@ private:
         int64_t MaxBytes = 0;
     };
 
-    HttpLimits limits_;
-    PendingReplies<std::exception_ptr> replies_;
-    std::map<int, Waiting> waiting_;  // what each fetch in flight saves, by id
-    bool cancelled_ = false;
+    HttpLimits theLimits;
+    PendingReplies<std::exception_ptr> replies;
+    std::map<int, Waiting> waiting;  // what each fetch in flight saves, by id
+    bool cancelled = false;
 };
 
 }  // namespace engine

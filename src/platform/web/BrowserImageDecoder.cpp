@@ -21,18 +21,18 @@ void BrowserImageDecoder::DecodeAsync(std::vector<uint8_t> bytes, PictureLimits 
     if (!header->Fits(limits))
         return done(DecodedPicture::Refusal(Concat("claims ", header->Width, " x ", header->Height, " pixels, over ",
                                                    limits.MaxWidth, " x ", limits.MaxHeight)));
-    if (!replies_.HasMainThread()) return done(DecodedPicture::Unavailable("the game is not running"));
-    const int id = replies_.Add(std::move(done));  // nothing handed to the browser before this
-    limits_[id] = limits;
+    if (!replies.HasMainThread()) return done(DecodedPicture::Unavailable("the game is not running"));
+    const int id = replies.Add(std::move(done));  // nothing handed to the browser before this
+    theLimits[id] = limits;
     vk_decode_picture(id, bytes.data(), static_cast<int>(bytes.size()));
 }
 
 void BrowserImageDecoder::Finish(int id, const uint8_t* rgba, int width, int height)
 {
-    const auto it = limits_.find(id);
-    if (it == limits_.end()) return;  // never asked for, or answered already
+    const auto it = theLimits.find(id);
+    if (it == theLimits.end()) return;  // never asked for, or answered already
     const PictureLimits limits = it->second;
-    limits_.erase(it);
+    theLimits.erase(it);
     DecodedPicture decoded = DecodedPicture::Refusal("cannot be decoded by the browser");
     if (rgba && width > 0 && height > 0) {
         if (width > limits.MaxWidth || height > limits.MaxHeight) {
@@ -45,7 +45,7 @@ void BrowserImageDecoder::Finish(int id, const uint8_t* rgba, int width, int hei
             decoded = DecodedPicture::Of(std::move(bitmap));
         }
     }
-    replies_.Answer(id, std::move(decoded));
+    replies.Answer(id, std::move(decoded));
 }
 
 }  // namespace engine

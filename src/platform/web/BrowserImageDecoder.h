@@ -22,13 +22,13 @@ public:
     DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits) override;
     void DecodeAsync(std::vector<uint8_t> bytes, PictureLimits limits, Done done) override;
 
-    void UseMainThread(MainThreadQueue& queue) { replies_.UseMainThread(queue); }
+    void UseMainThread(MainThreadQueue& queue) { replies.UseMainThread(queue); }
     // From the page: decode `id` gave `width` x `height` RGBA pixels at `rgba`, or none (null).
     void Finish(int id, const uint8_t* rgba, int width, int height);
 
 private:
-    PendingReplies<DecodedPicture> replies_;
-    std::map<int, PictureLimits> limits_;  // of each decode in flight, by id
+    PendingReplies<DecodedPicture> replies;
+    std::map<int, PictureLimits> theLimits;  // of each decode in flight, by id
 };
 
 }  // namespace engine

@@ -13,7 +13,7 @@ public:
     void Share(const std::string& title, const std::string& text) override;
 
 private:
-    InGameShareSheet fallback_;
+    InGameShareSheet fallback;
 };
 
 }  // namespace engine

@@ -17,18 +17,18 @@ public:
     void Open(Vec2 centre, Vec2 size, const Request& request) override;
     void Place(Vec2 centre, Vec2 size) override;
     void Close() override;
-    bool IsOpen() const override { return open_; }
-    std::string Text() const override { return text_; }
+    bool IsOpen() const override { return open; }
+    std::string Text() const override { return theText; }
 
     // After each frame: the field's place in CSS pixels of the canvas's box, sent when it changed.
     void Sync(const Letterbox& box, double devicePixelRatio);
     void Typed(std::string text);  // the page's answer: what the field holds now
 
 private:
-    Vec2 centre_, size_;
-    std::string text_;
-    bool open_ = false;
-    double sent_[4] = {-1, -1, -1, -1};  // the last place sent: left, top, width, height
+    Vec2 theCentre, theSize;
+    std::string theText;
+    bool open = false;
+    double sent[4] = {-1, -1, -1, -1};  // the last place sent: left, top, width, height
 };
 
 }  // namespace engine

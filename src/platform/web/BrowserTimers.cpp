@@ -6,11 +6,11 @@ namespace engine {
 
 void BrowserTimers::After(double seconds, std::function<void()> due)
 {
-    if (!replies_.HasMainThread()) {  // no engine yet to run it in a frame
+    if (!replies.HasMainThread()) {  // no engine yet to run it in a frame
         due();
         return;
     }
-    vk_after(replies_.Add(std::move(due)), seconds);
+    vk_after(replies.Add(std::move(due)), seconds);
 }
 
 }  // namespace engine

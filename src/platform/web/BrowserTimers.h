@@ -12,11 +12,11 @@ namespace engine {
 class BrowserTimers {
 public:
     void After(double seconds, std::function<void()> due);  // main thread; due runs once
-    void UseMainThread(MainThreadQueue& queue) { replies_.UseMainThread(queue); }
-    void Finish(int id) { replies_.Answer(id); }  // from the page: timer `id` is due
+    void UseMainThread(MainThreadQueue& queue) { replies.UseMainThread(queue); }
+    void Finish(int id) { replies.Answer(id); }  // from the page: timer `id` is due
 
 private:
-    PendingReplies<> replies_;
+    PendingReplies<> replies;
 };
 
 }  // namespace engine

@@ -104,7 +104,7 @@ std::optional<PixelSize> CanvasRasters::NaturalSize(const Picture& picture)
     int32_t size[2] = {0, 0};
     if (vk_picture_size(picture.Asset.c_str(), size) == 1 && size[0] > 0 && size[1] > 0)
         return PixelSize{size[0], size[1]};
-    if (missing_.insert(picture.Asset).second) Log::Error("The picture \"" + picture.Asset + "\" is not on the page");
+    if (missing.insert(picture.Asset).second) Log::Error("The picture \"" + picture.Asset + "\" is not on the page");
     return std::nullopt;
 }
 

@@ -25,7 +25,7 @@ public:
     RasterRef FromText(std::string_view text, const TextStyle& style) override;
 
 private:
-    std::set<std::string, std::less<>> missing_;  // assets already logged as missing
+    std::set<std::string, std::less<>> missing;  // assets already logged as missing
 };
 
 }  // namespace engine

@@ -17,37 +17,37 @@ namespace engine {
 
 class CanvasRenderer {
 public:
-    CanvasRenderer() : walk_(rasters_) {}
+    CanvasRenderer() : walk(rasters) {}
 
     void Resize(int pixelsW, int pixelsH);  // the canvas's size in device pixels
-    const Letterbox& Box() const { return box_; }
+    const Letterbox& Box() const { return box; }
     // True when it painted something. With `accessible`, also the frame's accessible tree, from
     // the same walk (or a walk of its own while there is no canvas to draw on).
     bool Draw(Engine& engine, AccessibleTree* accessible = nullptr);
-    void Invalidate() { fullRedraw_ = true; }
+    void Invalidate() { fullRedraw = true; }
     // Until the first paint, each Draw makes textures for about `seconds` only, and paints once
     // a walk has them all: the start's rasters spread over frames, none of which paints half.
     void StartInSlices(double seconds);
-    bool Pending() const { return slicing_; }  // the first paint is still being made
+    bool Pending() const { return slicing; }  // the first paint is still being made
 
     struct Stats {
         uint64_t Frames = 0;
         uint64_t Painted = 0;
         int64_t LastPaintedPixels = 0;
     };
-    const Stats& Statistics() const { return stats_; }
+    const Stats& Statistics() const { return stats; }
 
 private:
-    CanvasRasters rasters_;
-    SceneWalk walk_;
-    Letterbox box_;
-    bool fullRedraw_ = true;
-    bool slicing_ = false;
-    std::vector<DrawCommand> current_, previous_;
-    std::vector<PixelRect> dirty_;
-    std::vector<double> commands_;  // the page's paint call: 10 numbers a command
-    std::vector<int32_t> rects_;
-    Stats stats_;
+    CanvasRasters rasters;
+    SceneWalk walk;
+    Letterbox box;
+    bool fullRedraw = true;
+    bool slicing = false;
+    std::vector<DrawCommand> current, previous;
+    std::vector<PixelRect> dirty;
+    std::vector<double> commands;  // the page's paint call: 10 numbers a command
+    std::vector<int32_t> rects;
+    Stats stats;
 };
 
 }  // namespace engine

@@ -22,11 +22,11 @@ public:
     void Push(KeyEvent event);  // a code outside 0..Key::Count is dropped
     // Appends to `frame` the events of the next frame, at most one for each key.
     void TakeFrame(std::vector<KeyEvent>& frame);
-    bool Empty() const { return pending_.empty(); }  // nothing waits for a later frame
+    bool Empty() const { return pending.empty(); }  // nothing waits for a later frame
 
 private:
-    std::deque<KeyEvent> pending_;
-    std::bitset<Key::Count> changed_;  // in the frame being taken
+    std::deque<KeyEvent> pending;
+    std::bitset<Key::Count> changed;  // in the frame being taken
 };
 
 }  // namespace engine

@@ -20,37 +20,37 @@ class PendingReplies {
 public:
     using Reply = std::function<void(Args...)>;
 
-    void UseMainThread(MainThreadQueue& queue) { queue_ = &queue; }
-    bool HasMainThread() const { return queue_ != nullptr; }
+    void UseMainThread(MainThreadQueue& queue) { theQueue = &queue; }
+    bool HasMainThread() const { return theQueue != nullptr; }
 
     int Add(Reply reply)
     {
-        const int id = nextId_++;
-        pending_.emplace(id, std::move(reply));
+        const int id = nextId++;
+        pending.emplace(id, std::move(reply));
         return id;
     }
     // Posts the reply of `id` with `args`; false when no call waits under that id.
     bool Answer(int id, Args... args)
     {
-        const auto it = pending_.find(id);
-        if (it == pending_.end() || !queue_) return false;
+        const auto it = pending.find(id);
+        if (it == pending.end() || !theQueue) return false;
         Reply reply = std::move(it->second);
-        pending_.erase(it);
-        queue_->Post([reply = std::move(reply), ... args = std::move(args)]() mutable { reply(std::move(args)...); });
+        pending.erase(it);
+        theQueue->Post([reply = std::move(reply), ... args = std::move(args)]() mutable { reply(std::move(args)...); });
         return true;
     }
     // Every waiting call's id, oldest first.
     std::vector<int> Waiting() const
     {
         std::vector<int> ids;
-        for (const auto& [id, reply] : pending_) ids.push_back(id);
+        for (const auto& [id, reply] : pending) ids.push_back(id);
         return ids;
     }
 
 private:
-    MainThreadQueue* queue_ = nullptr;  // the engine's; outlives every call (the page keeps both)
-    int nextId_ = 1;
-    std::map<int, Reply> pending_;
+    MainThreadQueue* theQueue = nullptr;  // the engine's; outlives every call (the page keeps both)
+    int nextId = 1;
+    std::map<int, Reply> pending;
 };
 
 }  // namespace engine

@@ -11,30 +11,30 @@ namespace {
 // The page sounds what the timed channel starts and stops; the timing is the channel's own.
 class WebChannel : public TimedChannel {
 public:
-    explicit WebChannel(WebAudio& device) : TimedChannel(device.Clock()), device_(device) {}
+    explicit WebChannel(WebAudio& device) : TimedChannel(device.Clock()), theDevice(device) {}
     ~WebChannel() override { Stop(); }
 
     void PlayOneShot(const SoundClip& clip, float volumeScale) override
     {
         if (!clip) return;
-        vk_audio_play(device_.NewVoice(), device_.ClipId(clip), Volume() * std::max(volumeScale, 0.0f), 0);
+        vk_audio_play(theDevice.NewVoice(), theDevice.ClipId(clip), Volume() * std::max(volumeScale, 0.0f), 0);
     }
 
 protected:
     void Started() override
     {
-        voice_ = device_.NewVoice();
-        vk_audio_play(voice_, device_.ClipId(Clip()), Volume(), Loop() ? 1 : 0);
+        voice = theDevice.NewVoice();
+        vk_audio_play(voice, theDevice.ClipId(Clip()), Volume(), Loop() ? 1 : 0);
     }
     void Stopped() override
     {
-        vk_audio_stop(voice_);
-        voice_ = 0;
+        vk_audio_stop(voice);
+        voice = 0;
     }
 
 private:
-    WebAudio& device_;
-    int voice_ = 0;  // the assigned clip's voice while it plays
+    WebAudio& theDevice;
+    int voice = 0;  // the assigned clip's voice while it plays
 };
 }  // namespace
 
@@ -45,17 +45,17 @@ std::unique_ptr<AudioChannel> WebAudio::CreateChannel()
 
 void WebAudio::SetMasterVolume(float volume)
 {
-    master_ = std::clamp(volume, 0.0f, 1.0f);
-    vk_audio_master(master_);
+    master = std::clamp(volume, 0.0f, 1.0f);
+    vk_audio_master(master);
 }
 
 int WebAudio::ClipId(const SoundClip& clip)
 {
-    auto it = clips_.find(clip.get());
-    if (it != clips_.end() && !it->second.first.expired()) return it->second.second;
-    const int id = nextClip_++;
+    auto it = clips.find(clip.get());
+    if (it != clips.end() && !it->second.first.expired()) return it->second.second;
+    const int id = nextClip++;
     vk_audio_clip(id, clip->Samples.data(), static_cast<int>(clip->Samples.size()), clip->SampleRate);
-    clips_[clip.get()] = {clip, id};
+    clips[clip.get()] = {clip, id};
     return id;
 }
 

@@ -17,21 +17,21 @@ namespace engine {
 
 class WebAudio : public AudioDevice {
 public:
-    explicit WebAudio(const MonotonicClock& clock) : clock_(clock) {}
+    explicit WebAudio(const MonotonicClock& clock) : theClock(clock) {}
     std::unique_ptr<AudioChannel> CreateChannel() override;
     void SetMasterVolume(float volume) override;
-    float MasterVolume() const override { return master_; }
+    float MasterVolume() const override { return master; }
 
     int ClipId(const SoundClip& clip);  // registers the clip with the page at first use
-    int NewVoice() { return nextVoice_++; }
-    const MonotonicClock& Clock() const { return clock_; }
+    int NewVoice() { return nextVoice++; }
+    const MonotonicClock& Clock() const { return theClock; }
 
 private:
-    const MonotonicClock& clock_;
-    float master_ = 1.0f;
-    std::map<const AudioClip*, std::pair<std::weak_ptr<const AudioClip>, int>> clips_;
-    int nextClip_ = 1;
-    int nextVoice_ = 1;
+    const MonotonicClock& theClock;
+    float master = 1.0f;
+    std::map<const AudioClip*, std::pair<std::weak_ptr<const AudioClip>, int>> clips;
+    int nextClip = 1;
+    int nextVoice = 1;
 };
 
 }  // namespace engine

@@ -11,33 +11,33 @@
 namespace engine {
 
 WebPlatform::WebPlatform()
-    : logSink_(std::make_shared<ConsoleLogSink>()),
-      folder_(BrowserDataFolder::Path),
-      clipboard_([](const std::string& text) { return vk_copy_text(text.c_str()) == 1; }, nullptr)
+    : logSink(std::make_shared<ConsoleLogSink>()),
+      folder(BrowserDataFolder::Path),
+      clipboard([](const std::string& text) { return vk_copy_text(text.c_str()) == 1; }, nullptr)
 {
     Log::SetStandardErrorEnabled(false);  // the console sink says it once
-    Log::AddSink(logSink_);
+    Log::AddSink(logSink);
     std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
+    std::filesystem::create_directories(folder, ec);
     if (ec) Log::Error("The in-memory data folder cannot be made: " + ec.message());
-    settings_ = LocalStorageSettings::Open();
+    settings = LocalStorageSettings::Open();
     HouseAdClient::Options ads;
-    ads.LoadTimer = [this](double seconds, std::function<void()> due) { timers_.After(seconds, std::move(due)); };
-    ads_ = std::make_unique<HouseAdClient>(std::move(ads));
+    ads.LoadTimer = [this](double seconds, std::function<void()> due) { timers.After(seconds, std::move(due)); };
+    theAds = std::make_unique<HouseAdClient>(std::move(ads));
 }
 
 void WebPlatform::UseMainThread(MainThreadQueue& queue)
 {
-    http_.UseMainThread(queue);
-    images_.UseMainThread(queue);
-    timers_.UseMainThread(queue);
-    data_.UseMainThread(queue);
+    http.UseMainThread(queue);
+    images.UseMainThread(queue);
+    timers.UseMainThread(queue);
+    data.UseMainThread(queue);
 }
 
 WebPlatform::~WebPlatform()
 {
-    settings_->Save();
-    Log::RemoveSink(logSink_);
+    settings->Save();
+    Log::RemoveSink(logSink);
 }
 
 }  // namespace engine

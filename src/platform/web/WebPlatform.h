@@ -34,52 +34,52 @@ public:
     WebPlatform();
     ~WebPlatform() override;  // saves the settings
 
-    SettingsStore& Settings() override { return *settings_; }
-    const MonotonicClock& Monotonic() const override { return monotonic_; }
-    const WallClock& Wall() const override { return wall_; }
-    AudioDevice& Audio() override { return audio_; }
-    ImageDecoder& Images() override { return images_; }
-    UrlOpener& Urls() override { return urls_; }
-    ShareSheet& Share() override { return share_; }
-    ClipboardService& Clipboard() override { return clipboard_; }
-    TextField* OwnTextField() override { return &field_; }
-    AnalyticsService& Analytics() override { return analytics_; }
-    NotificationScheduler& Notifications() override { return notifications_; }
-    RewardedAdClient& Ads() override { return *ads_; }
-    HttpClient& Http() override { return http_; }
-    const std::filesystem::path& DataDirectory() const override { return folder_; }
-    void KeepDataDirectory(std::function<void(bool kept)> done) override { data_.Keep(std::move(done)); }
-    void Quit() override { quitRequested_ = true; }
-    bool QuitRequested() const override { return quitRequested_; }
+    SettingsStore& Settings() override { return *settings; }
+    const MonotonicClock& Monotonic() const override { return monotonic; }
+    const WallClock& Wall() const override { return wall; }
+    AudioDevice& Audio() override { return audio; }
+    ImageDecoder& Images() override { return images; }
+    UrlOpener& Urls() override { return urls; }
+    ShareSheet& Share() override { return share; }
+    ClipboardService& Clipboard() override { return clipboard; }
+    TextField* OwnTextField() override { return &field; }
+    AnalyticsService& Analytics() override { return analytics; }
+    NotificationScheduler& Notifications() override { return notifications; }
+    RewardedAdClient& Ads() override { return *theAds; }
+    HttpClient& Http() override { return http; }
+    const std::filesystem::path& DataDirectory() const override { return folder; }
+    void KeepDataDirectory(std::function<void(bool kept)> done) override { data.Keep(std::move(done)); }
+    void Quit() override { quitRequested = true; }
+    bool QuitRequested() const override { return quitRequested; }
 
     // The engine's queue, for what the page answers later; before the scene loads.
     void UseMainThread(MainThreadQueue& queue);
     // The page's answers (WebRuntime.cpp's exported entry points).
-    BrowserHttpClient& BrowserHttp() { return http_; }
-    BrowserImageDecoder& BrowserImages() { return images_; }
-    BrowserTimers& Timers() { return timers_; }
-    BrowserDataFolder& DataFolder() { return data_; }
-    BrowserTextField& BrowserField() { return field_; }
+    BrowserHttpClient& BrowserHttp() { return http; }
+    BrowserImageDecoder& BrowserImages() { return images; }
+    BrowserTimers& Timers() { return timers; }
+    BrowserDataFolder& DataFolder() { return data; }
+    BrowserTextField& BrowserField() { return field; }
 
 private:
-    std::shared_ptr<ConsoleLogSink> logSink_;
-    std::filesystem::path folder_;
-    std::unique_ptr<SettingsStore> settings_;
-    SteadyClock monotonic_;
-    LocalWallClock wall_;
-    WebAudio audio_{monotonic_};
-    BrowserImageDecoder images_;
-    BrowserUrlOpener urls_;
-    BrowserShareSheet share_;
-    FunctionClipboard clipboard_;  // copies with the page's clipboard; its field takes pastes itself
-    BrowserTextField field_;
-    BrowserAnalytics analytics_{wall_};
-    BrowserNotifications notifications_;
-    BrowserTimers timers_;
-    BrowserDataFolder data_;
-    std::unique_ptr<RewardedAdClient> ads_;
-    BrowserHttpClient http_;
-    bool quitRequested_ = false;
+    std::shared_ptr<ConsoleLogSink> logSink;
+    std::filesystem::path folder;
+    std::unique_ptr<SettingsStore> settings;
+    SteadyClock monotonic;
+    LocalWallClock wall;
+    WebAudio audio{monotonic};
+    BrowserImageDecoder images;
+    BrowserUrlOpener urls;
+    BrowserShareSheet share;
+    FunctionClipboard clipboard;  // copies with the page's clipboard; its field takes pastes itself
+    BrowserTextField field;
+    BrowserAnalytics analytics{wall};
+    BrowserNotifications notifications;
+    BrowserTimers timers;
+    BrowserDataFolder data;
+    std::unique_ptr<RewardedAdClient> theAds;
+    BrowserHttpClient http;
+    bool quitRequested = false;
 };
 
 }  // namespace engine

@@ -54,7 +54,7 @@ const Node* Step(const Node* node, std::string_view segment)
 // Throws once from the hook it was made for (see AttachFailingHook).
 class FailingHook : public Behaviour {
 public:
-    explicit FailingHook(std::string hook) : hook_(std::move(hook)) {}
+    explicit FailingHook(std::string hook) : theHook(std::move(hook)) {}
 
 protected:
     void OnCreate() override { FailIn("create"); }
@@ -62,7 +62,7 @@ protected:
     void OnStart() override
     {
         FailIn("start");
-        if (hook_ == "routine") StartRoutine(FailAfterAFrame());
+        if (theHook == "routine") StartRoutine(FailAfterAFrame());
     }
     void OnFrame() override
     {
@@ -73,9 +73,9 @@ protected:
 private:
     void FailIn(std::string_view hook)
     {
-        if (hook != hook_ || failed_) return;
-        failed_ = true;
-        throw std::runtime_error(Concat("a test's own failure in the ", hook_, " hook"));
+        if (hook != theHook || failed) return;
+        failed = true;
+        throw std::runtime_error(Concat("a test's own failure in the ", theHook, " hook"));
     }
     Routine FailAfterAFrame()
     {
@@ -83,8 +83,8 @@ private:
         FailIn("routine");
     }
 
-    std::string hook_;
-    bool failed_ = false;
+    std::string theHook;
+    bool failed = false;
 };
 
 }  // namespace

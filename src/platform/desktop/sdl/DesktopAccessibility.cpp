@@ -7,7 +7,7 @@
 namespace engine {
 
 DesktopAccessibility::DesktopAccessibility(int argc, char** argv)
-    : reading_(DesktopPreferences::StartReading(argc, argv))
+    : reading(DesktopPreferences::StartReading(argc, argv))
 {
 }
 
@@ -15,18 +15,18 @@ DesktopAccessibility::~DesktopAccessibility() = default;
 
 void DesktopAccessibility::Apply(Engine& engine)
 {
-    const DesktopPreferences p = reading_.valid() ? reading_.get() : DesktopPreferences{};
+    const DesktopPreferences p = reading.valid() ? reading.get() : DesktopPreferences{};
     engine.SetPreferences({.ReducedMotion = p.ReducedMotion, .PrefersDark = p.PrefersDark});
     if (p.ReducedMotion) Log::Info("Reduced motion: decorations stand still");
     if (!p.Speak) return;
-    speech_ = std::make_unique<SpeechDispatcher>();
-    voicing_ = std::make_unique<SelfVoicing>(*speech_);
+    speech = std::make_unique<SpeechDispatcher>();
+    voicing = std::make_unique<SelfVoicing>(*speech);
 }
 
 void DesktopAccessibility::AfterFrame(Engine& engine)
 {
-    if (!voicing_) return;
-    voicing_->Speak(tree_.Build(engine));
+    if (!voicing) return;
+    voicing->Speak(tree.Build(engine));
 }
 
 }  // namespace engine

@@ -27,10 +27,10 @@ public:
     void AfterFrame(Engine& engine);  // after each frame's Step (and draw)
 
 private:
-    std::future<DesktopPreferences> reading_;
-    std::unique_ptr<SpeechService> speech_;
-    std::unique_ptr<SelfVoicing> voicing_;
-    AccessibleTree tree_;
+    std::future<DesktopPreferences> reading;
+    std::unique_ptr<SpeechService> speech;
+    std::unique_ptr<SelfVoicing> voicing;
+    AccessibleTree tree;
 };
 
 }  // namespace engine

@@ -72,35 +72,35 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::Create(Options options, std::s
     }
     if (writeProblem) settings->SavingUnavailable(*writeProblem);  // the player is told at once
     return std::unique_ptr<DesktopPlatform>(
-        new DesktopPlatform(std::move(folder), std::move(lock), std::move(logSink), std::move(settings), options));
+        new DesktopPlatform(folder, std::move(lock), std::move(logSink), std::move(settings), options));
 }
 
 DesktopPlatform::DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock,
                                  std::shared_ptr<FileLogSink> logSink, std::unique_ptr<SettingsStore> settings,
                                  Options& options)
-    : folder_(std::move(folder)),
-      lock_(std::move(lock)),
-      logSink_(std::move(logSink)),
-      settings_(std::move(settings)),
-      share_(options.Clipboard),
-      clipboard_(std::move(options.Clipboard), std::move(options.Paste))
+    : theFolder(std::move(folder)),
+      theLock(std::move(lock)),
+      theLogSink(std::move(logSink)),
+      theSettings(std::move(settings)),
+      share(options.Clipboard),
+      clipboard(std::move(options.Clipboard), std::move(options.Paste))
 {
     if (options.Sound) {
         // Opened behind the first frame (see LateAudio.h); silent until then.
-        auto late = std::make_unique<LateAudio>(monotonic_, [this] { return MixerAudio::Open(monotonic_); });
-        lateAudio_ = late.get();
-        audio_ = std::move(late);
+        auto late = std::make_unique<LateAudio>(monotonic, [this] { return MixerAudio::Open(monotonic); });
+        lateAudio = late.get();
+        audio = std::move(late);
     } else {
-        audio_ = std::make_unique<SilentAudio>(monotonic_);
+        audio = std::make_unique<SilentAudio>(monotonic);
     }
-    analytics_ = std::make_unique<JsonLinesAnalytics>(folder_, wall_);
-    auto timers = std::make_unique<SystemdNoticeTimers>(SystemdNoticeTimers::Options{ExecutablePath(), folder_});
-    notifications_ = std::make_unique<SqliteNotificationScheduler>(
-        folder_ / "settings.db", wall_,
+    analytics = std::make_unique<JsonLinesAnalytics>(theFolder, wall);
+    auto timers = std::make_unique<SystemdNoticeTimers>(SystemdNoticeTimers::Options{ExecutablePath(), theFolder});
+    notifications = std::make_unique<SqliteNotificationScheduler>(
+        theFolder / "settings.db", wall,
         std::make_unique<LibnotifyPresenter>("Velkaro", IconFolder(options.AssetsFolder)), std::move(timers));
-    images_ = std::make_unique<HelperImageDecoder>(options.HelperProgram);
-    http_ = std::make_unique<HelperHttpClient>(HttpLimits{}, options.HelperProgram);
-    http_->HoldUntilStarted();  // see FramePresented
+    images = std::make_unique<HelperImageDecoder>(options.HelperProgram);
+    http = std::make_unique<HelperHttpClient>(HttpLimits{}, options.HelperProgram);
+    http->HoldUntilStarted();  // see FramePresented
 }
 
 std::filesystem::path DesktopPlatform::IconFolder(const std::filesystem::path& assetsFolder)
@@ -110,11 +110,11 @@ std::filesystem::path DesktopPlatform::IconFolder(const std::filesystem::path& a
 
 DesktopPlatform::~DesktopPlatform()
 {
-    settings_->Save();
-    notifications_.reset();
-    analytics_.reset();  // writes what is still queued
-    audio_.reset();
-    Log::RemoveSink(logSink_);
+    theSettings->Save();
+    notifications.reset();
+    analytics.reset();  // writes what is still queued
+    audio.reset();
+    Log::RemoveSink(theLogSink);
 }
 
 // Changes a save could not write wait in memory (SettingsStore.h); they are tried again here
@@ -124,22 +124,22 @@ void DesktopPlatform::RetrySave()
 {
     constexpr double WhileBusy = 0.25;
     constexpr double WhileFailing = 2.0;
-    if (!settings_->RetryWanted()) {
-        retrying_ = false;
+    if (!theSettings->RetryWanted()) {
+        retrying = false;
         return;
     }
-    const double now = monotonic_.Seconds();
-    if (retrying_ && now < nextSaveRetry_) return;
-    if (retrying_) settings_->Save();  // not in the frame whose own save just failed
-    retrying_ = settings_->RetryWanted();
-    nextSaveRetry_ = now + (settings_->SaveFailing() ? WhileFailing : WhileBusy);
+    const double now = monotonic.Seconds();
+    if (retrying && now < nextSaveRetry) return;
+    if (retrying) theSettings->Save();  // not in the frame whose own save just failed
+    retrying = theSettings->RetryWanted();
+    nextSaveRetry = now + (theSettings->SaveFailing() ? WhileFailing : WhileBusy);
 }
 
 void DesktopPlatform::FramePresented()
 {
-    if (firstFramePresented_) return;
-    firstFramePresented_ = true;
-    http_->Started();  // a fetch asked for at start begins now, not while the game starts
+    if (firstFramePresented) return;
+    firstFramePresented = true;
+    http->Started();  // a fetch asked for at start begins now, not while the game starts
 }
 
 double DesktopPlatform::SecondsUntilDue() const
@@ -149,22 +149,22 @@ double DesktopPlatform::SecondsUntilDue() const
     constexpr double NoticeRecheck = 60.0;
     constexpr double OpenerPoll = 0.25;       // a finished opener is reaped (and a failure logged)
     constexpr double SoundDevicePoll = 0.05;  // the device opening on its worker moves in soon
-    double due = notifications_->SecondsUntilNextDue();
+    double due = notifications->SecondsUntilNextDue();
     if (std::isfinite(due)) due = std::min(due, NoticeRecheck);
-    if (settings_->RetryWanted()) due = std::min(due, std::max(0.0, nextSaveRetry_ - monotonic_.Seconds()));
-    if (urls_.Running() > 0) due = std::min(due, OpenerPoll);
-    if (lateAudio_ && lateAudio_->Opening()) due = std::min(due, SoundDevicePoll);
+    if (theSettings->RetryWanted()) due = std::min(due, std::max(0.0, nextSaveRetry - monotonic.Seconds()));
+    if (urls.Running() > 0) due = std::min(due, OpenerPoll);
+    if (lateAudio && lateAudio->Opening()) due = std::min(due, SoundDevicePoll);
     return due;
 }
 
 void DesktopPlatform::Update()
 {
     RetrySave();
-    notifications_->Poll();
-    urls_.Poll();
-    if (lateAudio_) {
-        lateAudio_->Start();  // the first Update comes after the window (SDL's video) is up
-        lateAudio_->Poll();
+    notifications->Poll();
+    urls.Poll();
+    if (lateAudio) {
+        lateAudio->Start();  // the first Update comes after the window (SDL's video) is up
+        lateAudio->Poll();
     }
 }
 

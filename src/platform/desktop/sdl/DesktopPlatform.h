@@ -50,21 +50,21 @@ public:
     static std::unique_ptr<DesktopPlatform> Create(Options options, std::string& error);
     ~DesktopPlatform() override;  // saves the settings
 
-    SettingsStore& Settings() override { return *settings_; }
-    const MonotonicClock& Monotonic() const override { return monotonic_; }
-    const WallClock& Wall() const override { return wall_; }
-    AudioDevice& Audio() override { return *audio_; }
-    ImageDecoder& Images() override { return *images_; }
-    UrlOpener& Urls() override { return urls_; }
-    ShareSheet& Share() override { return share_; }
-    ClipboardService& Clipboard() override { return clipboard_; }
-    AnalyticsService& Analytics() override { return *analytics_; }
-    NotificationScheduler& Notifications() override { return *notifications_; }
-    RewardedAdClient& Ads() override { return ads_; }
-    HttpClient& Http() override { return *http_; }
-    const std::filesystem::path& DataDirectory() const override { return folder_; }
-    void Quit() override { quitRequested_ = true; }
-    bool QuitRequested() const override { return quitRequested_; }
+    SettingsStore& Settings() override { return *theSettings; }
+    const MonotonicClock& Monotonic() const override { return monotonic; }
+    const WallClock& Wall() const override { return wall; }
+    AudioDevice& Audio() override { return *audio; }
+    ImageDecoder& Images() override { return *images; }
+    UrlOpener& Urls() override { return urls; }
+    ShareSheet& Share() override { return share; }
+    ClipboardService& Clipboard() override { return clipboard; }
+    AnalyticsService& Analytics() override { return *analytics; }
+    NotificationScheduler& Notifications() override { return *notifications; }
+    RewardedAdClient& Ads() override { return ads; }
+    HttpClient& Http() override { return *http; }
+    const std::filesystem::path& DataDirectory() const override { return theFolder; }
+    void Quit() override { quitRequested = true; }
+    bool QuitRequested() const override { return quitRequested; }
 
     void
     Update();  // once a frame, after Step: a save to try again, due notices, finished URL openers, the sound device
@@ -81,26 +81,26 @@ private:
     DesktopPlatform(std::filesystem::path folder, std::unique_ptr<DataFolderLock> lock,
                     std::shared_ptr<FileLogSink> logSink, std::unique_ptr<SettingsStore> settings, Options& options);
 
-    std::filesystem::path folder_;
-    std::unique_ptr<DataFolderLock> lock_;
-    std::shared_ptr<FileLogSink> logSink_;
-    std::unique_ptr<SettingsStore> settings_;
-    SteadyClock monotonic_;
-    LocalWallClock wall_;
-    std::unique_ptr<AudioDevice> audio_;
-    bool firstFramePresented_ = false;
-    LateAudio* lateAudio_ = nullptr;  // audio_ when sound is on, until and after its device opens
-    std::unique_ptr<HelperImageDecoder> images_;
-    XdgUrlOpener urls_;
-    InGameShareSheet share_;
-    FunctionClipboard clipboard_;
-    std::unique_ptr<JsonLinesAnalytics> analytics_;
-    std::unique_ptr<SqliteNotificationScheduler> notifications_;
-    std::unique_ptr<HelperHttpClient> http_;
-    HouseAdClient ads_;  // its ads live in the scene and go with the engine, before this
-    bool quitRequested_ = false;
-    bool retrying_ = false;       // a save did not go through; tried again at nextSaveRetry_
-    double nextSaveRetry_ = 0.0;  // of the monotonic clock
+    std::filesystem::path theFolder;
+    std::unique_ptr<DataFolderLock> theLock;
+    std::shared_ptr<FileLogSink> theLogSink;
+    std::unique_ptr<SettingsStore> theSettings;
+    SteadyClock monotonic;
+    LocalWallClock wall;
+    std::unique_ptr<AudioDevice> audio;
+    bool firstFramePresented = false;
+    LateAudio* lateAudio = nullptr;  // audio when sound is on, until and after its device opens
+    std::unique_ptr<HelperImageDecoder> images;
+    XdgUrlOpener urls;
+    InGameShareSheet share;
+    FunctionClipboard clipboard;
+    std::unique_ptr<JsonLinesAnalytics> analytics;
+    std::unique_ptr<SqliteNotificationScheduler> notifications;
+    std::unique_ptr<HelperHttpClient> http;
+    HouseAdClient ads;  // its ads live in the scene and go with the engine, before this
+    bool quitRequested = false;
+    bool retrying = false;       // a save did not go through; tried again at nextSaveRetry
+    double nextSaveRetry = 0.0;  // of the monotonic clock
 };
 
 }  // namespace engine

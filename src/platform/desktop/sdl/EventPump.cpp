@@ -8,8 +8,8 @@ namespace engine {
 
 bool EventPump::TakeRepaintRequest()
 {
-    const bool r = repaint_;
-    repaint_ = false;
+    const bool r = repaint;
+    repaint = false;
     return r;
 }
 
@@ -20,27 +20,27 @@ void EventPump::Poll(FrameInput& input)
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-                quit_ = true;
+                quit = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.windowID != window_.Id()) break;
+                if (e.window.windowID != theWindow.Id()) break;
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE:
-                        quit_ = true;
+                        quit = true;
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
-                        hidden_ = true;
+                        hidden = true;
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                        hidden_ = false;
-                        repaint_ = true;
+                        hidden = false;
+                        repaint = true;
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        repaint_ = true;
+                        repaint = true;
                         break;
                     default:
                         break;
@@ -48,17 +48,17 @@ void EventPump::Poll(FrameInput& input)
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
-                repaint_ = true;
+                repaint = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 input.Pointer.push_back(
                     {e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
-                     window_.PointerToCanvas(e.button.x, e.button.y)});
+                     theWindow.PointerToCanvas(e.button.x, e.button.y)});
                 break;
             case SDL_MOUSEMOTION: {
-                const PointerEvent move{PointerEvent::Kind::Move, window_.PointerToCanvas(e.motion.x, e.motion.y)};
+                const PointerEvent move{PointerEvent::Kind::Move, theWindow.PointerToCanvas(e.motion.x, e.motion.y)};
                 // Only where the pointer ended up matters between two presses.
                 if (!input.Pointer.empty() && input.Pointer.back().Type == PointerEvent::Kind::Move)
                     input.Pointer.back() = move;

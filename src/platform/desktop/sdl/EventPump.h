@@ -11,21 +11,21 @@ namespace engine {
 
 class EventPump {
 public:
-    explicit EventPump(const GameWindow& window) : window_(window) {}
+    explicit EventPump(const GameWindow& window) : theWindow(window) {}
 
     // Takes every pending event into `input` (cleared first).
     void Poll(FrameInput& input);
 
-    bool QuitRequested() const { return quit_; }
-    bool Hidden() const { return hidden_; }
+    bool QuitRequested() const { return quit; }
+    bool Hidden() const { return hidden; }
     // True once after the window's pixels were lost or its size changed.
     bool TakeRepaintRequest();
 
 private:
-    const GameWindow& window_;
-    bool quit_ = false;
-    bool hidden_ = false;
-    bool repaint_ = false;
+    const GameWindow& theWindow;
+    bool quit = false;
+    bool hidden = false;
+    bool repaint = false;
 };
 
 }  // namespace engine

@@ -48,20 +48,20 @@ FontLibrary::FontLibrary(std::optional<std::filesystem::path> remembered)
         Log::Error(std::string("Text cannot be drawn: ") + TTF_GetError());
         return;
     }
-    initialised_ = true;
+    initialised = true;
     if (remembered && Recall(*remembered)) return;
     // A configuration of our own, freed once the two files are known (fontconfig's shared one
     // would live, and show as a leak, until the process ends).
     FcConfig* config = FcInitLoadConfigAndFonts();
     for (const char* family : {"Noto Sans", "DejaVu Sans"}) {
-        regularFile_ = config ? FindFontFile(config, family, false) : "";
-        if (regularFile_.empty()) continue;
-        boldFile_ = FindFontFile(config, family, true);
-        if (boldFile_.empty()) boldFile_ = regularFile_;
+        regularFile = config ? FindFontFile(config, family, false) : "";
+        if (regularFile.empty()) continue;
+        boldFile = FindFontFile(config, family, true);
+        if (boldFile.empty()) boldFile = regularFile;
         break;
     }
     if (config) FcConfigDestroy(config);
-    if (regularFile_.empty())
+    if (regularFile.empty())
         Log::Error("Text cannot be drawn: neither Noto Sans nor DejaVu Sans is installed");
     else if (remembered)
         Remember(*remembered);
@@ -77,8 +77,8 @@ bool FontLibrary::Recall(const std::filesystem::path& remembered)
         std::error_code ec;
         if (file.empty() || file.front() != '/' || !std::filesystem::is_regular_file(file, ec)) return false;
     }
-    regularFile_ = regular;
-    boldFile_ = bold;
+    regularFile = regular;
+    boldFile = bold;
     return true;
 }
 
@@ -89,7 +89,7 @@ void FontLibrary::Remember(const std::filesystem::path& remembered) const
     const std::filesystem::path part = remembered.string() + ".part";
     {
         std::ofstream out(part, std::ios::trunc);
-        out << regularFile_ << '\n' << boldFile_ << '\n';
+        out << regularFile << '\n' << boldFile << '\n';
         if (!out.flush()) return;
     }
     std::filesystem::rename(part, remembered, ec);
@@ -98,9 +98,9 @@ void FontLibrary::Remember(const std::filesystem::path& remembered) const
 
 FontLibrary::~FontLibrary()
 {
-    for (auto& [key, font] : open_) TTF_CloseFont(font);
-    open_.clear();
-    if (initialised_) TTF_Quit();
+    for (auto& [key, font] : open) TTF_CloseFont(font);
+    open.clear();
+    if (initialised) TTF_Quit();
 }
 
 TTF_Font* FontLibrary::Font(bool bold, int px, int outlinePx)
@@ -108,19 +108,19 @@ TTF_Font* FontLibrary::Font(bool bold, int px, int outlinePx)
     if (!Available()) return nullptr;
     px = std::clamp(px, 1, 1000);
     const auto key = std::make_tuple(bold, px, outlinePx);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
-    if (open_.size() >= 48) {  // sizes come and go with animations and windows; keep a few
-        for (auto& [k, f] : open_) TTF_CloseFont(f);
-        open_.clear();
+    if (auto it = open.find(key); it != open.end()) return it->second;
+    if (open.size() >= 48) {  // sizes come and go with animations and windows; keep a few
+        for (auto& [k, f] : open) TTF_CloseFont(f);
+        open.clear();
     }
-    TTF_Font* font = TTF_OpenFont((bold ? boldFile_ : regularFile_).c_str(), px);
+    TTF_Font* font = TTF_OpenFont((bold ? boldFile : regularFile).c_str(), px);
     if (!font) {
         Log::Error(std::string("A font could not be opened: ") + TTF_GetError());
         return nullptr;
     }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (outlinePx > 0) TTF_SetFontOutline(font, outlinePx);
-    open_.emplace(key, font);
+    open.emplace(key, font);
     return font;
 }
 

@@ -34,9 +34,9 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    bool Available() const { return !regularFile_.empty(); }
-    const std::string& RegularFile() const { return regularFile_; }
-    const std::string& BoldFile() const { return boldFile_; }
+    bool Available() const { return !regularFile.empty(); }
+    const std::string& RegularFile() const { return regularFile; }
+    const std::string& BoldFile() const { return boldFile; }
 
     TextExtent Measure(std::string_view text, const TextStyle& style);
     SurfacePtr Render(std::string_view text, const TextStyle& style);  // null for empty text
@@ -49,9 +49,9 @@ private:
     SurfacePtr RenderLine(TTF_Font* font, TTF_Font* advances, const std::string& line, Color color, int spacing,
                           int ring);
 
-    std::string regularFile_, boldFile_;
-    std::map<std::tuple<bool, int, int>, TTF_Font*> open_;
-    bool initialised_ = false;
+    std::string regularFile, boldFile;
+    std::map<std::tuple<bool, int, int>, TTF_Font*> open;
+    bool initialised = false;
 };
 
 }  // namespace engine

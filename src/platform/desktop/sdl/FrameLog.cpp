@@ -25,7 +25,7 @@ std::unique_ptr<FrameLog> FrameLog::FromEnvironment()
 
 FrameLog::~FrameLog()
 {
-    std::fclose(file_);
+    std::fclose(theFile);
 }
 
 double FrameLog::Now()
@@ -38,9 +38,9 @@ double FrameLog::Now()
 void FrameLog::Presented(double drawStarted)
 {
     const double now = Now();
-    std::fprintf(file_, "%.6f %.3f\n", now, (now - drawStarted) * 1000.0);
-    if (first_) std::fflush(file_);
-    first_ = false;
+    std::fprintf(theFile, "%.6f %.3f\n", now, (now - drawStarted) * 1000.0);
+    if (first) std::fflush(theFile);
+    first = false;
 }
 
 }  // namespace engine

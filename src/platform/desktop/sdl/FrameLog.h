@@ -24,9 +24,9 @@ public:
     void Presented(double drawStarted);  // a frame presented now, its Draw begun at drawStarted
 
 private:
-    explicit FrameLog(std::FILE* file) : file_(file) {}
-    std::FILE* file_;
-    bool first_ = true;
+    explicit FrameLog(std::FILE* file) : theFile(file) {}
+    std::FILE* theFile;
+    bool first = true;
 };
 
 }  // namespace engine

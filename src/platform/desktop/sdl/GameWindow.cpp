@@ -100,48 +100,48 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Options& options)
 }
 
 GameWindow::GameWindow(SDL_Window* window, SDL_Renderer* renderer, bool software)
-    : window_(window), renderer_(renderer), software_(software)
+    : theWindow(window), theRenderer(renderer), isSoftware(software)
 {
     SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
-    rendererName_ = info.name ? info.name : "unknown";
+    SDL_GetRendererInfo(theRenderer, &info);
+    rendererName = info.name ? info.name : "unknown";
     Refresh();
-    Log::Info("Drawing with the " + rendererName_ + " renderer at " + std::to_string(box_.PixelsW()) + " x " +
-              std::to_string(box_.PixelsH()) + " pixels");
+    Log::Info("Drawing with the " + rendererName + " renderer at " + std::to_string(box.PixelsW()) + " x " +
+              std::to_string(box.PixelsH()) + " pixels");
 }
 
 GameWindow::~GameWindow()
 {
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
+    SDL_DestroyRenderer(theRenderer);
+    SDL_DestroyWindow(theWindow);
 }
 
 bool GameWindow::Refresh()
 {
     int pw = 0, ph = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0) SDL_GetWindowSize(window_, &pw, &ph);
-    if (pw == box_.PixelsW() && ph == box_.PixelsH()) return false;
-    box_ = Letterbox(pw, ph);
+    if (SDL_GetRendererOutputSize(theRenderer, &pw, &ph) != 0) SDL_GetWindowSize(theWindow, &pw, &ph);
+    if (pw == box.PixelsW() && ph == box.PixelsH()) return false;
+    box = Letterbox(pw, ph);
     return true;
 }
 
 Vec2 GameWindow::PointerToCanvas(int x, int y) const
 {
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetWindowSize(theWindow, &ww, &wh);
     const Vec2 pixels =
-        PointsToPixels({static_cast<float>(x), static_cast<float>(y)}, ww, wh, box_.PixelsW(), box_.PixelsH());
-    return box_.ToCanvas(pixels);
+        PointsToPixels({static_cast<float>(x), static_cast<float>(y)}, ww, wh, box.PixelsW(), box.PixelsH());
+    return box.ToCanvas(pixels);
 }
 
 void GameWindow::Raise()
 {
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);  // stacks it on top and asks the window manager to activate it
+    if (SDL_GetWindowFlags(theWindow) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(theWindow);
+    SDL_ShowWindow(theWindow);
+    SDL_RaiseWindow(theWindow);  // stacks it on top and asks the window manager to activate it
     // Without a window manager (or with one that leaves focus to the programs) the activation
     // request does nothing: take the focus too. Refused while the window is not yet mapped.
-    if (SDL_SetWindowInputFocus(window_) != 0)
+    if (SDL_SetWindowInputFocus(theWindow) != 0)
         Log::Info(std::string("The window could not take the focus: ") + SDL_GetError());
 }
 
@@ -154,8 +154,8 @@ bool GameWindow::SetIcon(const std::filesystem::path& assetsFolder, const std::s
     }
     PictureLoader pictures(assetsFolder);
     const SurfacePtr icon = pictures.Load(Picture::FromAsset(asset), IconPixels, IconPixels);
-    if (!icon) return false;                 // logged by the loader
-    SDL_SetWindowIcon(window_, icon.get());  // the window system keeps its own copy
+    if (!icon) return false;                   // logged by the loader
+    SDL_SetWindowIcon(theWindow, icon.get());  // the window system keeps its own copy
     return true;
 }
 

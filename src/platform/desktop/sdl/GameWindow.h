@@ -32,15 +32,15 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    SDL_Window* Handle() const { return window_; }
-    SDL_Renderer* Renderer() const { return renderer_; }
-    uint32_t Id() const { return SDL_GetWindowID(window_); }
-    bool IsSoftware() const { return software_; }
-    const std::string& RendererName() const { return rendererName_; }
+    SDL_Window* Handle() const { return theWindow; }
+    SDL_Renderer* Renderer() const { return theRenderer; }
+    uint32_t Id() const { return SDL_GetWindowID(theWindow); }
+    bool IsSoftware() const { return isSoftware; }
+    const std::string& RendererName() const { return rendererName; }
 
     // Re-reads the drawable size; true when it changed since the last call.
     bool Refresh();
-    const Letterbox& Box() const { return box_; }
+    const Letterbox& Box() const { return box; }
     // A pointer position in window points to canvas units.
     Vec2 PointerToCanvas(int x, int y) const;
 
@@ -55,11 +55,11 @@ public:
 private:
     GameWindow(SDL_Window* window, SDL_Renderer* renderer, bool software);
 
-    SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    bool software_;
-    std::string rendererName_;
-    Letterbox box_;
+    SDL_Window* theWindow;
+    SDL_Renderer* theRenderer;
+    bool isSoftware;
+    std::string rendererName;
+    Letterbox box;
 };
 
 // True when this machine has a GPU worth using (a DRM render node whose GL is not a software

@@ -14,54 +14,54 @@ namespace engine {
 // A channel of the game's that plays on whichever device is in use, and moves when it changes.
 class LateAudio::Channel : public AudioChannel {
 public:
-    Channel(LateAudio& owner, std::unique_ptr<AudioChannel> inner) : owner_(&owner), inner_(std::move(inner))
+    Channel(LateAudio& owner, std::unique_ptr<AudioChannel> inner) : theOwner(&owner), theInner(std::move(inner))
     {
-        owner_->channels_.push_back(this);
+        theOwner->channels.push_back(this);
     }
     ~Channel() override
     {
-        if (owner_) std::erase(owner_->channels_, this);
+        if (theOwner) std::erase(theOwner->channels, this);
     }
 
     void MoveTo(AudioDevice& device)
     {
         std::unique_ptr<AudioChannel> next = device.CreateChannel();
-        next->SetVolume(inner_->Volume());
-        next->SetLoop(inner_->Loop());
-        next->SetClip(inner_->Clip());
-        if (inner_->IsPlaying()) next->Play();
-        inner_ = std::move(next);
+        next->SetVolume(theInner->Volume());
+        next->SetLoop(theInner->Loop());
+        next->SetClip(theInner->Clip());
+        if (theInner->IsPlaying()) next->Play();
+        theInner = std::move(next);
     }
-    void Orphan() { owner_ = nullptr; }
+    void Orphan() { theOwner = nullptr; }
 
-    void SetVolume(float volume) override { inner_->SetVolume(volume); }
-    float Volume() const override { return inner_->Volume(); }
-    void SetLoop(bool loop) override { inner_->SetLoop(loop); }
-    bool Loop() const override { return inner_->Loop(); }
-    void SetClip(SoundClip clip) override { inner_->SetClip(std::move(clip)); }
-    const SoundClip& Clip() const override { return inner_->Clip(); }
-    void Play() override { inner_->Play(); }
-    void Stop() override { inner_->Stop(); }
-    bool IsPlaying() const override { return inner_->IsPlaying(); }
-    void PlayOneShot(const SoundClip& clip, float volumeScale) override { inner_->PlayOneShot(clip, volumeScale); }
+    void SetVolume(float volume) override { theInner->SetVolume(volume); }
+    float Volume() const override { return theInner->Volume(); }
+    void SetLoop(bool loop) override { theInner->SetLoop(loop); }
+    bool Loop() const override { return theInner->Loop(); }
+    void SetClip(SoundClip clip) override { theInner->SetClip(std::move(clip)); }
+    const SoundClip& Clip() const override { return theInner->Clip(); }
+    void Play() override { theInner->Play(); }
+    void Stop() override { theInner->Stop(); }
+    bool IsPlaying() const override { return theInner->IsPlaying(); }
+    void PlayOneShot(const SoundClip& clip, float volumeScale) override { theInner->PlayOneShot(clip, volumeScale); }
 
 private:
-    LateAudio* owner_;  // null once the device is gone (it should not be: channels go first)
-    std::unique_ptr<AudioChannel> inner_;
+    LateAudio* theOwner;  // null once the device is gone (it should not be: channels go first)
+    std::unique_ptr<AudioChannel> theInner;
 };
 
 LateAudio::LateAudio(const MonotonicClock& clock, Opener open)
-    : silent_(std::make_unique<SilentAudio>(clock)), open_(std::move(open))
+    : silent(std::make_unique<SilentAudio>(clock)), theOpen(std::move(open))
 {
 }
 
 LateAudio::~LateAudio()
 {
-    assert(channels_.empty() && "every channel goes before the audio device");
-    for (Channel* c : channels_) c->Orphan();
-    if (opening_.valid()) {
+    assert(channels.empty() && "every channel goes before the audio device");
+    for (Channel* c : channels) c->Orphan();
+    if (opening.valid()) {
         try {
-            opening_.get();  // a device opened too late for the run is closed here, on this thread
+            opening.get();  // a device opened too late for the run is closed here, on this thread
         } catch (...) {
         }
     }
@@ -69,24 +69,24 @@ LateAudio::~LateAudio()
 
 void LateAudio::Start()
 {
-    if (opening_.valid() || real_ || !open_) return;
-    opening_ = std::async(std::launch::async, std::move(open_));
+    if (opening.valid() || real || !theOpen) return;
+    opening = std::async(std::launch::async, std::move(theOpen));
 }
 
 bool LateAudio::Poll()
 {
-    if (real_) return true;
-    if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    if (real) return true;
+    if (!opening.valid() || opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
     std::unique_ptr<AudioDevice> device;
     try {
-        device = opening_.get();
+        device = opening.get();
     } catch (const std::exception& e) {
         Log::Error(std::string("The sound device could not be opened: ") + e.what() + "; the game plays silently");
     }
     if (!device) return false;  // stays on the silent device for good
-    device->SetMasterVolume(silent_->MasterVolume());
-    for (Channel* c : channels_) c->MoveTo(*device);
-    real_ = std::move(device);
+    device->SetMasterVolume(silent->MasterVolume());
+    for (Channel* c : channels) c->MoveTo(*device);
+    real = std::move(device);
     return true;
 }
 
@@ -97,13 +97,13 @@ std::unique_ptr<AudioChannel> LateAudio::CreateChannel()
 
 void LateAudio::SetMasterVolume(float volume)
 {
-    silent_->SetMasterVolume(volume);
-    if (real_) real_->SetMasterVolume(volume);
+    silent->SetMasterVolume(volume);
+    if (real) real->SetMasterVolume(volume);
 }
 
 float LateAudio::MasterVolume() const
 {
-    return real_ ? real_->MasterVolume() : silent_->MasterVolume();
+    return real ? real->MasterVolume() : silent->MasterVolume();
 }
 
 }  // namespace engine

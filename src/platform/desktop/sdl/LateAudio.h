@@ -32,8 +32,8 @@ public:
 
     void Start();  // begins opening the device; later calls do nothing
     bool Poll();   // main thread: true once the opened device is in use
-    bool Ready() const { return real_ != nullptr; }
-    bool Opening() const { return opening_.valid(); }  // started, and Poll has not taken the outcome
+    bool Ready() const { return real != nullptr; }
+    bool Opening() const { return opening.valid(); }  // started, and Poll has not taken the outcome
 
     std::unique_ptr<AudioChannel> CreateChannel() override;
     void SetMasterVolume(float volume) override;
@@ -43,13 +43,13 @@ private:
     class Channel;
     friend class Channel;
 
-    AudioDevice& Current() { return real_ ? *real_ : *silent_; }
+    AudioDevice& Current() { return real ? *real : *silent; }
 
-    std::unique_ptr<AudioDevice> silent_;
-    std::unique_ptr<AudioDevice> real_;
-    Opener open_;
-    std::future<std::unique_ptr<AudioDevice>> opening_;
-    std::vector<Channel*> channels_;  // non-owning: each channel removes itself as it goes
+    std::unique_ptr<AudioDevice> silent;
+    std::unique_ptr<AudioDevice> real;
+    Opener theOpen;
+    std::future<std::unique_ptr<AudioDevice>> opening;
+    std::vector<Channel*> channels;  // non-owning: each channel removes itself as it goes
 };
 
 }  // namespace engine

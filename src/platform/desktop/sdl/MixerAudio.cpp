@@ -21,60 +21,61 @@ public:
     QuietStderr()
     {
         std::fflush(stderr);
-        saved_ = ::dup(STDERR_FILENO);
+        saved = ::dup(STDERR_FILENO);
         const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && devNull >= 0) ::dup2(devNull, STDERR_FILENO);
+        if (saved >= 0 && devNull >= 0) ::dup2(devNull, STDERR_FILENO);
         if (devNull >= 0) ::close(devNull);
     }
     ~QuietStderr()
     {
-        if (saved_ < 0) return;
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
+        if (saved < 0) return;
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
     }
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
 private:
-    int saved_ = -1;
+    int saved = -1;
 };
 
 class MixerChannel : public AudioChannel {
 public:
-    MixerChannel(MixerAudio& device, int voice) : device_(device), voice_(voice) {}
-    ~MixerChannel() override { device_.Mixer().Release(voice_); }
+    MixerChannel(MixerAudio& device, int voice) : theDevice(device), theVoice(voice) {}
+    ~MixerChannel() override { theDevice.Mixer().Release(theVoice); }
     void SetVolume(float volume) override
     {
-        volume_ = std::clamp(volume, 0.0f, 1.0f);
-        device_.Mixer().SetGain(voice_, volume_);  // a clip that plays follows at once
+        theVolume = std::clamp(volume, 0.0f, 1.0f);
+        theDevice.Mixer().SetGain(theVoice, theVolume);  // a clip that plays follows at once
     }
-    float Volume() const override { return volume_; }
-    void SetLoop(bool loop) override { loop_ = loop; }
-    bool Loop() const override { return loop_; }
+    float Volume() const override { return theVolume; }
+    void SetLoop(bool loop) override { isLoop = loop; }
+    bool Loop() const override { return isLoop; }
     void SetClip(SoundClip clip) override
     {
-        device_.Mixer().Stop(voice_);
-        clip_ = std::move(clip);
+        theDevice.Mixer().Stop(theVoice);
+        theClip = std::move(clip);
     }
-    const SoundClip& Clip() const override { return clip_; }
+    const SoundClip& Clip() const override { return theClip; }
     void Play() override
     {
-        if (VoiceMixer::Frames frames = device_.FramesFor(clip_)) device_.Mixer().Play(voice_, frames, loop_, volume_);
+        if (VoiceMixer::Frames frames = theDevice.FramesFor(theClip))
+            theDevice.Mixer().Play(theVoice, frames, isLoop, theVolume);
     }
-    void Stop() override { device_.Mixer().Stop(voice_); }
-    bool IsPlaying() const override { return clip_ && device_.Mixer().IsPlaying(voice_); }
+    void Stop() override { theDevice.Mixer().Stop(theVoice); }
+    bool IsPlaying() const override { return theClip && theDevice.Mixer().IsPlaying(theVoice); }
     void PlayOneShot(const SoundClip& clip, float volumeScale) override
     {
-        if (VoiceMixer::Frames frames = device_.FramesFor(clip))
-            device_.Mixer().PlayOneShot(frames, volume_ * std::clamp(volumeScale, 0.0f, 1.0f));
+        if (VoiceMixer::Frames frames = theDevice.FramesFor(clip))
+            theDevice.Mixer().PlayOneShot(frames, theVolume * std::clamp(volumeScale, 0.0f, 1.0f));
     }
 
 private:
-    MixerAudio& device_;
-    int voice_;
-    float volume_ = 1.0f;
-    bool loop_ = false;
-    SoundClip clip_;
+    MixerAudio& theDevice;
+    int theVoice;
+    float theVolume = 1.0f;
+    bool isLoop = false;
+    SoundClip theClip;
 };
 }  // namespace
 
@@ -99,8 +100,8 @@ std::unique_ptr<AudioDevice> MixerAudio::Open(const MonotonicClock& clock)
             want.callback = &MixerAudio::Fill;
             want.userdata = audio.get();
             SDL_AudioSpec have{};
-            audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-            if (audio->device_ == 0) {
+            audio->theDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (audio->theDevice == 0) {
                 failure = SDL_GetError();
                 audio.reset();
             }
@@ -110,42 +111,42 @@ std::unique_ptr<AudioDevice> MixerAudio::Open(const MonotonicClock& clock)
         Log::Info("No sound device (" + failure + "); the game plays silently");
         return std::make_unique<SilentAudio>(clock);
     }
-    SDL_PauseAudioDevice(audio->device_, 0);
+    SDL_PauseAudioDevice(audio->theDevice, 0);
     return audio;
 }
 
-MixerAudio::MixerAudio(const MonotonicClock& clock) : overflow_(clock) {}
+MixerAudio::MixerAudio(const MonotonicClock& clock) : overflow(clock) {}
 
 MixerAudio::~MixerAudio()
 {
     QuietStderr quiet;
-    if (device_ != 0) SDL_CloseAudioDevice(device_);  // the callback has returned for good after this
+    if (theDevice != 0) SDL_CloseAudioDevice(theDevice);  // the callback has returned for good after this
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void MixerAudio::Fill(void* self, uint8_t* stream, int bytes)
 {
     const size_t frames = static_cast<size_t>(bytes) / (sizeof(float) * VoiceMixer::OutputChannels);
-    static_cast<MixerAudio*>(self)->mixer_.Mix(reinterpret_cast<float*>(stream), frames);
+    static_cast<MixerAudio*>(self)->mixer.Mix(reinterpret_cast<float*>(stream), frames);
 }
 
 // ---- channels ------------------------------------------------------------------------------
 
 std::unique_ptr<AudioChannel> MixerAudio::CreateChannel()
 {
-    const int voice = mixer_.Claim();
+    const int voice = mixer.Claim();
     if (voice >= 0) return std::make_unique<MixerChannel>(*this, voice);
-    if (!overflowLogged_) {
+    if (!overflowLogged) {
         Log::Error("Every sound channel is taken (" + std::to_string(ReservedVoices) + "); a new one stays silent");
-        overflowLogged_ = true;
+        overflowLogged = true;
     }
-    return overflow_.CreateChannel();
+    return overflow.CreateChannel();
 }
 
 void MixerAudio::SetMasterVolume(float volume)
 {
-    master_ = std::clamp(volume, 0.0f, 1.0f);
-    mixer_.SetMaster(master_);
+    master = std::clamp(volume, 0.0f, 1.0f);
+    mixer.SetMaster(master);
 }
 
 // ---- clips ---------------------------------------------------------------------------------
@@ -175,14 +176,14 @@ VoiceMixer::Frames MixerAudio::DeviceFrames(const AudioClip& clip, int rate, std
 VoiceMixer::Frames MixerAudio::FramesFor(const SoundClip& clip)
 {
     if (!clip) return nullptr;
-    if (auto it = frames_.find(clip.get()); it != frames_.end()) return it->second.Frames;
+    if (auto it = theFrames.find(clip.get()); it != theFrames.end()) return it->second.Frames;
     std::string error;
     VoiceMixer::Frames frames = DeviceFrames(*clip, Rate, error);
     if (!frames) {
         if (!error.empty()) Log::Error("The sound \"" + clip->Name + "\" cannot be converted: " + error);
         return nullptr;
     }
-    frames_.emplace(clip.get(), Converted{clip, frames});
+    theFrames.emplace(clip.get(), Converted{clip, frames});
     return frames;
 }
 

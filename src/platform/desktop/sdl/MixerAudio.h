@@ -35,14 +35,14 @@ public:
 
     std::unique_ptr<AudioChannel> CreateChannel() override;
     void SetMasterVolume(float volume) override;
-    float MasterVolume() const override { return master_; }
+    float MasterVolume() const override { return master; }
 
     // A mono clip as the device's frames (stereo, `rate`); null, with `error`, when SDL cannot
     // convert it. An empty clip gives null and no error.
     static VoiceMixer::Frames DeviceFrames(const AudioClip& clip, int rate, std::string& error);
 
     // ---- used by the channels ----------------------------------------------------------
-    VoiceMixer& Mixer() { return mixer_; }
+    VoiceMixer& Mixer() { return mixer; }
     VoiceMixer::Frames FramesFor(const SoundClip& clip);  // converted once per clip; null on failure
 
 private:
@@ -53,12 +53,12 @@ private:
         SoundClip Clip;  // kept so the address stays this clip's
         VoiceMixer::Frames Frames;
     };
-    uint32_t device_ = 0;  // SDL's device id; 0 until open
-    VoiceMixer mixer_{ReservedVoices, PoolVoices};
-    SilentAudio overflow_;  // channels beyond the reserved voices
-    bool overflowLogged_ = false;
-    float master_ = 1.0f;
-    std::map<const AudioClip*, Converted> frames_;
+    uint32_t theDevice = 0;  // SDL's device id; 0 until open
+    VoiceMixer mixer{ReservedVoices, PoolVoices};
+    SilentAudio overflow;  // channels beyond the reserved voices
+    bool overflowLogged = false;
+    float master = 1.0f;
+    std::map<const AudioClip*, Converted> theFrames;
 };
 
 }  // namespace engine

@@ -54,7 +54,7 @@ bool PictureLoader::IsSafeAssetPath(const std::string& path)
 std::optional<std::filesystem::path> PictureLoader::Resolve(const std::string& asset)
 {
     if (!IsSafeAssetPath(asset)) return std::nullopt;
-    return folder_ / asset;
+    return theFolder / asset;
 }
 
 std::optional<PictureSize> PictureLoader::NaturalSize(const Picture& picture)
@@ -65,7 +65,7 @@ std::optional<PictureSize> PictureLoader::NaturalSize(const Picture& picture)
         if (b.Width <= 0 || b.Height <= 0) return std::nullopt;
         return PictureSize{b.Width, b.Height};
     }
-    if (auto it = sizes_.find(picture.Asset); it != sizes_.end()) return it->second;
+    if (auto it = sizes.find(picture.Asset); it != sizes.end()) return it->second;
     std::optional<PictureSize> size;
     const auto file = Resolve(picture.Asset);
     if (!file) {
@@ -79,7 +79,7 @@ std::optional<PictureSize> PictureLoader::NaturalSize(const Picture& picture)
         else
             Log::Error("The picture \"" + picture.Asset + "\" cannot be read: " + IMG_GetError());
     }
-    sizes_.emplace(picture.Asset, size);
+    sizes.emplace(picture.Asset, size);
     return size;
 }
 
@@ -94,8 +94,8 @@ SurfacePtr PictureLoader::LoadAsset(const std::string& asset, int w, int h)
     const auto file = Resolve(asset);
     if (!file) return nullptr;
     if (IsSvg(asset)) {
-        if (cache_)
-            if (SurfacePtr kept = cache_->Load(asset, *file, w, h)) return kept;
+        if (cache)
+            if (SurfacePtr kept = cache->Load(asset, *file, w, h)) return kept;
         SDL_RWops* rw = SDL_RWFromFile(file->c_str(), "rb");
         if (!rw) return nullptr;
         SurfacePtr raster;
@@ -106,7 +106,7 @@ SurfacePtr PictureLoader::LoadAsset(const std::string& asset, int w, int h)
         SDL_RWclose(rw);
         if (!raster) return nullptr;
         SurfacePtr shown = ScaleTo(raster.get(), w, h);  // a no-op unless the rasteriser rounded differently
-        if (cache_ && shown) cache_->Store(asset, *file, *shown);
+        if (cache && shown) cache->Store(asset, *file, *shown);
         return shown;
     }
     SurfacePtr natural(LoadLocked(*file));

@@ -24,7 +24,7 @@ struct PictureSize {
 
 class PictureLoader {
 public:
-    explicit PictureLoader(std::filesystem::path assetsFolder) : folder_(std::move(assetsFolder)) {}
+    explicit PictureLoader(std::filesystem::path assetsFolder) : theFolder(std::move(assetsFolder)) {}
 
     // The picture's own size in pixels (the shown part for a sub-rectangle); nullopt when it
     // cannot be read (logged once per asset).
@@ -34,16 +34,16 @@ public:
 
     static bool IsSafeAssetPath(const std::string& path);
     // Keeps large SVG rasters in `folder` between runs (see RasterCache.h); off until called.
-    void UseCache(std::filesystem::path folder) { cache_ = std::make_unique<RasterCache>(std::move(folder)); }
+    void UseCache(std::filesystem::path folder) { cache = std::make_unique<RasterCache>(std::move(folder)); }
 
 private:
     std::optional<std::filesystem::path> Resolve(const std::string& asset);
     SurfacePtr LoadAsset(const std::string& asset, int w, int h);
     SurfacePtr LoadBitmap(const Picture& picture, int w, int h);
 
-    std::filesystem::path folder_;
-    std::map<std::string, std::optional<PictureSize>, std::less<>> sizes_;
-    std::unique_ptr<RasterCache> cache_;
+    std::filesystem::path theFolder;
+    std::map<std::string, std::optional<PictureSize>, std::less<>> sizes;
+    std::unique_ptr<RasterCache> cache;
 };
 
 }  // namespace engine

@@ -103,7 +103,7 @@ fs::path RasterCache::FileFor(const std::string& asset, int w, int h) const
     const std::string key = asset + "|" + std::to_string(w) + "x" + std::to_string(h);
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.raster", static_cast<unsigned long long>(Fnv1a(key.data(), key.size())));
-    return folder_ / name;
+    return theFolder / name;
 }
 
 SurfacePtr RasterCache::Load(const std::string& asset, const fs::path& source, int w, int h)
@@ -160,13 +160,13 @@ bool RasterCache::Store(const std::string& asset, const fs::path& source, const 
     const auto origin = OriginOf(source);
     if (!origin) return false;
     std::error_code ec;
-    fs::create_directories(folder_, ec);
+    fs::create_directories(theFolder, ec);
     const fs::path file = FileFor(asset, w, h);
     std::string temp = file.string() + ".part-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        if (!warned_) Log::Info("Pictures are not cached: " + folder_.string() + " cannot be written");
-        warned_ = true;
+        if (!warned) Log::Info("Pictures are not cached: " + theFolder.string() + " cannot be written");
+        warned = true;
         return false;
     }
     Header head{};
@@ -201,7 +201,7 @@ void RasterCache::Trim()
 {
     std::error_code ec;
     std::vector<std::pair<fs::file_time_type, fs::path>> files;
-    for (const auto& entry : fs::directory_iterator(folder_, ec))
+    for (const auto& entry : fs::directory_iterator(theFolder, ec))
         if (entry.path().extension() == ".raster") files.emplace_back(entry.last_write_time(ec), entry.path());
     if (files.size() <= static_cast<size_t>(MaxFiles)) return;
     std::sort(files.begin(), files.end());

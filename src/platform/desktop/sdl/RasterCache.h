@@ -28,7 +28,7 @@ public:
     // The game's cache folder (not created); nullopt when there is no HOME to put it in.
     static std::optional<std::filesystem::path> DefaultFolder();
 
-    explicit RasterCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    explicit RasterCache(std::filesystem::path folder) : theFolder(std::move(folder)) {}
 
     // The pixels of `asset` (the file at `source`) at w x h in the canvas format, or null.
     SurfacePtr Load(const std::string& asset, const std::filesystem::path& source, int w, int h);
@@ -40,8 +40,8 @@ public:
 private:
     void Trim();
 
-    std::filesystem::path folder_;
-    bool warned_ = false;
+    std::filesystem::path theFolder;
+    bool warned = false;
 };
 
 }  // namespace engine

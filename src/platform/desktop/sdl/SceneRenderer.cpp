@@ -14,54 +14,54 @@ constexpr SDL_Color CanvasColor{250, 247, 252, 255};  // under the scene's own b
 
 SceneRenderer::SceneRenderer(GameWindow& window, std::filesystem::path assetsFolder,
                              std::optional<std::filesystem::path> cacheFolder)
-    : window_(window), rasters_(window, std::move(assetsFolder), std::move(cacheFolder)), walk_(rasters_)
+    : theWindow(window), rasters(window, std::move(assetsFolder), std::move(cacheFolder)), walk(rasters)
 {
-    current_.reserve(512);
-    previous_.reserve(512);
-    if (window_.IsSoftware()) rotator_ = std::make_unique<SoftwareRotator>(window_.Renderer(), window_.Handle());
+    current.reserve(512);
+    previous.reserve(512);
+    if (theWindow.IsSoftware()) rotator = std::make_unique<SoftwareRotator>(theWindow.Renderer(), theWindow.Handle());
 }
 
 SceneRenderer::~SceneRenderer()
 {
-    rotator_.reset();
-    if (canvas_) SDL_DestroyTexture(canvas_);  // the walk's textures go with it, before the window
+    rotator.reset();
+    if (canvas) SDL_DestroyTexture(canvas);  // the walk's textures go with it, before the window
 }
 
 // ---- drawing -------------------------------------------------------------------------------
 
 bool SceneRenderer::Draw(Engine& engine)
 {
-    ++stats_.Frames;
-    if (window_.Refresh()) fullRedraw_ = true;
+    ++stats.Frames;
+    if (theWindow.Refresh()) fullRedraw = true;
     if (!EnsureCanvas()) return false;
-    const Affine mapping = window_.Box().CanvasToPixels();
-    const PixelRect screen{0, 0, canvasW_, canvasH_};  // the backdrop fills its bars too
+    const Affine mapping = theWindow.Box().CanvasToPixels();
+    const PixelRect screen{0, 0, canvasW, canvasH};  // the backdrop fills its bars too
     // A frame that changed nothing on screen (a still screen's timed check) is told so without
     // a walk; a debug build walks anyway and holds the check to it.
-    if (!fullRedraw_ && walk_.Unchanged(engine, mapping, screen)) {
+    if (!fullRedraw && walk.Unchanged(engine, mapping, screen)) {
 #ifndef NDEBUG
-        walk_.Build(engine, mapping, current_, nullptr, screen);
-        assert(current_ == previous_ && "SceneWalk::Unchanged missed a change");
+        walk.Build(engine, mapping, current, nullptr, screen);
+        assert(current == previous && "SceneWalk::Unchanged missed a change");
 #endif
-        ++stats_.Unchanged;
+        ++stats.Unchanged;
         return false;
     }
-    walk_.Build(engine, mapping, current_, nullptr, screen);
-    if (rotator_) {
-        rotator_->Prepare(current_, canvas_);
-        for (DrawCommand& c : current_) rotator_->TightenBounds(c);
+    walk.Build(engine, mapping, current, nullptr, screen);
+    if (rotator) {
+        rotator->Prepare(current, canvas);
+        for (DrawCommand& c : current) rotator->TightenBounds(c);
     }
-    if (fullRedraw_) {
-        dirty_.assign(1, screen);
+    if (fullRedraw) {
+        dirty.assign(1, screen);
     } else {
-        DiffFrames(previous_, current_, screen, dirty_);
+        DiffFrames(previous, current, screen, dirty);
     }
-    if (dirty_.empty()) return false;
-    Paint(dirty_);
-    stats_.FullRedraws += fullRedraw_ ? 1 : 0;
-    fullRedraw_ = false;
-    ++stats_.Presented;
-    std::swap(previous_, current_);
+    if (dirty.empty()) return false;
+    Paint(dirty);
+    stats.FullRedraws += fullRedraw ? 1 : 0;
+    fullRedraw = false;
+    ++stats.Presented;
+    std::swap(previous, current);
     return true;
 }
 
@@ -69,39 +69,39 @@ bool SceneRenderer::Draw(Engine& engine)
 
 bool SceneRenderer::EnsureCanvas()
 {
-    const Letterbox& box = window_.Box();
+    const Letterbox& box = theWindow.Box();
     if (box.PixelsW() <= 0 || box.PixelsH() <= 0) return false;
-    if (window_.IsSoftware()) {
+    if (theWindow.IsSoftware()) {
         // The software renderer draws into the window's own framebuffer, which keeps its pixels
         // from frame to frame: that is the canvas, and no copy of it is needed.
-        if (canvasW_ != box.PixelsW() || canvasH_ != box.PixelsH()) fullRedraw_ = true;
-        canvasW_ = box.PixelsW();
-        canvasH_ = box.PixelsH();
+        if (canvasW != box.PixelsW() || canvasH != box.PixelsH()) fullRedraw = true;
+        canvasW = box.PixelsW();
+        canvasH = box.PixelsH();
         return true;
     }
-    if (canvas_ && canvasW_ == box.PixelsW() && canvasH_ == box.PixelsH()) return true;
-    if (canvas_) SDL_DestroyTexture(canvas_);
-    canvas_ = SDL_CreateTexture(window_.Renderer(), CanvasPixelFormat, SDL_TEXTUREACCESS_TARGET, box.PixelsW(),
-                                box.PixelsH());
-    if (!canvas_) {
+    if (canvas && canvasW == box.PixelsW() && canvasH == box.PixelsH()) return true;
+    if (canvas) SDL_DestroyTexture(canvas);
+    canvas = SDL_CreateTexture(theWindow.Renderer(), CanvasPixelFormat, SDL_TEXTUREACCESS_TARGET, box.PixelsW(),
+                               box.PixelsH());
+    if (!canvas) {
         Log::Error(std::string("The canvas cannot be made: ") + SDL_GetError());
-        canvasW_ = canvasH_ = 0;
+        canvasW = canvasH = 0;
         return false;
     }
-    canvasW_ = box.PixelsW();
-    canvasH_ = box.PixelsH();
-    fullRedraw_ = true;
+    canvasW = box.PixelsW();
+    canvasH = box.PixelsH();
+    fullRedraw = true;
     return true;
 }
 
 void SceneRenderer::Paint(const std::vector<PixelRect>& rects)
 {
-    SDL_Renderer* r = window_.Renderer();
-    const PixelRect viewport = window_.Box().Viewport();
-    if (canvas_) SDL_SetRenderTarget(r, canvas_);
-    stats_.LastPaintedPixels = 0;
+    SDL_Renderer* r = theWindow.Renderer();
+    const PixelRect viewport = theWindow.Box().Viewport();
+    if (canvas) SDL_SetRenderTarget(r, canvas);
+    stats.LastPaintedPixels = 0;
     for (const PixelRect& rect : rects) {
-        stats_.LastPaintedPixels += int64_t(rect.W) * rect.H;
+        stats.LastPaintedPixels += int64_t(rect.W) * rect.H;
         const SDL_Rect clip{rect.X, rect.Y, rect.W, rect.H};
         SDL_RenderSetClipRect(r, &clip);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -113,7 +113,7 @@ void SceneRenderer::Paint(const std::vector<PixelRect>& rects)
             SDL_SetRenderDrawColor(r, CanvasColor.r, CanvasColor.g, CanvasColor.b, CanvasColor.a);
             SDL_RenderFillRect(r, &fill);
         }
-        for (const DrawCommand& c : current_) {
+        for (const DrawCommand& c : current) {
             if (!Intersects(c.Bounds, rect)) continue;
             SDL_Texture* texture = static_cast<SDL_Texture*>(c.Handle);  // a Texture's, set by the walk
             SDL_SetTextureColorMod(texture, c.R, c.G, c.B);
@@ -123,22 +123,22 @@ void SceneRenderer::Paint(const std::vector<PixelRect>& rects)
             const SDL_Rect* from = c.Source.Empty() ? nullptr : &src;
             if (c.Angle == 0.0f)
                 SDL_RenderCopyF(r, texture, from, &dst);
-            else if (!rotator_ || !rotator_->Draw(c, clip))
+            else if (!rotator || !rotator->Draw(c, clip))
                 SDL_RenderCopyExF(r, texture, from, &dst, c.Angle, nullptr, SDL_FLIP_NONE);
         }
     }
     SDL_RenderSetClipRect(r, nullptr);
-    if (!canvas_) {
+    if (!canvas) {
         // Straight into the framebuffer: only the rectangles that changed go to the screen.
         SDL_RenderFlush(r);
-        updated_.clear();
-        for (const PixelRect& rect : rects) updated_.push_back({rect.X, rect.Y, rect.W, rect.H});
-        if (SDL_UpdateWindowSurfaceRects(window_.Handle(), updated_.data(), static_cast<int>(updated_.size())) != 0)
+        updated.clear();
+        for (const PixelRect& rect : rects) updated.push_back({rect.X, rect.Y, rect.W, rect.H});
+        if (SDL_UpdateWindowSurfaceRects(theWindow.Handle(), updated.data(), static_cast<int>(updated.size())) != 0)
             SDL_RenderPresent(r);
         return;
     }
     SDL_SetRenderTarget(r, nullptr);
-    SDL_RenderCopy(r, canvas_, nullptr, nullptr);
+    SDL_RenderCopy(r, canvas, nullptr, nullptr);
     SDL_RenderPresent(r);
 }
 

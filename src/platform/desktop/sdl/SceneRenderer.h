@@ -36,7 +36,7 @@ public:
 
     // Draws and presents this frame if anything on screen changed; true when it presented.
     bool Draw(Engine& engine);
-    void Invalidate() { fullRedraw_ = true; }  // the window was exposed: repaint everything
+    void Invalidate() { fullRedraw = true; }  // the window was exposed: repaint everything
 
     struct Stats {
         uint64_t Frames = 0;       // Draw calls
@@ -45,25 +45,25 @@ public:
         uint64_t Unchanged = 0;    // Draw calls told that nothing changed without a walk
         int64_t LastPaintedPixels = 0;
     };
-    const Stats& Statistics() const { return stats_; }
-    const std::vector<DrawCommand>& LastFrame() const { return previous_; }
-    size_t CachedTextures() const { return walk_.CachedTextures(); }
+    const Stats& Statistics() const { return stats; }
+    const std::vector<DrawCommand>& LastFrame() const { return previous; }
+    size_t CachedTextures() const { return walk.CachedTextures(); }
 
 private:
     void Paint(const std::vector<PixelRect>& rects);
     bool EnsureCanvas();
 
-    GameWindow& window_;
-    SdlRasters rasters_;
-    SceneWalk walk_;                            // after the rasters it asks; its textures go first
-    SDL_Texture* canvas_ = nullptr;             // the last frame's pixels, repainted where they change (GPU only)
-    std::unique_ptr<SoftwareRotator> rotator_;  // with the software renderer only
-    std::vector<SDL_Rect> updated_;             // the rectangles sent to the screen this frame (software)
-    int canvasW_ = 0, canvasH_ = 0;
-    bool fullRedraw_ = true;
-    std::vector<DrawCommand> current_, previous_;
-    std::vector<PixelRect> dirty_;
-    Stats stats_;
+    GameWindow& theWindow;
+    SdlRasters rasters;
+    SceneWalk walk;                            // after the rasters it asks; its textures go first
+    SDL_Texture* canvas = nullptr;             // the last frame's pixels, repainted where they change (GPU only)
+    std::unique_ptr<SoftwareRotator> rotator;  // with the software renderer only
+    std::vector<SDL_Rect> updated;             // the rectangles sent to the screen this frame (software)
+    int canvasW = 0, canvasH = 0;
+    bool fullRedraw = true;
+    std::vector<DrawCommand> current, previous;
+    std::vector<PixelRect> dirty;
+    Stats stats;
 };
 
 }  // namespace engine

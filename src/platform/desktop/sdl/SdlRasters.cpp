@@ -6,16 +6,16 @@ namespace engine {
 
 SdlRasters::SdlRasters(GameWindow& window, std::filesystem::path assetsFolder,
                        std::optional<std::filesystem::path> cacheFolder)
-    : window_(window),
-      fonts_(cacheFolder ? std::optional<std::filesystem::path>(*cacheFolder / "fonts") : std::nullopt),
-      pictures_(std::move(assetsFolder))
+    : theWindow(window),
+      fonts(cacheFolder ? std::optional<std::filesystem::path>(*cacheFolder / "fonts") : std::nullopt),
+      pictures(std::move(assetsFolder))
 {
-    if (cacheFolder) pictures_.UseCache(*cacheFolder / "pictures");
+    if (cacheFolder) pictures.UseCache(*cacheFolder / "pictures");
 }
 
 RasterRef SdlRasters::Upload(const SurfacePtr& surface)
 {
-    return Texture::FromSurface(window_.Renderer(), surface.get());
+    return Texture::FromSurface(theWindow.Renderer(), surface.get());
 }
 
 RasterRef SdlRasters::FromPixels(const std::vector<uint32_t>& argb, int w, int h)
@@ -33,19 +33,19 @@ RasterRef SdlRasters::FromPixels(const std::vector<uint32_t>& argb, int w, int h
 
 std::optional<PixelSize> SdlRasters::NaturalSize(const Picture& picture)
 {
-    const std::optional<PictureSize> size = pictures_.NaturalSize(picture);
+    const std::optional<PictureSize> size = pictures.NaturalSize(picture);
     if (!size) return std::nullopt;
     return PixelSize{size->W, size->H};
 }
 
 RasterRef SdlRasters::FromPicture(const Picture& picture, int w, int h)
 {
-    return Upload(pictures_.Load(picture, w, h));
+    return Upload(pictures.Load(picture, w, h));
 }
 
 std::vector<uint32_t> SdlRasters::PicturePixels(const Picture& picture, int w, int h)
 {
-    SurfacePtr s = pictures_.Load(picture, w, h);
+    SurfacePtr s = pictures.Load(picture, w, h);
     if (s && s->format->format != CanvasPixelFormat) s.reset(SDL_ConvertSurfaceFormat(s.get(), CanvasPixelFormat, 0));
     if (!s || s->w != w || s->h != h) return {};
     std::vector<uint32_t> words(size_t(w) * size_t(h));
@@ -59,12 +59,12 @@ std::vector<uint32_t> SdlRasters::PicturePixels(const Picture& picture, int w, i
 
 TextExtent SdlRasters::MeasureText(std::string_view text, const TextStyle& style)
 {
-    return fonts_.Measure(text, style);
+    return fonts.Measure(text, style);
 }
 
 RasterRef SdlRasters::FromText(std::string_view text, const TextStyle& style)
 {
-    return Upload(fonts_.Render(text, style));
+    return Upload(fonts.Render(text, style));
 }
 
 }  // namespace engine

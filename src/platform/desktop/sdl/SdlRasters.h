@@ -25,16 +25,16 @@ public:
     std::optional<PixelSize> NaturalSize(const Picture& picture) override;
     RasterRef FromPicture(const Picture& picture, int w, int h) override;
     std::vector<uint32_t> PicturePixels(const Picture& picture, int w, int h) override;
-    bool HasFonts() const override { return fonts_.Available(); }
+    bool HasFonts() const override { return fonts.Available(); }
     TextExtent MeasureText(std::string_view text, const TextStyle& style) override;
     RasterRef FromText(std::string_view text, const TextStyle& style) override;
 
 private:
     RasterRef Upload(const SurfacePtr& surface);
 
-    GameWindow& window_;
-    FontLibrary fonts_;
-    PictureLoader pictures_;
+    GameWindow& theWindow;
+    FontLibrary fonts;
+    PictureLoader pictures;
 };
 
 }  // namespace engine

@@ -39,7 +39,7 @@ SdlRuntime::SdlRuntime(const std::string& windowClass)
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     if (const Uint32 type = SDL_RegisterEvents(1); type != Uint32(-1)) wakeEvent.store(type);
-    ok_ = true;
+    ok = true;
 }
 
 SdlRuntime::~SdlRuntime()

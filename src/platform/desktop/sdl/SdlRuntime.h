@@ -16,7 +16,7 @@ public:
     ~SdlRuntime();
     SdlRuntime(const SdlRuntime&) = delete;
     SdlRuntime& operator=(const SdlRuntime&) = delete;
-    bool Ok() const { return ok_; }
+    bool Ok() const { return ok; }
 
     // Starts SDL's video on the desktop's display. The reason for the player, naming the
     // display, when there is none: no DISPLAY or WAYLAND_DISPLAY (and no SDL_VIDEODRIVER chosen
@@ -38,7 +38,7 @@ public:
     static void ShowError(const std::string& title, const std::string& message);
 
 private:
-    bool ok_ = false;
+    bool ok = false;
 };
 
 // What OpenDisplay decides from the environment alone (empty: unset): why no window can open,

@@ -8,12 +8,12 @@ namespace engine {
 
 std::unique_ptr<AudioChannel> SilentAudio::CreateChannel()
 {
-    return std::make_unique<TimedChannel>(clock_);
+    return std::make_unique<TimedChannel>(theClock);
 }
 
 void SilentAudio::SetMasterVolume(float volume)
 {
-    master_ = std::clamp(volume, 0.0f, 1.0f);
+    master = std::clamp(volume, 0.0f, 1.0f);
 }
 
 }  // namespace engine

@@ -12,14 +12,14 @@ namespace engine {
 
 class SilentAudio : public AudioDevice {
 public:
-    explicit SilentAudio(const MonotonicClock& clock) : clock_(clock) {}
+    explicit SilentAudio(const MonotonicClock& clock) : theClock(clock) {}
     std::unique_ptr<AudioChannel> CreateChannel() override;
     void SetMasterVolume(float volume) override;
-    float MasterVolume() const override { return master_; }
+    float MasterVolume() const override { return master; }
 
 private:
-    const MonotonicClock& clock_;
-    float master_ = 1.0f;
+    const MonotonicClock& theClock;
+    float master = 1.0f;
 };
 
 }  // namespace engine

@@ -15,14 +15,14 @@ constexpr uint64_t KeptFrames = 240;  // a source not drawn turned for this many
 
 SoftwareRotator::Source* SoftwareRotator::Find(uint64_t textureId)
 {
-    for (Source& k : kept_)
+    for (Source& k : theKept)
         if (k.TextureId == textureId) return &k;
     return nullptr;
 }
 
 const SoftwareRotator::Source* SoftwareRotator::Find(uint64_t textureId) const
 {
-    for (const Source& k : kept_)
+    for (const Source& k : theKept)
         if (k.TextureId == textureId) return &k;
     return nullptr;
 }
@@ -42,15 +42,15 @@ void SoftwareRotator::TightenBounds(DrawCommand& command) const
 
 void SoftwareRotator::Prepare(const std::vector<DrawCommand>& frame, SDL_Texture* target)
 {
-    ++frame_;
+    ++theFrame;
     for (const DrawCommand& c : frame) {
         if (c.Angle == 0.0f || !c.Handle || !c.Source.Empty()) continue;
         if (Source* kept = Find(c.TextureId))
-            kept->LastFrame = frame_;
+            kept->LastFrame = theFrame;
         else
             ReadBack(c, target);
     }
-    std::erase_if(kept_, [this](const Source& k) { return k.LastFrame + KeptFrames < frame_; });
+    std::erase_if(theKept, [this](const Source& k) { return k.LastFrame + KeptFrames < theFrame; });
 }
 
 // The texture's pixels as they are: copied unblended onto a target of their own and read.
@@ -59,7 +59,7 @@ bool SoftwareRotator::ReadBack(const DrawCommand& command, SDL_Texture* target)
     SDL_Texture* texture = static_cast<SDL_Texture*>(command.Handle);
     int w = 0, h = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return false;
-    SDL_Texture* copy = SDL_CreateTexture(renderer_, CanvasPixelFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* copy = SDL_CreateTexture(theRenderer, CanvasPixelFormat, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!copy) return false;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     Uint8 r = 255, g = 255, b = 255, a = 255;
@@ -67,26 +67,26 @@ bool SoftwareRotator::ReadBack(const DrawCommand& command, SDL_Texture* target)
     SDL_GetTextureColorMod(texture, &r, &g, &b);
     SDL_GetTextureAlphaMod(texture, &a);
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-    SDL_SetRenderTarget(renderer_, copy);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(theRenderer, copy);
+    SDL_RenderSetClipRect(theRenderer, nullptr);
+    SDL_SetRenderDrawBlendMode(theRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(theRenderer, 0, 0, 0, 0);
+    SDL_RenderClear(theRenderer);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
-    SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
-    const bool read = SDL_RenderReadPixels(renderer_, nullptr, CanvasPixelFormat, pixels.data(), w * 4) == 0;
+    SDL_RenderCopy(theRenderer, texture, nullptr, nullptr);
+    const bool read = SDL_RenderReadPixels(theRenderer, nullptr, CanvasPixelFormat, pixels.data(), w * 4) == 0;
     SDL_SetTextureBlendMode(texture, blend);
     SDL_SetTextureColorMod(texture, r, g, b);
     SDL_SetTextureAlphaMod(texture, a);
-    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderTarget(theRenderer, target);
     SDL_DestroyTexture(copy);
     if (!read) {
         Log::Info(std::string("A turned picture is drawn the renderer's slower way: ") + SDL_GetError());
         return false;
     }
-    kept_.push_back({command.TextureId, RotationSource(pixels, w, h), frame_});
+    theKept.push_back({command.TextureId, RotationSource(pixels, w, h), theFrame});
     return true;
 }
 
@@ -94,14 +94,14 @@ bool SoftwareRotator::Draw(const DrawCommand& command, const SDL_Rect& clip)
 {
     const Source* kept = Find(command.TextureId);
     if (!kept) return false;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // what the software renderer draws into
+    SDL_Surface* surface = SDL_GetWindowSurface(theWindow);  // what the software renderer draws into
     if (!surface ||
         (surface->format->format != SDL_PIXELFORMAT_ARGB8888 && surface->format->format != SDL_PIXELFORMAT_RGB888))
         return false;
     const PixelRect box =
         Intersection(Intersection(command.Bounds, {clip.x, clip.y, clip.w, clip.h}), {0, 0, surface->w, surface->h});
     if (box.Empty()) return true;
-    SDL_RenderFlush(renderer_);  // everything beneath it is in the surface first
+    SDL_RenderFlush(theRenderer);  // everything beneath it is in the surface first
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const Placement at{command.X + command.W * 0.5f, command.Y + command.H * 0.5f, command.W, command.H, command.Angle};
     kept->Pixels.PaintOver(at, box, {command.R, command.G, command.B, command.A},

@@ -19,7 +19,7 @@ namespace engine {
 
 class SoftwareRotator {
 public:
-    SoftwareRotator(SDL_Renderer* renderer, SDL_Window* window) : renderer_(renderer), window_(window) {}
+    SoftwareRotator(SDL_Renderer* renderer, SDL_Window* window) : theRenderer(renderer), theWindow(window) {}
     SoftwareRotator(const SoftwareRotator&) = delete;
     SoftwareRotator& operator=(const SoftwareRotator&) = delete;
 
@@ -35,7 +35,7 @@ public:
     // renderer's way).
     bool Draw(const DrawCommand& command, const SDL_Rect& clip);
 
-    size_t SourcesKept() const { return kept_.size(); }  // for tests
+    size_t SourcesKept() const { return theKept.size(); }  // for tests
 
 private:
     struct Source {
@@ -47,10 +47,10 @@ private:
     const Source* Find(uint64_t textureId) const;
     bool ReadBack(const DrawCommand& command, SDL_Texture* target);
 
-    SDL_Renderer* renderer_;
-    SDL_Window* window_;
-    std::vector<Source> kept_;
-    uint64_t frame_ = 0;
+    SDL_Renderer* theRenderer;
+    SDL_Window* theWindow;
+    std::vector<Source> theKept;
+    uint64_t theFrame = 0;
 };
 
 }  // namespace engine

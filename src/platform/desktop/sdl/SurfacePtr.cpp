@@ -6,11 +6,11 @@
 
 namespace engine {
 
-Texture::Texture(SDL_Texture* handle, int w, int h) : RasterTexture(w, h), handle_(handle) {}
+Texture::Texture(SDL_Texture* handle, int w, int h) : RasterTexture(w, h), theHandle(handle) {}
 
 Texture::~Texture()
 {
-    if (handle_) SDL_DestroyTexture(handle_);
+    if (theHandle) SDL_DestroyTexture(theHandle);
 }
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Renderer* renderer, SDL_Surface* surface)

@@ -30,14 +30,14 @@ public:
     Texture(SDL_Texture* handle, int w, int h);
     ~Texture() override;
 
-    SDL_Texture* Handle() const { return handle_; }
-    void* Native() const override { return handle_; }
+    SDL_Texture* Handle() const { return theHandle; }
+    void* Native() const override { return theHandle; }
 
     // Uploads `surface` (any format); null when the renderer refuses it (logged).
     static std::shared_ptr<Texture> FromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
 
 private:
-    SDL_Texture* handle_;
+    SDL_Texture* theHandle;
 };
 using TextureRef = std::shared_ptr<Texture>;
 

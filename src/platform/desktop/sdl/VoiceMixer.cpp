@@ -23,10 +23,10 @@ size_t FrameCount(const VoiceMixer::Frames& pcm)
 }  // namespace
 
 VoiceMixer::VoiceMixer(int reserved, int pool)
-    : reserved_(std::max(reserved, 0)),
-      voices_(static_cast<size_t>(reserved_ + std::max(pool, 1))),
-      claimed_(static_cast<size_t>(reserved_), false),
-      scratch_(ScratchFrames * OutputChannels)
+    : theReserved(std::max(reserved, 0)),
+      voices(static_cast<size_t>(theReserved + std::max(pool, 1))),
+      claimed(static_cast<size_t>(theReserved), false),
+      scratch(ScratchFrames * OutputChannels)
 {
 }
 
@@ -34,10 +34,10 @@ VoiceMixer::VoiceMixer(int reserved, int pool)
 
 int VoiceMixer::Claim()
 {
-    std::lock_guard lock(mutex_);
-    for (int i = 0; i < reserved_; ++i) {
-        if (!claimed_[static_cast<size_t>(i)]) {
-            claimed_[static_cast<size_t>(i)] = true;
+    std::lock_guard lock(mutex);
+    for (int i = 0; i < theReserved; ++i) {
+        if (!claimed[static_cast<size_t>(i)]) {
+            claimed[static_cast<size_t>(i)] = true;
             return i;
         }
     }
@@ -47,16 +47,16 @@ int VoiceMixer::Claim()
 void VoiceMixer::Release(int voice)
 {
     if (!Valid(voice)) return;
-    std::lock_guard lock(mutex_);
-    FadeOut(voices_[static_cast<size_t>(voice)]);
-    claimed_[static_cast<size_t>(voice)] = false;
+    std::lock_guard lock(mutex);
+    FadeOut(voices[static_cast<size_t>(voice)]);
+    claimed[static_cast<size_t>(voice)] = false;
 }
 
 void VoiceMixer::Play(int voice, Frames frames, bool loop, float gain)
 {
     if (!Valid(voice)) return;
-    std::lock_guard lock(mutex_);
-    Voice& v = voices_[static_cast<size_t>(voice)];
+    std::lock_guard lock(mutex);
+    Voice& v = voices[static_cast<size_t>(voice)];
     FadeOut(v);
     if (FrameCount(frames) > 0) Start(v, std::move(frames), loop, gain);
 }
@@ -64,33 +64,33 @@ void VoiceMixer::Play(int voice, Frames frames, bool loop, float gain)
 void VoiceMixer::SetGain(int voice, float gain)
 {
     if (!Valid(voice)) return;
-    std::lock_guard lock(mutex_);
-    voices_[static_cast<size_t>(voice)].Gain = Clamp01(gain);
+    std::lock_guard lock(mutex);
+    voices[static_cast<size_t>(voice)].Gain = Clamp01(gain);
 }
 
 void VoiceMixer::Stop(int voice)
 {
     if (!Valid(voice)) return;
-    std::lock_guard lock(mutex_);
-    FadeOut(voices_[static_cast<size_t>(voice)]);
+    std::lock_guard lock(mutex);
+    FadeOut(voices[static_cast<size_t>(voice)]);
 }
 
 bool VoiceMixer::IsPlaying(int voice) const
 {
     if (!Valid(voice)) return false;
-    std::lock_guard lock(mutex_);
-    const Voice& v = voices_[static_cast<size_t>(voice)];
+    std::lock_guard lock(mutex);
+    const Voice& v = voices[static_cast<size_t>(voice)];
     return v.Pcm && !v.Stopping;
 }
 
 void VoiceMixer::PlayOneShot(Frames frames, float gain)
 {
     if (FrameCount(frames) == 0) return;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(mutex);
     Voice* v = FreePoolVoice();
     if (!v) {
         // Every pool voice sounds: the oldest one-shot gives way (the rarest case: two dozen at once).
-        v = &*std::min_element(voices_.begin() + reserved_, voices_.end(),
+        v = &*std::min_element(voices.begin() + theReserved, voices.end(),
                                [](const Voice& a, const Voice& b) { return a.Started < b.Started; });
     }
     Start(*v, std::move(frames), false, gain);
@@ -98,13 +98,13 @@ void VoiceMixer::PlayOneShot(Frames frames, float gain)
 
 void VoiceMixer::SetMaster(float volume)
 {
-    std::lock_guard lock(mutex_);
-    master_ = Clamp01(volume);
+    std::lock_guard lock(mutex);
+    master = Clamp01(volume);
 }
 
 VoiceMixer::Voice* VoiceMixer::FreePoolVoice()
 {
-    for (auto it = voices_.begin() + reserved_; it != voices_.end(); ++it)
+    for (auto it = voices.begin() + theReserved; it != voices.end(); ++it)
         if (!it->Pcm) return &*it;
     return nullptr;
 }
@@ -126,7 +126,7 @@ void VoiceMixer::Start(Voice& v, Frames frames, bool loop, float gain)
     v.Loop = loop;
     v.Gain = Clamp01(gain);
     v.Current = Target(v);  // the clip's own attack is its fade-in
-    v.Started = ++serial_;
+    v.Started = ++serial;
 }
 
 // ---- the audio thread ----------------------------------------------------------------------
@@ -134,8 +134,8 @@ void VoiceMixer::Start(Voice& v, Frames frames, bool loop, float gain)
 void VoiceMixer::Mix(float* out, size_t frames)
 {
     std::memset(out, 0, frames * OutputChannels * sizeof(float));
-    std::lock_guard lock(mutex_);
-    for (Voice& v : voices_)
+    std::lock_guard lock(mutex);
+    for (Voice& v : voices)
         if (v.Pcm) MixVoice(v, out, frames);
     // SDL's float mixing sums without a bound; the device and the hardware want full scale.
     for (size_t i = 0; i < frames * OutputChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
@@ -156,14 +156,14 @@ void VoiceMixer::MixVoice(Voice& v, float* out, size_t frames)
             else if (v.Current > target)
                 v.Current = std::max(v.Current - RampStep, target);
             for (int c = 0; c < OutputChannels; ++c)
-                scratch_[made * OutputChannels + c] = source[made * OutputChannels + c] * v.Current;
+                scratch[made * OutputChannels + c] = source[made * OutputChannels + c] * v.Current;
             if (v.Stopping && v.Current <= 0.0f) {
                 ++made;
                 break;
             }
         }
         SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out + done * OutputChannels),
-                           reinterpret_cast<const Uint8*>(scratch_.data()), AUDIO_F32SYS,
+                           reinterpret_cast<const Uint8*>(scratch.data()), AUDIO_F32SYS,
                            static_cast<Uint32>(made * OutputChannels * sizeof(float)), SDL_MIX_MAXVOLUME);
         done += made;
         v.Next += made;

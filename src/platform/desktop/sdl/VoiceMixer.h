@@ -53,20 +53,20 @@ private:
         float Current = 1.0f;   // the gain applied now, moving towards Target()
         uint64_t Started = 0;   // start order, to find the oldest one-shot
     };
-    float Target(const Voice& v) const { return v.Stopping ? 0.0f : v.Gain * master_; }
-    bool Valid(int voice) const { return voice >= 0 && voice < reserved_; }
+    float Target(const Voice& v) const { return v.Stopping ? 0.0f : v.Gain * master; }
+    bool Valid(int voice) const { return voice >= 0 && voice < theReserved; }
     Voice* FreePoolVoice();
     void FadeOut(Voice& v);  // a reserved voice goes idle; its tail fades on a free pool voice (cut if none)
     void Start(Voice& v, Frames frames, bool loop, float gain);
     void MixVoice(Voice& v, float* out, size_t frames);
 
-    mutable std::mutex mutex_;
-    int reserved_;
-    std::vector<Voice> voices_;   // reserved first, then the pool
-    std::vector<bool> claimed_;   // of the reserved voices
-    std::vector<float> scratch_;  // one voice's frames at their gain, before they are summed
-    float master_ = 1.0f;
-    uint64_t serial_ = 0;
+    mutable std::mutex mutex;
+    int theReserved;
+    std::vector<Voice> voices;   // reserved first, then the pool
+    std::vector<bool> claimed;   // of the reserved voices
+    std::vector<float> scratch;  // one voice's frames at their gain, before they are summed
+    float master = 1.0f;
+    uint64_t serial = 0;
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ namespace engine {
 XdgUrlOpener::~XdgUrlOpener()
 {
     // Openers outlive the game if they must; only make sure none is left a zombie.
-    for (const Child& c : children_) ::waitpid(c.Pid, nullptr, WNOHANG);
+    for (const Child& c : children) ::waitpid(c.Pid, nullptr, WNOHANG);
 }
 
 void XdgUrlOpener::Open(std::string_view url, Done done)
@@ -27,27 +27,27 @@ void XdgUrlOpener::Open(std::string_view url, Done done)
         if (done) done(false);
         return;
     }
-    std::string program = program_;
+    std::string program = theProgram;
     std::string argument = *target;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
     const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        Log::Error("Could not open " + *target + ": " + program_ + " did not start (" + std::strerror(rc) + ")");
+        Log::Error("Could not open " + *target + ": " + theProgram + " did not start (" + std::strerror(rc) + ")");
         if (done) done(false);
         return;
     }
     Log::Info("Opening " + *target);
-    children_.push_back({pid, *target, std::move(done)});
+    children.push_back({pid, *target, std::move(done)});
 }
 
 // The answers go out once the list is settled: a Done may open another address.
 void XdgUrlOpener::Poll()
 {
     std::vector<std::pair<Done, bool>> answers;
-    for (size_t i = 0; i < children_.size();) {
+    for (size_t i = 0; i < children.size();) {
         int status = 0;
-        const pid_t reaped = ::waitpid(children_[i].Pid, &status, WNOHANG);
+        const pid_t reaped = ::waitpid(children[i].Pid, &status, WNOHANG);
         if (reaped == 0) {
             ++i;
             continue;
@@ -55,11 +55,11 @@ void XdgUrlOpener::Poll()
         const bool opened = reaped > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (!opened) {
             const int code = (reaped > 0 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
-            Log::Error("Could not open " + children_[i].Url + ": " + program_ + " failed (exit " +
+            Log::Error("Could not open " + children[i].Url + ": " + theProgram + " failed (exit " +
                        std::to_string(code) + ")");
         }
-        if (children_[i].Finished) answers.emplace_back(std::move(children_[i].Finished), opened);
-        children_.erase(children_.begin() + static_cast<long>(i));
+        if (children[i].Finished) answers.emplace_back(std::move(children[i].Finished), opened);
+        children.erase(children.begin() + static_cast<long>(i));
     }
     for (auto& [done, opened] : answers) done(opened);
 }

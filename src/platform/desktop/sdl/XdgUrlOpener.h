@@ -15,13 +15,13 @@ namespace engine {
 
 class XdgUrlOpener : public UrlOpener {
 public:
-    explicit XdgUrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
+    explicit XdgUrlOpener(std::string program = "xdg-open") : theProgram(std::move(program)) {}
     ~XdgUrlOpener() override;
 
     using UrlOpener::Open;
     void Open(std::string_view url, Done done) override;
-    void Poll();                                         // reaps finished openers; logs a failure, answers their Done
-    size_t Running() const { return children_.size(); }  // openers not reaped yet
+    void Poll();                                        // reaps finished openers; logs a failure, answers their Done
+    size_t Running() const { return children.size(); }  // openers not reaped yet
 
 private:
     struct Child {
@@ -29,8 +29,8 @@ private:
         std::string Url;
         Done Finished;
     };
-    std::string program_;
-    std::vector<Child> children_;
+    std::string theProgram;
+    std::vector<Child> children;
 };
 
 }  // namespace engine

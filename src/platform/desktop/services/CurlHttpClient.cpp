@@ -51,7 +51,7 @@ struct CurlDeleter {
 CurlHttpClient::CurlHttpClient(HttpLimits limits) : CurlHttpClient(std::move(limits), CurlLibrary::DefaultNames()) {}
 
 CurlHttpClient::CurlHttpClient(HttpLimits limits, std::vector<std::string> libraryNames)
-    : limits_(std::move(limits)), libraryNames_(std::move(libraryNames))
+    : theLimits(std::move(limits)), theLibraryNames(std::move(libraryNames))
 {
 }
 
@@ -59,19 +59,19 @@ CurlHttpClient::~CurlHttpClient() = default;
 
 void CurlHttpClient::CancelAll()
 {
-    cancelled_.store(true);
+    isCancelled.store(true);
 }
 
 const CurlLibrary& CurlHttpClient::Curl()
 {
-    if (cancelled_.load()) throw HttpError("cancelled, the game is shutting down");
-    std::call_once(loadOnce_, [this] {
+    if (isCancelled.load()) throw HttpError("cancelled, the game is shutting down");
+    std::call_once(loadOnce, [this] {
         std::string error;
-        curl_ = CurlLibrary::Load(libraryNames_, error);
-        if (!curl_) Log::Info("No HTTP library (" + error + "); the game stays offline");
+        theCurl = CurlLibrary::Load(theLibraryNames, error);
+        if (!theCurl) Log::Info("No HTTP library (" + error + "); the game stays offline");
     });
-    if (!curl_) throw HttpError("offline: libcurl is not available");
-    return *curl_;
+    if (!theCurl) throw HttpError("offline: libcurl is not available");
+    return *theCurl;
 }
 
 namespace {
@@ -84,7 +84,7 @@ int OnProgress(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 void CurlHttpClient::GetToFile(const std::string& url, const fs::path& destination, int64_t maxBytes)
 {
-    if (cancelled_.load()) throw HttpError("GET " + url + ": the game is shutting down");
+    if (isCancelled.load()) throw HttpError("GET " + url + ": the game is shutting down");
     CheckHttpAddress(url);
     PartFile part(destination);
     Fetch(url, part.File(), maxBytes);
@@ -93,12 +93,12 @@ void CurlHttpClient::GetToFile(const std::string& url, const fs::path& destinati
 
 void CurlHttpClient::Fetch(const std::string& url, std::FILE* out, int64_t maxBytes)
 {
-    if (cancelled_.load()) throw HttpError("GET " + url + ": the game is shutting down");
+    if (isCancelled.load()) throw HttpError("GET " + url + ": the game is shutting down");
     CheckHttpAddress(url);
     const CurlLibrary& api = Curl();
     std::unique_ptr<CURL, CurlDeleter> curl(api.EasyInit(), CurlDeleter{&api});
     if (!curl) throw HttpError("cannot start an HTTP request");
-    const int64_t cap = std::max<int64_t>(0, std::min(maxBytes, limits_.MaxBytes));
+    const int64_t cap = std::max<int64_t>(0, std::min(maxBytes, theLimits.MaxBytes));
     Download d{out, 0, cap};
     char error[CURL_ERROR_SIZE] = {};
 
@@ -109,12 +109,12 @@ void CurlHttpClient::Fetch(const std::string& url, std::FILE* out, int64_t maxBy
         api.EasySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") != CURLE_OK)
         throw HttpError("this libcurl cannot limit the schemes it follows");
     api.EasySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    api.EasySetopt(c, CURLOPT_MAXREDIRS, limits_.MaxRedirects);
+    api.EasySetopt(c, CURLOPT_MAXREDIRS, theLimits.MaxRedirects);
     api.EasySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     api.EasySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!limits_.CaBundle.empty()) api.EasySetopt(c, CURLOPT_CAINFO, limits_.CaBundle.c_str());
-    api.EasySetopt(c, CURLOPT_CONNECTTIMEOUT, limits_.ConnectTimeoutSeconds);
-    api.EasySetopt(c, CURLOPT_TIMEOUT, limits_.TotalTimeoutSeconds);
+    if (!theLimits.CaBundle.empty()) api.EasySetopt(c, CURLOPT_CAINFO, theLimits.CaBundle.c_str());
+    api.EasySetopt(c, CURLOPT_CONNECTTIMEOUT, theLimits.ConnectTimeoutSeconds);
+    api.EasySetopt(c, CURLOPT_TIMEOUT, theLimits.TotalTimeoutSeconds);
     api.EasySetopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
     api.EasySetopt(c, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM for time-outs: calls may run on any thread
     api.EasySetopt(c, CURLOPT_FAILONERROR, 1L);
@@ -124,7 +124,7 @@ void CurlHttpClient::Fetch(const std::string& url, std::FILE* out, int64_t maxBy
     api.EasySetopt(c, CURLOPT_WRITEDATA, &d);
     api.EasySetopt(c, CURLOPT_NOPROGRESS, 0L);
     api.EasySetopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    api.EasySetopt(c, CURLOPT_XFERINFODATA, &cancelled_);
+    api.EasySetopt(c, CURLOPT_XFERINFODATA, &isCancelled);
 
     const CURLcode rc = api.EasyPerform(c);
     long status = 0;

@@ -46,11 +46,11 @@ public:
 private:
     const CurlLibrary& Curl();  // loaded at the first call; throws HttpError when it cannot be
 
-    HttpLimits limits_;
-    std::vector<std::string> libraryNames_;
-    std::once_flag loadOnce_;
-    std::unique_ptr<const CurlLibrary> curl_;  // null after a failed load
-    std::atomic<bool> cancelled_{false};
+    HttpLimits theLimits;
+    std::vector<std::string> theLibraryNames;
+    std::once_flag loadOnce;
+    std::unique_ptr<const CurlLibrary> theCurl;  // null after a failed load
+    std::atomic<bool> isCancelled{false};
 };
 
 }  // namespace engine

@@ -11,64 +11,64 @@
 namespace engine {
 
 HelperHttpClient::HelperHttpClient(HttpLimits limits, std::filesystem::path program)
-    : limits_(std::move(limits)), helpers_(std::move(program))
+    : theLimits(std::move(limits)), helpers(std::move(program))
 {
 }
 
 void HelperHttpClient::HoldUntilStarted()
 {
-    std::lock_guard lock(startMutex_);
-    started_ = false;
+    std::lock_guard lock(startMutex);
+    started = false;
 }
 
 void HelperHttpClient::Started()
 {
     {
-        std::lock_guard lock(startMutex_);
-        started_ = true;
+        std::lock_guard lock(startMutex);
+        started = true;
     }
-    startChanged_.notify_all();
+    startChanged.notify_all();
 }
 
 int HelperHttpClient::HeldRequests() const
 {
-    std::lock_guard lock(startMutex_);
-    return held_;
+    std::lock_guard lock(startMutex);
+    return held;
 }
 
 void HelperHttpClient::CancelAll()
 {
-    helpers_.CancelAll();
+    helpers.CancelAll();
     {
-        std::lock_guard lock(startMutex_);  // a request between its check and its wait sees it
+        std::lock_guard lock(startMutex);  // a request between its check and its wait sees it
     }
-    startChanged_.notify_all();
+    startChanged.notify_all();
 }
 
 void HelperHttpClient::WaitUntilStarted()
 {
-    std::unique_lock lock(startMutex_);
-    ++held_;
-    startChanged_.wait_for(lock, std::chrono::duration<double>(MaxStartWait),
-                           [this] { return started_ || helpers_.Cancelled(); });
-    --held_;
+    std::unique_lock lock(startMutex);
+    ++held;
+    startChanged.wait_for(lock, std::chrono::duration<double>(MaxStartWait),
+                          [this] { return started || helpers.Cancelled(); });
+    --held;
 }
 
 void HelperHttpClient::GetToFile(const std::string& url, const std::filesystem::path& destination, int64_t maxBytes)
 {
     const auto cancelled = [&] { return HttpError("GET " + url + ": cancelled, the game is shutting down"); };
-    if (helpers_.Cancelled()) throw cancelled();
+    if (helpers.Cancelled()) throw cancelled();
     CheckHttpAddress(url);
     WaitUntilStarted();
-    if (helpers_.Cancelled()) throw cancelled();
+    if (helpers.Cancelled()) throw cancelled();
 
-    const int64_t cap = std::max<int64_t>(0, std::min(maxBytes, limits_.MaxBytes));
+    const int64_t cap = std::max<int64_t>(0, std::min(maxBytes, theLimits.MaxBytes));
     PartFile part(destination);
     HelperProcesses::Job job;
-    job.Arguments = PromotionHelper::GetArguments(url, cap, limits_);
+    job.Arguments = PromotionHelper::GetArguments(url, cap, theLimits);
     job.OutputFile = part.Descriptor();
-    job.WallSeconds = static_cast<double>(limits_.TotalTimeoutSeconds) + HelperSlackSeconds;
-    const HelperProcesses::Result result = helpers_.Run(job);
+    job.WallSeconds = static_cast<double>(theLimits.TotalTimeoutSeconds) + HelperSlackSeconds;
+    const HelperProcesses::Result result = helpers.Run(job);
     if (result.How == HelperProcesses::Outcome::Cancelled) throw cancelled();
     if (!result.Succeeded()) {
         // The helper's own verdict is the HttpError it met; anything else is the helper's end.

@@ -37,12 +37,12 @@ public:
 private:
     void WaitUntilStarted();
 
-    HttpLimits limits_;
-    HelperProcesses helpers_;
-    mutable std::mutex startMutex_;
-    std::condition_variable startChanged_;
-    bool started_ = true;  // false while held
-    int held_ = 0;
+    HttpLimits theLimits;
+    HelperProcesses helpers;
+    mutable std::mutex startMutex;
+    std::condition_variable startChanged;
+    bool started = true;  // false while held
+    int held = 0;
 };
 
 }  // namespace engine

@@ -51,8 +51,8 @@ DecodedPicture HelperImageDecoder::Decode(std::span<const uint8_t> bytes, const 
     job.Arguments = PromotionHelper::DecodeArguments(limits);
     job.Input = bytes;
     job.MaxOutputBytes = PromotionHelper::PixelsHeaderBytes + size_t(limits.MaxWidth) * size_t(limits.MaxHeight) * 4;
-    job.WallSeconds = decodeSeconds_;
-    HelperProcesses::Result result = helpers_.Run(job);
+    job.WallSeconds = theDecodeSeconds;
+    HelperProcesses::Result result = helpers.Run(job);
     using Outcome = HelperProcesses::Outcome;
     switch (result.How) {
         case Outcome::Exited:
@@ -65,7 +65,7 @@ DecodedPicture HelperImageDecoder::Decode(std::span<const uint8_t> bytes, const 
             return DecodedPicture::Refusal("broke the decoder: it " + result.Describe());
         case Outcome::TimedOut:
             return DecodedPicture::Refusal(
-                Concat("kept the decoder busy past ", static_cast<int>(decodeSeconds_), " s; it was stopped"));
+                Concat("kept the decoder busy past ", static_cast<int>(theDecodeSeconds), " s; it was stopped"));
         case Outcome::Signalled:
         case Outcome::TooMuchOutput:
             return DecodedPicture::Refusal("broke the decoder: it " + result.Describe());

@@ -24,16 +24,16 @@ public:
     static constexpr double DecodeSeconds = 5.0;  // a banner takes milliseconds; a loop, for ever
 
     explicit HelperImageDecoder(std::filesystem::path program = "/proc/self/exe", double decodeSeconds = DecodeSeconds)
-        : helpers_(std::move(program)), decodeSeconds_(decodeSeconds)
+        : helpers(std::move(program)), theDecodeSeconds(decodeSeconds)
     {
     }
     DecodedPicture Decode(std::span<const uint8_t> bytes, const PictureLimits& limits) override;
-    void CancelAll() override { helpers_.CancelAll(); }
-    int Running() const { return helpers_.Running(); }  // decodes in flight (for tests)
+    void CancelAll() override { helpers.CancelAll(); }
+    int Running() const { return helpers.Running(); }  // decodes in flight (for tests)
 
 private:
-    HelperProcesses helpers_;
-    double decodeSeconds_;
+    HelperProcesses helpers;
+    double theDecodeSeconds;
 };
 
 }  // namespace engine

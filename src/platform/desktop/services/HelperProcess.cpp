@@ -29,28 +29,28 @@ constexpr size_t MaxReservedBytes = size_t{64} << 20;  // for an answer, at once
 class Fd {
 public:
     Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
+    explicit Fd(int fd) : theFd(fd) {}
     ~Fd() { Close(); }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Fd(Fd&& other) noexcept : theFd(other.theFd) { other.theFd = -1; }
     Fd& operator=(Fd&& other) noexcept
     {
         Close();
-        fd_ = other.fd_;
-        other.fd_ = -1;
+        theFd = other.theFd;
+        other.theFd = -1;
         return *this;
     }
-    int Get() const { return fd_; }
-    bool Open() const { return fd_ >= 0; }
+    int Get() const { return theFd; }
+    bool Open() const { return theFd >= 0; }
     void Close()
     {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
+        if (theFd >= 0) ::close(theFd);
+        theFd = -1;
     }
 
 private:
-    int fd_ = -1;
+    int theFd = -1;
 };
 
 bool MakePipe(Fd& readEnd, Fd& writeEnd)
@@ -112,22 +112,22 @@ public:
     {
         for (const uint8_t b : bytes) {
             if (b == '\n') {
-                if (!current_.empty()) last_ = std::move(current_);
-                current_.clear();
-            } else if (current_.size() < HelperProcesses::KeptErrorChars) {
-                current_ += (b < 0x20 || b == 0x7f) ? ' ' : static_cast<char>(b);
+                if (!current.empty()) last = std::move(current);
+                current.clear();
+            } else if (current.size() < HelperProcesses::KeptErrorChars) {
+                current += (b < 0x20 || b == 0x7f) ? ' ' : static_cast<char>(b);
             }
         }
     }
     std::string Take()
     {
-        std::string line = current_.empty() ? last_ : current_;
+        std::string line = current.empty() ? last : current;
         while (!line.empty() && line.back() == ' ') line.pop_back();
         return line;
     }
 
 private:
-    std::string current_, last_;
+    std::string current, last;
 };
 
 // Reads what is there into `lines`; false at the end of the stream (or an error).
@@ -217,29 +217,29 @@ std::string HelperProcesses::Result::Describe() const
     return "?";
 }
 
-HelperProcesses::HelperProcesses(std::filesystem::path program) : program_(std::move(program))
+HelperProcesses::HelperProcesses(std::filesystem::path program) : theProgram(std::move(program))
 {
-    cancelFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    cancelFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 HelperProcesses::~HelperProcesses()
 {
-    if (cancelFd_ >= 0) ::close(cancelFd_);
+    if (cancelFd >= 0) ::close(cancelFd);
 }
 
 void HelperProcesses::CancelAll()
 {
-    cancelled_.store(true);
-    if (cancelFd_ >= 0) {
+    cancelled.store(true);
+    if (cancelFd >= 0) {
         const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(cancelFd_, &one, sizeof one);  // never read: stays readable
+        [[maybe_unused]] const ssize_t n = ::write(cancelFd, &one, sizeof one);  // never read: stays readable
     }
 }
 
 HelperProcesses::Result HelperProcesses::Run(const Job& job)
 {
     Result result;
-    if (cancelled_.load()) {
+    if (cancelled.load()) {
         result.How = Outcome::Cancelled;
         return result;
     }
@@ -254,19 +254,19 @@ HelperProcesses::Result HelperProcesses::Run(const Job& job)
         return result;
     }
 
-    std::vector<std::string> arguments{program_.string()};
+    std::vector<std::string> arguments{theProgram.string()};
     arguments.insert(arguments.end(), job.Arguments.begin(), job.Arguments.end());
     pid_t pid = 0;
-    const int spawned = Spawn(program_, arguments, input.Get(), job.OutputFile >= 0 ? job.OutputFile : outWrite.Get(),
+    const int spawned = Spawn(theProgram, arguments, input.Get(), job.OutputFile >= 0 ? job.OutputFile : outWrite.Get(),
                               errWrite.Get(), pid);
     outWrite.Close();  // the helper holds its own copies: their end is its end
     errWrite.Close();
     input.Close();
     if (spawned != 0) {
-        result.Error = program_.string() + ": " + std::strerror(spawned);
+        result.Error = theProgram.string() + ": " + std::strerror(spawned);
         return result;
     }
-    ++running_;
+    ++running;
 
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(job.WallSeconds));
@@ -296,7 +296,7 @@ HelperProcesses::Result HelperProcesses::Run(const Job& job)
             if (fd >= 0) fds[count++] = {fd, POLLIN, 0};
             return fd >= 0 ? static_cast<int>(count - 1) : -1;
         };
-        const int cancelAt = watch(cancelFd_);
+        const int cancelAt = watch(cancelFd);
         const int outAt = watch(outRead.Get());
         const int errAt = watch(errRead.Get());
         const int exitAt = watch(pipesOpen ? -1 : exited.Get());
@@ -325,7 +325,7 @@ HelperProcesses::Result HelperProcesses::Run(const Job& job)
     if (!ended)
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-    --running_;
+    --running;
     result.Error = errors.Take();
     if (!killed) {
         if (WIFEXITED(status)) {

@@ -58,14 +58,14 @@ public:
 
     Result Run(const Job& job);
     void CancelAll();  // any thread
-    bool Cancelled() const { return cancelled_.load(); }
-    int Running() const { return running_.load(); }  // helpers started and not yet reaped
+    bool Cancelled() const { return cancelled.load(); }
+    int Running() const { return running.load(); }  // helpers started and not yet reaped
 
 private:
-    std::filesystem::path program_;
-    std::atomic<bool> cancelled_{false};
-    std::atomic<int> running_{0};
-    int cancelFd_ = -1;  // an eventfd, made readable for good by CancelAll: every run's poll wakes
+    std::filesystem::path theProgram;
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> running{0};
+    int cancelFd = -1;  // an eventfd, made readable for good by CancelAll: every run's poll wakes
 };
 
 }  // namespace engine

@@ -42,12 +42,12 @@ PartFile::PartFile(const fs::path& destination)
     std::string pattern = (folder / name).string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) throw HttpError("cannot write beside " + destination.string() + ": " + std::strerror(errno));
-    path_ = pattern;
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) {
+    path = pattern;
+    file = ::fdopen(fd, "wb");
+    if (!file) {
         ::close(fd);
         Discard();
-        throw HttpError("cannot write " + path_.string());
+        throw HttpError("cannot write " + path.string());
     }
 }
 
@@ -58,23 +58,23 @@ PartFile::~PartFile()
 
 void PartFile::Keep(const fs::path& destination)
 {
-    const bool flushed = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
+    const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    const bool closed = std::fclose(file) == 0;
+    file = nullptr;
     if (!flushed || !closed) throw HttpError("cannot write " + destination.string() + ": " + std::strerror(errno));
     std::error_code ec;
-    fs::rename(path_, destination, ec);
+    fs::rename(path, destination, ec);
     if (ec) throw HttpError("cannot put the download in place at " + destination.string() + ": " + ec.message());
-    path_.clear();
+    path.clear();
 }
 
 void PartFile::Discard()
 {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (file) std::fclose(file);
+    file = nullptr;
     std::error_code ec;
-    if (!path_.empty()) fs::remove(path_, ec);
-    path_.clear();
+    if (!path.empty()) fs::remove(path, ec);
+    path.clear();
 }
 
 }  // namespace engine

@@ -22,15 +22,15 @@ public:
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
 
-    std::FILE* File() const { return file_; }
-    int Descriptor() const { return ::fileno(file_); }
+    std::FILE* File() const { return file; }
+    int Descriptor() const { return ::fileno(file); }
     // Everything on disk, then in place of `destination` at once; throws HttpError.
     void Keep(const std::filesystem::path& destination);
 
 private:
     void Discard();
-    std::filesystem::path path_;
-    std::FILE* file_ = nullptr;
+    std::filesystem::path path;
+    std::FILE* file = nullptr;
 };
 
 }  // namespace engine

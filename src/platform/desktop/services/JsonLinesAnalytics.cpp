@@ -28,53 +28,53 @@ std::string JsonLinesAnalytics::ToJsonLine(const AnalyticsEvent& event, const st
 }
 
 JsonLinesAnalytics::JsonLinesAnalytics(fs::path dataFolder, const WallClock& clock, size_t capBytes)
-    : file_(EventsFile(dataFolder)), clock_(clock), cap_(capBytes), writer_([this] { WriterLoop(); })
+    : file(EventsFile(dataFolder)), theClock(clock), cap(capBytes), writer([this] { WriterLoop(); })
 {
 }
 
 JsonLinesAnalytics::~JsonLinesAnalytics()
 {
     {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
+        std::lock_guard lock(mutex);
+        stop = true;
     }
-    wake_.notify_one();
-    writer_.join();
+    wake.notify_one();
+    writer.join();
     CloseFile();
 }
 
 int JsonLinesAnalytics::Deliver(AnalyticsEvent event)
 {
-    std::string time = AnalyticsTimeText(clock_.Now());
+    std::string time = AnalyticsTimeText(theClock.Now());
     {
-        std::lock_guard lock(mutex_);
-        if (stop_ || queue_.size() >= MaxBacklog) {
-            ++dropped_;
+        std::lock_guard lock(mutex);
+        if (stop || queue.size() >= MaxBacklog) {
+            ++theDropped;
             return Dropped;
         }
-        queue_.push_back({std::move(event), std::move(time)});
-        ++accepted_;
+        queue.push_back({std::move(event), std::move(time)});
+        ++accepted;
     }
-    wake_.notify_one();
+    wake.notify_one();
     return Accepted;
 }
 
 void JsonLinesAnalytics::Flush()
 {
-    std::unique_lock lock(mutex_);
-    const uint64_t target = accepted_;
-    progress_.wait(lock, [&] { return finished_ >= target; });
+    std::unique_lock lock(mutex);
+    const uint64_t target = accepted;
+    progress.wait(lock, [&] { return finished >= target; });
 }
 
 void JsonLinesAnalytics::WriterLoop()
 {
     std::vector<Stamped> batch;
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(mutex);
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-        if (queue_.empty() && stop_) return;
-        batch.swap(queue_);
-        const uint64_t dropped = std::exchange(dropped_, 0);
+        wake.wait(lock, [&] { return stop || !queue.empty(); });
+        if (queue.empty() && stop) return;
+        batch.swap(queue);
+        const uint64_t dropped = std::exchange(theDropped, 0);
         lock.unlock();
 
         if (dropped > 0)
@@ -90,75 +90,75 @@ void JsonLinesAnalytics::WriterLoop()
         batch.clear();
 
         lock.lock();
-        finished_ += done;
-        progress_.notify_all();
+        finished += done;
+        progress.notify_all();
     }
 }
 
 void JsonLinesAnalytics::Write(const std::string& line)
 {
-    if (line.size() > cap_) {
+    if (line.size() > cap) {
         Log::Error("Analytics: an event of " + std::to_string(line.size()) +
                    " bytes is larger than the file cap; dropped");
         return;
     }
-    if (fd_ < 0 && !OpenFile()) return;
-    if (size_ + line.size() > cap_) {
+    if (fd < 0 && !OpenFile()) return;
+    if (size + line.size() > cap) {
         Rotate();
         if (!OpenFile()) return;
     }
     size_t written = 0;
     while (written < line.size()) {
-        const ssize_t n = ::write(fd_, line.data() + written, line.size() - written);
+        const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             Fail("cannot write");
             // Cut the half-written line off so that the file stays one whole event a line.
-            if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0) Rotate();
+            if (::ftruncate(fd, static_cast<off_t>(size)) != 0) Rotate();
             CloseFile();
             return;
         }
         written += static_cast<size_t>(n);
     }
-    size_ += line.size();
-    failing_ = false;
+    size += line.size();
+    failing = false;
 }
 
 bool JsonLinesAnalytics::OpenFile()
 {
     std::error_code ec;
-    fs::create_directories(file_.parent_path(), ec);
-    fd_ = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
+    fs::create_directories(file.parent_path(), ec);
+    fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
         Fail("cannot open");
         return false;
     }
     struct stat st {};
-    size_ = ::fstat(fd_, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+    size = ::fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
     return true;
 }
 
 void JsonLinesAnalytics::CloseFile()
 {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    size_ = 0;
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    size = 0;
 }
 
 void JsonLinesAnalytics::Rotate()
 {
     CloseFile();
-    fs::path older = file_;
+    fs::path older = file;
     older += ".1";
     std::error_code ec;
-    fs::rename(file_, older, ec);
-    if (ec && fs::exists(file_, ec)) fs::remove(file_, ec);  // never let the file grow past the cap
+    fs::rename(file, older, ec);
+    if (ec && fs::exists(file, ec)) fs::remove(file, ec);  // never let the file grow past the cap
 }
 
 void JsonLinesAnalytics::Fail(const char* what)
 {
-    if (!failing_) Log::Error(std::string("Analytics: ") + what + " " + file_.string() + ": " + std::strerror(errno));
-    failing_ = true;
+    if (!failing) Log::Error(std::string("Analytics: ") + what + " " + file.string() + ": " + std::strerror(errno));
+    failing = true;
 }
 
 }  // namespace engine

@@ -68,25 +68,25 @@ private:
     void Rotate();
     void Fail(const char* what);  // logs the first of a run of failures
 
-    const std::filesystem::path file_;
-    const WallClock& clock_;
-    const size_t cap_;
+    const std::filesystem::path file;
+    const WallClock& theClock;
+    const size_t cap;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;      // the writer: work arrived or stop
-    std::condition_variable progress_;  // Flush: a batch was written
-    std::vector<Stamped> queue_;
-    uint64_t accepted_ = 0;  // events queued so far
-    uint64_t finished_ = 0;  // events written or given up on
-    uint64_t dropped_ = 0;   // refused because the backlog was full, not yet logged
-    bool stop_ = false;
+    std::mutex mutex;
+    std::condition_variable wake;      // the writer: work arrived or stop
+    std::condition_variable progress;  // Flush: a batch was written
+    std::vector<Stamped> queue;
+    uint64_t accepted = 0;    // events queued so far
+    uint64_t finished = 0;    // events written or given up on
+    uint64_t theDropped = 0;  // refused because the backlog was full, not yet logged
+    bool stop = false;
 
     // Writer thread only.
-    int fd_ = -1;
-    size_t size_ = 0;       // bytes in the open file
-    bool failing_ = false;  // the last write failed (logged once until one succeeds)
+    int fd = -1;
+    size_t size = 0;       // bytes in the open file
+    bool failing = false;  // the last write failed (logged once until one succeeds)
 
-    std::thread writer_;  // last: starts after everything above is ready
+    std::thread writer;  // last: starts after everything above is ready
 };
 
 }  // namespace engine

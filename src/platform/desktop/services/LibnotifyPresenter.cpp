@@ -54,13 +54,13 @@ struct LibnotifyPresenter::Library {
 // ---- the presenter -------------------------------------------------------------------------
 
 LibnotifyPresenter::LibnotifyPresenter(std::string appName, fs::path iconFolder, std::vector<std::string> libraryNames)
-    : appName_(std::move(appName)), iconFolder_(std::move(iconFolder)), libraryNames_(std::move(libraryNames))
+    : theAppName(std::move(appName)), theIconFolder(std::move(iconFolder)), theLibraryNames(std::move(libraryNames))
 {
 }
 
 LibnotifyPresenter::~LibnotifyPresenter()
 {
-    if (initialised_) notify_->Uninit();
+    if (initialised) notify->Uninit();
 }
 
 const std::vector<std::string>& LibnotifyPresenter::DefaultLibraries()
@@ -71,14 +71,14 @@ const std::vector<std::string>& LibnotifyPresenter::DefaultLibraries()
 
 bool LibnotifyPresenter::Start()
 {
-    if (!triedLoading_) {
-        triedLoading_ = true;
+    if (!triedLoading) {
+        triedLoading = true;
         std::string error;
-        notify_ = Library::Load(libraryNames_, error);
-        if (!notify_) Log::Info("No notification library (" + error + "); notices are only logged");
+        notify = Library::Load(theLibraryNames, error);
+        if (!notify) Log::Info("No notification library (" + error + "); notices are only logged");
     }
-    if (notify_ && !initialised_) initialised_ = notify_->Init(appName_.c_str()) != 0;
-    return initialised_;
+    if (notify && !initialised) initialised = notify->Init(theAppName.c_str()) != 0;
+    return initialised;
 }
 
 const char* LibnotifyPresenter::IconName(SmallIcon icon)
@@ -105,11 +105,11 @@ ShowOutcome LibnotifyPresenter::Show(const Notification& notice)
     const std::string what = NoticeTable::Describe(notice);
     if (!Start()) {
         Log::Info(std::string("Notification not shown (") +
-                  (notify_ ? "the notification library did not start" : "no notification library") + "): " + what);
+                  (notify ? "the notification library did not start" : "no notification library") + "): " + what);
         // Without the library no later try can show it; one that did not start may next time.
-        return notify_ ? ShowOutcome::NotShown : ShowOutcome::OnlyLogged;
+        return notify ? ShowOutcome::NotShown : ShowOutcome::OnlyLogged;
     }
-    const Library& api = *notify_;
+    const Library& api = *notify;
     // GLib asserts on text that is not UTF-8, and a service would show a megabyte whole.
     const std::string title = FitNoticeText(notice.Title, MaxNoticeTitleChars, false);
     const std::string message = FitNoticeText(notice.Message, MaxNoticeMessageChars, true);
@@ -126,9 +126,9 @@ ShowOutcome LibnotifyPresenter::Show(const Notification& notice)
     // the service at a file outside the icon folder.
     const bool plainName =
         notice.LargeIcon.find_first_of("/\\") == std::string::npos && !notice.LargeIcon.starts_with('.');
-    if (!notice.LargeIcon.empty() && plainName && !iconFolder_.empty()) {
+    if (!notice.LargeIcon.empty() && plainName && !theIconFolder.empty()) {
         for (const char* extension : {".png", ".svg"}) {
-            const fs::path picture = iconFolder_ / (notice.LargeIcon + extension);
+            const fs::path picture = theIconFolder / (notice.LargeIcon + extension);
             std::error_code ec;
             if (!fs::is_regular_file(picture, ec)) continue;
             // A path that is not UTF-8 (an install folder in another encoding) is not sent.

@@ -36,12 +36,12 @@ private:
     struct Library;
     bool Start();  // loads the library and starts it, once; false when either failed
 
-    std::string appName_;
-    std::filesystem::path iconFolder_;
-    std::vector<std::string> libraryNames_;
-    bool triedLoading_ = false;
-    std::unique_ptr<Library> notify_;  // null until loaded, and for good when it cannot be
-    bool initialised_ = false;
+    std::string theAppName;
+    std::filesystem::path theIconFolder;
+    std::vector<std::string> theLibraryNames;
+    bool triedLoading = false;
+    std::unique_ptr<Library> notify;  // null until loaded, and for good when it cannot be
+    bool initialised = false;
 };
 
 }  // namespace engine

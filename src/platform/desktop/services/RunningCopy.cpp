@@ -32,31 +32,31 @@ public:
     explicit SocketAddress(const std::filesystem::path& folder)
     {
         std::string path = (folder / RunningCopy::SocketName).string();
-        if (path.size() >= sizeof address_.sun_path) {
-            folderFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            if (folderFd_ < 0) return;
-            path = "/proc/self/fd/" + std::to_string(folderFd_) + "/" + RunningCopy::SocketName;
+        if (path.size() >= sizeof theAddress.sun_path) {
+            folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (folderFd < 0) return;
+            path = "/proc/self/fd/" + std::to_string(folderFd) + "/" + RunningCopy::SocketName;
         }
-        address_.sun_family = AF_UNIX;
-        std::memcpy(address_.sun_path, path.c_str(), path.size() + 1);
-        ok_ = true;
+        theAddress.sun_family = AF_UNIX;
+        std::memcpy(theAddress.sun_path, path.c_str(), path.size() + 1);
+        ok = true;
     }
     ~SocketAddress()
     {
-        if (folderFd_ >= 0) ::close(folderFd_);
+        if (folderFd >= 0) ::close(folderFd);
     }
     SocketAddress(const SocketAddress&) = delete;
     SocketAddress& operator=(const SocketAddress&) = delete;
 
-    bool Ok() const { return ok_; }
-    const char* Path() const { return address_.sun_path; }
-    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address_); }
-    socklen_t Size() const { return sizeof address_; }
+    bool Ok() const { return ok; }
+    const char* Path() const { return theAddress.sun_path; }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&theAddress); }
+    socklen_t Size() const { return sizeof theAddress; }
 
 private:
-    sockaddr_un address_{};
-    int folderFd_ = -1;
-    bool ok_ = false;
+    sockaddr_un theAddress{};
+    int folderFd = -1;
+    bool ok = false;
 };
 
 // The other end of a connected socket is this user's (the kernel vouches for it).
@@ -138,33 +138,33 @@ std::unique_ptr<RunningCopy> RunningCopy::Listen(const std::filesystem::path& fo
 
 RunningCopy::RunningCopy(int listenFd, int stopRead, int stopWrite, std::filesystem::path socketFile,
                          RaiseRequest onRaise, double answerWithin)
-    : listenFd_(listenFd),
-      stopRead_(stopRead),
-      stopWrite_(stopWrite),
-      socketFile_(std::move(socketFile)),
-      onRaise_(std::move(onRaise)),
-      answerWithin_(answerWithin)
+    : theListenFd(listenFd),
+      theStopRead(stopRead),
+      theStopWrite(stopWrite),
+      theSocketFile(std::move(socketFile)),
+      theOnRaise(std::move(onRaise)),
+      theAnswerWithin(answerWithin)
 {
-    thread_ = std::thread([this] { Serve(); });
+    thread = std::thread([this] { Serve(); });
 }
 
 RunningCopy::~RunningCopy()
 {
-    stopping_.store(true);
+    stopping.store(true);
     const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(stopWrite_, &byte, 1);
-    thread_.join();
-    const SocketAddress address(socketFile_.parent_path());
+    [[maybe_unused]] const ssize_t n = ::write(theStopWrite, &byte, 1);
+    thread.join();
+    const SocketAddress address(theSocketFile.parent_path());
     if (address.Ok()) ::unlink(address.Path());
-    ::close(listenFd_);
-    ::close(stopRead_);
-    ::close(stopWrite_);
+    ::close(theListenFd);
+    ::close(theStopRead);
+    ::close(theStopWrite);
 }
 
 void RunningCopy::Serve()
 {
     for (;;) {
-        pollfd p[2] = {{stopRead_, POLLIN, 0}, {listenFd_, POLLIN, 0}};
+        pollfd p[2] = {{theStopRead, POLLIN, 0}, {theListenFd, POLLIN, 0}};
         if (::poll(p, 2, -1) < 0) {
             if (errno == EINTR) continue;
             Log::Error(std::string("A second start can no longer bring this window to the front: ") +
@@ -173,7 +173,7 @@ void RunningCopy::Serve()
         }
         if (p[0].revents) return;
         if (!(p[1].revents & POLLIN)) continue;
-        const int connection = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int connection = ::accept4(theListenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) continue;
         Answer(connection);
         ::close(connection);
@@ -187,10 +187,10 @@ void RunningCopy::Answer(int connection)
         return;
     }
     const auto deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(answerWithin_));
-    if (ReadLine(connection, deadline, stopRead_) != "raise") return;
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(theAnswerWithin));
+    if (ReadLine(connection, deadline, theStopRead) != "raise") return;
     auto state = std::make_shared<RaiseState>();
-    onRaise_([state] {
+    theOnRaise([state] {
         std::lock_guard lock(state->Mutex);
         state->Done = true;
         state->Changed.notify_all();
@@ -200,7 +200,7 @@ void RunningCopy::Answer(int connection)
         // In short slices, so that a quit meanwhile (whose main thread will not raise) is not
         // held up by this wait.
         std::unique_lock lock(state->Mutex);
-        while (!(raised = state->Done) && !stopping_.load() && Clock::now() < deadline)
+        while (!(raised = state->Done) && !stopping.load() && Clock::now() < deadline)
             state->Changed.wait_for(lock, std::chrono::milliseconds(20));
     }
     SendLine(connection, raised ? "raised\n" : "failed\n");

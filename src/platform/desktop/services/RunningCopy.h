@@ -49,13 +49,13 @@ private:
     void Serve();
     void Answer(int connection);
 
-    int listenFd_;
-    int stopRead_, stopWrite_;  // a byte on the pipe ends Serve
-    std::filesystem::path socketFile_;
-    RaiseRequest onRaise_;
-    double answerWithin_;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
+    int theListenFd;
+    int theStopRead, theStopWrite;  // a byte on the pipe ends Serve
+    std::filesystem::path theSocketFile;
+    RaiseRequest theOnRaise;
+    double theAnswerWithin;
+    std::atomic<bool> stopping{false};
+    std::thread thread;
 };
 
 }  // namespace engine

@@ -321,41 +321,41 @@ const std::vector<long>& RefusedCalls()
 // that always returns, and the jump over that block is filled in once its length is known.
 class FilterProgram {
 public:
-    void Load(uint32_t offset) { code_.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset)); }
-    void Return(uint32_t action) { code_.push_back(BPF_STMT(BPF_RET | BPF_K, action)); }
+    void Load(uint32_t offset) { code.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset)); }
+    void Return(uint32_t action) { code.push_back(BPF_STMT(BPF_RET | BPF_K, action)); }
     void ReturnIf(uint32_t value, uint32_t action)  // accumulator == value
     {
-        code_.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, 0, 1));
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, 0, 1));
         Return(action);
     }
     void ReturnUnless(uint32_t value, uint32_t action)  // accumulator != value
     {
-        code_.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, 1, 0));
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, 1, 0));
         Return(action);
     }
     void ReturnIfAtLeast(uint32_t value, uint32_t action)
     {
-        code_.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, value, 0, 1));
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, value, 0, 1));
         Return(action);
     }
     void ReturnIfAnyBit(uint32_t bits, uint32_t action)  // accumulator & bits
     {
-        code_.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, bits, 0, 1));
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, bits, 0, 1));
         Return(action);
     }
     // if (accumulator == value) { block }, where the block always returns
     template <class Block>
     void When(uint32_t value, Block block)
     {
-        const size_t jump = code_.size();
-        code_.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, 0, 0));
+        const size_t jump = code.size();
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, 0, 0));
         block();
-        code_[jump].jf = static_cast<uint8_t>(code_.size() - jump - 1);
+        code[jump].jf = static_cast<uint8_t>(code.size() - jump - 1);
     }
-    sock_fprog Program() { return {static_cast<unsigned short>(code_.size()), code_.data()}; }
+    sock_fprog Program() { return {static_cast<unsigned short>(code.size()), code.data()}; }
 
 private:
-    std::vector<sock_filter> code_;
+    std::vector<sock_filter> code;
 };
 
 constexpr uint32_t Refused = SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA);

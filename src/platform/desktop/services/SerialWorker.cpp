@@ -10,44 +10,44 @@ namespace engine {
 SerialWorker::~SerialWorker()
 {
     {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
+        std::lock_guard lock(mutex);
+        stop = true;
     }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
+    wake.notify_one();
+    if (thread.joinable()) thread.join();
 }
 
 void SerialWorker::Post(std::function<void()> job)
 {
     {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-        if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+        std::lock_guard lock(mutex);
+        jobs.push_back(std::move(job));
+        if (!thread.joinable()) thread = std::thread([this] { Loop(); });
     }
-    wake_.notify_one();
+    wake.notify_one();
 }
 
 void SerialWorker::WaitUntilIdle()
 {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return jobs_.empty() && !running_; });
+    std::unique_lock lock(mutex);
+    idle.wait(lock, [&] { return jobs.empty() && !running; });
 }
 
 bool SerialWorker::WaitUntilIdleFor(double seconds)
 {
-    std::unique_lock lock(mutex_);
-    return idle_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return jobs_.empty() && !running_; });
+    std::unique_lock lock(mutex);
+    return idle.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return jobs.empty() && !running; });
 }
 
 void SerialWorker::Loop()
 {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(mutex);
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
-        if (jobs_.empty()) return;  // stopping, and every job has run
-        std::function<void()> job = std::move(jobs_.front());
-        jobs_.pop_front();
-        running_ = true;
+        wake.wait(lock, [&] { return stop || !jobs.empty(); });
+        if (jobs.empty()) return;  // stopping, and every job has run
+        std::function<void()> job = std::move(jobs.front());
+        jobs.pop_front();
+        running = true;
         lock.unlock();
         try {
             job();
@@ -57,8 +57,8 @@ void SerialWorker::Loop()
             Log::Error("A background job failed");
         }
         lock.lock();
-        running_ = false;
-        if (jobs_.empty()) idle_.notify_all();
+        running = false;
+        if (jobs.empty()) idle.notify_all();
     }
 }
 

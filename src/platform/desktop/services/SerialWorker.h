@@ -28,13 +28,13 @@ public:
 private:
     void Loop();
 
-    std::mutex mutex_;
-    std::condition_variable wake_;  // the thread: a job arrived, or stop
-    std::condition_variable idle_;  // WaitUntilIdle: the queue ran dry
-    std::deque<std::function<void()>> jobs_;
-    bool running_ = false;  // a job is being run
-    bool stop_ = false;
-    std::thread thread_;  // started by the first Post
+    std::mutex mutex;
+    std::condition_variable wake;  // the thread: a job arrived, or stop
+    std::condition_variable idle;  // WaitUntilIdle: the queue ran dry
+    std::deque<std::function<void()>> jobs;
+    bool running = false;  // a job is being run
+    bool stop = false;
+    std::thread thread;  // started by the first Post
 };
 
 }  // namespace engine

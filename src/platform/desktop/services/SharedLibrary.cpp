@@ -21,14 +21,14 @@ std::optional<SharedLibrary> SharedLibrary::Open(const std::vector<std::string>&
 
 bool SharedLibrary::AllBound(std::string& error) const
 {
-    if (missing_.empty()) return true;
-    error = name_ + " lacks " + missing_;
+    if (missing.empty()) return true;
+    error = theName + " lacks " + missing;
     return false;
 }
 
 void* SharedLibrary::Find(const char* symbol) const
 {
-    return ::dlsym(handle_, symbol);
+    return ::dlsym(theHandle, symbol);
 }
 
 }  // namespace engine

@@ -18,7 +18,7 @@ public:
     // naming what was tried and why it failed, when none does.
     static std::optional<SharedLibrary> Open(const std::vector<std::string>& names, std::string& error);
 
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return theName; }
 
     // Points `field` at the function `symbol`; leaves it null, and remembers the name, when the
     // library lacks it (an older or a foreign build).
@@ -27,17 +27,17 @@ public:
     {
         // POSIX guarantees that the address dlsym gives converts to a function pointer.
         field = reinterpret_cast<Function*>(Find(symbol));
-        if (!field) missing_ += (missing_.empty() ? "" : ", ") + std::string(symbol);
+        if (!field) missing += (missing.empty() ? "" : ", ") + std::string(symbol);
     }
     // True when every Bind so far found its symbol; else false, with `error` naming the missing.
     bool AllBound(std::string& error) const;
 
 private:
-    SharedLibrary(void* handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+    SharedLibrary(void* handle, std::string name) : theHandle(handle), theName(std::move(name)) {}
     void* Find(const char* symbol) const;
-    void* handle_;  // never closed (see above)
-    std::string name_;
-    std::string missing_;  // the symbols Bind did not find, comma-separated
+    void* theHandle;  // never closed (see above)
+    std::string theName;
+    std::string missing;  // the symbols Bind did not find, comma-separated
 };
 
 }  // namespace engine

@@ -79,29 +79,29 @@ const std::vector<std::string>& SpeechDispatcher::DefaultNames()
 }
 
 SpeechDispatcher::SpeechDispatcher(std::string clientName, std::vector<std::string> libraryNames)
-    : link_(std::make_shared<Link>()), worker_(std::make_unique<SerialWorker>())
+    : theLink(std::make_shared<Link>()), worker(std::make_unique<SerialWorker>())
 {
-    link_->Client = std::move(clientName);
-    link_->Names = std::move(libraryNames);
+    theLink->Client = std::move(clientName);
+    theLink->Names = std::move(libraryNames);
 }
 
 SpeechDispatcher::~SpeechDispatcher()
 {
-    worker_->Post([link = link_] { link->Close(); });
-    if (worker_->WaitUntilIdleFor(QuitSeconds)) return;  // the worker ends with worker_
+    worker->Post([link = theLink] { link->Close(); });
+    if (worker->WaitUntilIdleFor(QuitSeconds)) return;  // the worker ends with worker
     Log::Info("speech-dispatcher does not answer; the game quits without waiting for it");
-    (void)worker_.release();  // its thread and the link it holds end with the process
+    (void)worker.release();  // its thread and the link it holds end with the process
 }
 
 bool SpeechDispatcher::Connected() const
 {
-    return link_->Connection != nullptr;
+    return theLink->Connection != nullptr;
 }
 
 void SpeechDispatcher::Say(const std::string& text, Utterance kind)
 {
     if (text.empty()) return;
-    worker_->Post([link = link_, text, kind] {
+    worker->Post([link = theLink, text, kind] {
         if (!link->Connect()) return;
         if (kind == Utterance::Assertive) link->Api->Cancel(link->Connection);
         const int priority = kind == Utterance::Focus ? Library::Text : Library::Message;

@@ -32,13 +32,13 @@ public:
     SpeechDispatcher& operator=(const SpeechDispatcher&) = delete;
 
     void Say(const std::string& text, Utterance kind) override;
-    void WaitUntilIdle() { worker_->WaitUntilIdle(); }  // for tests: everything said so far was sent
-    bool Connected() const;                             // after WaitUntilIdle: the daemon is reached (for tests)
+    void WaitUntilIdle() { worker->WaitUntilIdle(); }  // for tests: everything said so far was sent
+    bool Connected() const;                            // after WaitUntilIdle: the daemon is reached (for tests)
 
 private:
-    struct Link;                  // the library and the connection, used on the worker only
-    std::shared_ptr<Link> link_;  // shared with the queued jobs, which may outlive this
-    std::unique_ptr<SerialWorker> worker_;
+    struct Link;                    // the library and the connection, used on the worker only
+    std::shared_ptr<Link> theLink;  // shared with the queued jobs, which may outlive this
+    std::unique_ptr<SerialWorker> worker;
 };
 
 }  // namespace engine

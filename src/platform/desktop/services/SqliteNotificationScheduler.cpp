@@ -49,11 +49,11 @@ SqliteNotificationScheduler::SqliteNotificationScheduler(const std::filesystem::
                                                          const WallClock& clock,
                                                          std::unique_ptr<NoticePresenter> presenter,
                                                          std::unique_ptr<SystemdNoticeTimers> timers)
-    : clock_(clock), file_(databaseFile), presenter_(std::move(presenter))
+    : theClock(clock), theFile(databaseFile), thePresenter(std::move(presenter))
 {
     if (OpenDatabase(databaseFile)) {
-        timers_ = std::move(timers);  // a timer shows only what the table holds
-        LoadDroppingMissed(clock_.Now().MicrosecondsSinceEpoch());
+        theTimers = std::move(timers);  // a timer shows only what the table holds
+        LoadDroppingMissed(theClock.Now().MicrosecondsSinceEpoch());
     } else {
         Log::Error("Notifications are kept for this run only: " + databaseFile.string() + " cannot hold them");
     }
@@ -62,11 +62,11 @@ SqliteNotificationScheduler::SqliteNotificationScheduler(const std::filesystem::
 
 SqliteNotificationScheduler::~SqliteNotificationScheduler()
 {
-    if (db_ && !unwritten_.empty()) {
-        sqlite3_busy_timeout(db_, LastWriteWaitMs);
+    if (theDb && !unwritten.empty()) {
+        sqlite3_busy_timeout(theDb, LastWriteWaitMs);
         WriteRows();
-        if (!unwritten_.empty())
-            Log::Error("Notifications: " + std::to_string(unwritten_.size()) +
+        if (!unwritten.empty())
+            Log::Error("Notifications: " + std::to_string(unwritten.size()) +
                        " changes could not be written before the end (the file is held by another program or "
                        "cannot be written)");
     }
@@ -84,33 +84,33 @@ bool SqliteNotificationScheduler::OpenDatabase(const std::filesystem::path& file
 {
     auto fail = [&](const char* what) {
         Log::Error(std::string("Notifications: ") + what + " " + file.string() + ": " +
-                   (db_ ? sqlite3_errmsg(db_) : "out of memory"));
+                   (theDb ? sqlite3_errmsg(theDb) : "out of memory"));
         CloseDatabase();
         return false;
     };
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(file.c_str(), &theDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return fail("cannot open");
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, MainThreadWaitMs);
+    sqlite3_extended_result_codes(theDb, 1);
+    sqlite3_busy_timeout(theDb, MainThreadWaitMs);
     // NORMAL is enough in WAL mode to survive a crash of the game; a notice lost to a power cut
     // costs nothing, and it saves a disk flush on the main thread for every level shown. (The
     // settings store has made the file WAL before this: neither pragma needs a lock then.)
-    if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(theDb, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(theDb, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("cannot set the journal of");
-    if (!EnsureTable() && (sqlite3_extended_errcode(db_) & 0xFF) != SQLITE_BUSY)
+    if (!EnsureTable() && (sqlite3_extended_errcode(theDb) & 0xFF) != SQLITE_BUSY)
         return fail("cannot make the table in");
     return true;  // a table another program's lock kept from being made is made at a later write
 }
 
 bool SqliteNotificationScheduler::EnsureTable()
 {
-    if (insert_) return true;
-    if (sqlite3_exec(db_, NoticeTable::Create, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    if (sqlite3_prepare_v2(db_, NoticeTable::Insert, -1, &insert_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, NoticeTable::Delete, -1, &delete_, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(insert_);
-        insert_ = nullptr;
+    if (insert) return true;
+    if (sqlite3_exec(theDb, NoticeTable::Create, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_prepare_v2(theDb, NoticeTable::Insert, -1, &insert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(theDb, NoticeTable::Delete, -1, &remove, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(insert);
+        insert = nullptr;
         return false;
     }
     return true;
@@ -118,19 +118,19 @@ bool SqliteNotificationScheduler::EnsureTable()
 
 void SqliteNotificationScheduler::CloseDatabase()
 {
-    sqlite3_finalize(insert_);
-    sqlite3_finalize(delete_);
-    insert_ = delete_ = nullptr;
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
+    sqlite3_finalize(insert);
+    sqlite3_finalize(remove);
+    insert = remove = nullptr;
+    if (theDb) sqlite3_close(theDb);
+    theDb = nullptr;
 }
 
 void SqliteNotificationScheduler::LoadDroppingMissed(int64_t now)
 {
-    if (!insert_) return;  // no table yet: nothing was ever stored
+    if (!insert) return;  // no table yet: nothing was ever stored
     sqlite3_stmt* read = nullptr;
-    if (sqlite3_prepare_v2(db_, NoticeTable::SelectAll, -1, &read, nullptr) != SQLITE_OK) {
-        Log::Error(std::string("Notifications: cannot read the stored notices: ") + sqlite3_errmsg(db_));
+    if (sqlite3_prepare_v2(theDb, NoticeTable::SelectAll, -1, &read, nullptr) != SQLITE_OK) {
+        Log::Error(std::string("Notifications: cannot read the stored notices: ") + sqlite3_errmsg(theDb));
         return;
     }
     int unusable = 0;
@@ -144,10 +144,10 @@ void SqliteNotificationScheduler::LoadDroppingMissed(int64_t now)
         }
         if (p->Due < now) {
             Log::Info("Notification missed while the game was closed, dropped: " + Describe(p->Notice));
-            unwritten_[p->Notice.Id] = std::nullopt;
+            unwritten[p->Notice.Id] = std::nullopt;
         } else {
             const int64_t due = p->Due;
-            pending_[p->Notice.Id] = Pending{std::move(*p), due};
+            pending[p->Notice.Id] = Pending{std::move(*p), due};
         }
     }
     sqlite3_finalize(read);
@@ -155,20 +155,20 @@ void SqliteNotificationScheduler::LoadDroppingMissed(int64_t now)
         Log::Error("Notifications: " + std::to_string(unusable - MaxUnusableLogged) + " more unusable rows");
     WriteRows();
     // A reboot or a new login ends every timer; a timer left from before is replaced.
-    for (const auto& [id, p] : pending_) ArmTimer(p.Row, true);
+    for (const auto& [id, p] : pending) ArmTimer(p.Row, true);
 }
 
 SqliteNotificationScheduler::Write SqliteNotificationScheduler::WriteRow(int id, const std::optional<StoredNotice>& row)
 {
-    if (!db_) return Write::Unchanged;  // memory only: nothing to write
+    if (!theDb) return Write::Unchanged;  // memory only: nothing to write
     if (!EnsureTable()) {
-        if (!writeFailing_)
-            Log::Error("Notifications: the table cannot be made now (" + std::string(sqlite3_errmsg(db_)) +
+        if (!writeFailing)
+            Log::Error("Notifications: the table cannot be made now (" + std::string(sqlite3_errmsg(theDb)) +
                        "); the notices are kept in memory and written as soon as it can be");
-        writeFailing_ = true;
+        writeFailing = true;
         return Write::Failed;
     }
-    sqlite3_stmt* s = row ? insert_ : delete_;
+    sqlite3_stmt* s = row ? insert : remove;
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     if (row)
@@ -178,34 +178,34 @@ SqliteNotificationScheduler::Write SqliteNotificationScheduler::WriteRow(int id,
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
     if (rc != SQLITE_DONE) {
-        if (!writeFailing_)
-            Log::Error("Notifications: the file cannot be written now (" + std::string(sqlite3_errmsg(db_)) +
+        if (!writeFailing)
+            Log::Error("Notifications: the file cannot be written now (" + std::string(sqlite3_errmsg(theDb)) +
                        "); the notices are kept in memory and written as soon as it can be");
-        writeFailing_ = true;
+        writeFailing = true;
         return Write::Failed;
     }
-    return sqlite3_changes(db_) > 0 ? Write::Changed : Write::Unchanged;
+    return sqlite3_changes(theDb) > 0 ? Write::Changed : Write::Unchanged;
 }
 
 void SqliteNotificationScheduler::WriteRows()
 {
-    for (auto it = unwritten_.begin(); it != unwritten_.end();) {
+    for (auto it = unwritten.begin(); it != unwritten.end();) {
         if (WriteRow(it->first, it->second) == Write::Failed) break;  // the file is held: later, in order
-        it = unwritten_.erase(it);
+        it = unwritten.erase(it);
     }
-    if (unwritten_.empty()) {
-        if (writeFailing_) Log::Info("Notifications: the file is written again");
-        writeFailing_ = false;
-        nextWrite_ = INT64_MAX;
+    if (unwritten.empty()) {
+        if (writeFailing) Log::Info("Notifications: the file is written again");
+        writeFailing = false;
+        nextWrite = INT64_MAX;
     } else {
-        nextWrite_ = clock_.Now().MicrosecondsSinceEpoch() + WriteRetryMicroseconds;
+        nextWrite = theClock.Now().MicrosecondsSinceEpoch() + WriteRetryMicroseconds;
     }
 }
 
 void SqliteNotificationScheduler::ArmTimer(const StoredNotice& p, bool replacing)
 {
-    if (!timers_ || p.Due - clock_.Now().MicrosecondsSinceEpoch() < TimerLeadMicroseconds) return;
-    timers_->Arm(p.Notice.Id, LocalDateTime::FromMicroseconds(p.Due), replacing);
+    if (!theTimers || p.Due - theClock.Now().MicrosecondsSinceEpoch() < TimerLeadMicroseconds) return;
+    theTimers->Arm(p.Notice.Id, LocalDateTime::FromMicroseconds(p.Due), replacing);
 }
 
 // ---- main thread ------------------------------------------------------------------------
@@ -214,17 +214,17 @@ int SqliteNotificationScheduler::Schedule(const Notification& notification)
 {
     const double delay =
         std::isfinite(notification.DelaySeconds) ? std::clamp(notification.DelaySeconds, 0.0, MaxDelaySeconds) : 0.0;
-    StoredNotice row{notification, clock_.Now().AddSeconds(delay).MicrosecondsSinceEpoch()};
-    const bool replacing = pending_.contains(notification.Id);
+    StoredNotice row{notification, theClock.Now().AddSeconds(delay).MicrosecondsSinceEpoch()};
+    const bool replacing = pending.contains(notification.Id);
     // While other changes wait for the file, this one waits with them (Poll tries again): no
     // second wait in a frame.
-    if (!unwritten_.empty() || WriteRow(notification.Id, row) == Write::Failed) {
-        unwritten_[notification.Id] = row;
-        if (nextWrite_ == INT64_MAX) nextWrite_ = clock_.Now().MicrosecondsSinceEpoch() + WriteRetryMicroseconds;
+    if (!unwritten.empty() || WriteRow(notification.Id, row) == Write::Failed) {
+        unwritten[notification.Id] = row;
+        if (nextWrite == INT64_MAX) nextWrite = theClock.Now().MicrosecondsSinceEpoch() + WriteRetryMicroseconds;
     }
     ArmTimer(row, replacing);  // a timer that finds no row shows nothing; the game still does
     const int64_t due = row.Due;
-    pending_[notification.Id] = Pending{std::move(row), due};
+    pending[notification.Id] = Pending{std::move(row), due};
     UpdateNextDue();
     return notification.Id;
 }
@@ -232,52 +232,52 @@ int SqliteNotificationScheduler::Schedule(const Notification& notification)
 void SqliteNotificationScheduler::Cancel(int id)
 {
     if (id == -1) return;
-    const bool wasPending = pending_.erase(id) > 0;
-    const bool out = delivering_.contains(id);
+    const bool wasPending = pending.erase(id) > 0;
+    const bool out = delivering.contains(id);
     if (!wasPending && !out) return;
-    if (out) cancelledWhileDelivering_.insert(id);  // not to come back if it is not shown
+    if (out) cancelledWhileDelivering.insert(id);  // not to come back if it is not shown
     Write written = Write::Failed;
-    if (unwritten_.empty()) written = WriteRow(id, std::nullopt);
+    if (unwritten.empty()) written = WriteRow(id, std::nullopt);
     if (written == Write::Failed) {
-        unwritten_[id] = std::nullopt;
-        if (nextWrite_ == INT64_MAX) nextWrite_ = clock_.Now().MicrosecondsSinceEpoch() + WriteRetryMicroseconds;
+        unwritten[id] = std::nullopt;
+        if (nextWrite == INT64_MAX) nextWrite = theClock.Now().MicrosecondsSinceEpoch() + WriteRetryMicroseconds;
     }
     // A row already gone was shown by its timer, which has ended.
-    if (written != Write::Unchanged && timers_) timers_->Disarm(id);
+    if (written != Write::Unchanged && theTimers) theTimers->Disarm(id);
     UpdateNextDue();
 }
 
 void SqliteNotificationScheduler::UpdateNextDue()
 {
-    nextDue_ = INT64_MAX;
-    for (const auto& [id, p] : pending_) nextDue_ = std::min(nextDue_, p.TryAt);
+    nextDue = INT64_MAX;
+    for (const auto& [id, p] : pending) nextDue = std::min(nextDue, p.TryAt);
 }
 
 double SqliteNotificationScheduler::SecondsUntilNextDue() const
 {
-    const int64_t next = std::min(nextDue_, nextWrite_);
+    const int64_t next = std::min(nextDue, nextWrite);
     double seconds = std::numeric_limits<double>::infinity();
     if (next != INT64_MAX) {
-        const int64_t now = clock_.Now().MicrosecondsSinceEpoch();
+        const int64_t now = theClock.Now().MicrosecondsSinceEpoch();
         seconds = next <= now ? 0.0 : static_cast<double>(next - now) / 1e6;
     }
-    if (!delivering_.empty()) seconds = std::min(seconds, DeliveringRecheckSeconds);
+    if (!delivering.empty()) seconds = std::min(seconds, DeliveringRecheckSeconds);
     return seconds;
 }
 
 void SqliteNotificationScheduler::Poll()
 {
-    if (anyReturned_.load(std::memory_order_acquire)) TakeReturned();
-    if (nextDue_ == INT64_MAX && nextWrite_ == INT64_MAX) return;
-    const int64_t now = clock_.Now().MicrosecondsSinceEpoch();
-    if (now >= nextWrite_) WriteRows();
-    if (now < nextDue_) return;
+    if (anyReturned.load(std::memory_order_acquire)) TakeReturned();
+    if (nextDue == INT64_MAX && nextWrite == INT64_MAX) return;
+    const int64_t now = theClock.Now().MicrosecondsSinceEpoch();
+    if (now >= nextWrite) WriteRows();
+    if (now < nextDue) return;
 
     std::vector<Pending> due;
-    for (auto it = pending_.begin(); it != pending_.end();) {
+    for (auto it = pending.begin(); it != pending.end();) {
         if (it->second.TryAt <= now) {
             due.push_back(std::move(it->second));
-            it = pending_.erase(it);
+            it = pending.erase(it);
         } else {
             ++it;
         }
@@ -288,20 +288,20 @@ void SqliteNotificationScheduler::Poll()
         const int id = p.Row.Notice.Id;
         // A row that is still to be written is nowhere else: nobody can have shown it, and
         // there is nothing to claim. Whatever older row of that id the file holds goes.
-        bool claim = db_ != nullptr;
-        if (auto it = unwritten_.find(id); it != unwritten_.end()) {
+        bool claim = theDb != nullptr;
+        if (auto it = unwritten.find(id); it != unwritten.end()) {
             claim = false;
             it->second = std::nullopt;
         }
-        delivering_.insert(id);
+        delivering.insert(id);
         // The time goes with the job: the clock belongs to the main thread.
-        deliverer_.Post([this, p = std::move(p), claim, now]() mutable { Deliver(std::move(p), claim, now); });
+        deliverer.Post([this, p = std::move(p), claim, now]() mutable { Deliver(std::move(p), claim, now); });
     }
 }
 
 void SqliteNotificationScheduler::WaitForDeliveries()
 {
-    deliverer_.WaitUntilIdle();
+    deliverer.WaitUntilIdle();
     TakeReturned();
 }
 
@@ -309,16 +309,16 @@ void SqliteNotificationScheduler::TakeReturned()
 {
     std::vector<Returned> returned;
     {
-        std::lock_guard lock(returnedMutex_);
-        returned.swap(returned_);
-        anyReturned_.store(false, std::memory_order_release);
+        std::lock_guard lock(returnedMutex);
+        returned.swap(theReturned);
+        anyReturned.store(false, std::memory_order_release);
     }
     for (Returned& r : returned) {
-        delivering_.erase(r.Id);
-        const bool cancelled = cancelledWhileDelivering_.erase(r.Id) > 0;
+        delivering.erase(r.Id);
+        const bool cancelled = cancelledWhileDelivering.erase(r.Id) > 0;
         // Scheduled again meanwhile: the new notice stands.
-        if (!r.Again || cancelled || pending_.contains(r.Id)) continue;
-        pending_[r.Id] = std::move(*r.Again);
+        if (!r.Again || cancelled || pending.contains(r.Id)) continue;
+        pending[r.Id] = std::move(*r.Again);
     }
     UpdateNextDue();
 }
@@ -327,25 +327,25 @@ void SqliteNotificationScheduler::TakeReturned()
 
 sqlite3* SqliteNotificationScheduler::DeliveryConnection()
 {
-    if (delivery_.Db || delivery_.Tried) return delivery_.Db;
-    delivery_.Tried = true;
-    if (sqlite3_open_v2(file_.c_str(), &delivery_.Db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        Log::Error("Notifications: the delivery cannot open " + file_.string() + ": " +
-                   (delivery_.Db ? sqlite3_errmsg(delivery_.Db) : "out of memory"));
-        sqlite3_close(delivery_.Db);
-        delivery_.Db = nullptr;
+    if (delivery.Db || delivery.Tried) return delivery.Db;
+    delivery.Tried = true;
+    if (sqlite3_open_v2(theFile.c_str(), &delivery.Db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        Log::Error("Notifications: the delivery cannot open " + theFile.string() + ": " +
+                   (delivery.Db ? sqlite3_errmsg(delivery.Db) : "out of memory"));
+        sqlite3_close(delivery.Db);
+        delivery.Db = nullptr;
         return nullptr;
     }
-    sqlite3_busy_timeout(delivery_.Db, DeliveryWaitMs);
-    sqlite3_exec(delivery_.Db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);  // as the main connection
-    return delivery_.Db;
+    sqlite3_busy_timeout(delivery.Db, DeliveryWaitMs);
+    sqlite3_exec(delivery.Db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);  // as the main connection
+    return delivery.Db;
 }
 
 void SqliteNotificationScheduler::HandBack(Returned returned)
 {
-    std::lock_guard lock(returnedMutex_);
-    returned_.push_back(std::move(returned));
-    anyReturned_.store(true, std::memory_order_release);
+    std::lock_guard lock(returnedMutex);
+    theReturned.push_back(std::move(returned));
+    anyReturned.store(true, std::memory_order_release);
 }
 
 void SqliteNotificationScheduler::Deliver(Pending p, bool claim, int64_t now)
@@ -376,7 +376,7 @@ void SqliteNotificationScheduler::Deliver(Pending p, bool claim, int64_t now)
                 break;
         }
     }
-    const ShowOutcome shown = ShowOrLog(presenter_.get(), p.Row.Notice);
+    const ShowOutcome shown = ShowOrLog(thePresenter.get(), p.Row.Notice);
     const bool done = shown != ShowOutcome::NotShown;
     if (db && !NoticeTable::Finish(db, claimed, done))
         Log::Error("Notifications: the row of " + Describe(p.Row.Notice) +

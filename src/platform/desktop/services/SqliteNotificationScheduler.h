@@ -75,10 +75,10 @@ public:
     double SecondsUntilNextDue() const;  // of the wall clock; infinity: nothing to do
     // Every notice due so far is shown, logged or back to be tried again (main thread).
     void WaitForDeliveries();
-    SystemdNoticeTimers* Timers() { return timers_.get(); }        // null: none
-    size_t PendingCount() const { return pending_.size(); }        // scheduled, not yet due or to be tried again
-    bool IsStored() const { return db_ != nullptr; }               // false: memory only, this run
-    bool HasUnwrittenRows() const { return !unwritten_.empty(); }  // changes waiting for the file
+    SystemdNoticeTimers* Timers() { return theTimers.get(); }     // null: none
+    size_t PendingCount() const { return pending.size(); }        // scheduled, not yet due or to be tried again
+    bool IsStored() const { return theDb != nullptr; }            // false: memory only, this run
+    bool HasUnwrittenRows() const { return !unwritten.empty(); }  // changes waiting for the file
 
 private:
     struct Pending {
@@ -107,35 +107,35 @@ private:
     sqlite3* DeliveryConnection();
     void HandBack(Returned returned);
 
-    const WallClock& clock_;
-    std::filesystem::path file_;
-    std::unique_ptr<NoticePresenter> presenter_;   // used by the delivery jobs only
-    std::unique_ptr<SystemdNoticeTimers> timers_;  // only while the table is stored
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* insert_ = nullptr;
-    sqlite3_stmt* delete_ = nullptr;
+    const WallClock& theClock;
+    std::filesystem::path theFile;
+    std::unique_ptr<NoticePresenter> thePresenter;   // used by the delivery jobs only
+    std::unique_ptr<SystemdNoticeTimers> theTimers;  // only while the table is stored
+    sqlite3* theDb = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* remove = nullptr;
 
     // Main thread.
-    std::map<int, Pending> pending_;                        // by id
-    std::map<int, std::optional<StoredNotice>> unwritten_;  // rows to write (nullopt: to delete)
-    std::set<int> delivering_;                              // handed to delivery, not back yet
-    std::set<int> cancelledWhileDelivering_;
-    int64_t nextDue_ = INT64_MAX;    // the earliest TryAt in pending_
-    int64_t nextWrite_ = INT64_MAX;  // when unwritten_ is tried again
-    bool writeFailing_ = false;      // logged once per run of failures
+    std::map<int, Pending> pending;                        // by id
+    std::map<int, std::optional<StoredNotice>> unwritten;  // rows to write (nullopt: to delete)
+    std::set<int> delivering;                              // handed to delivery, not back yet
+    std::set<int> cancelledWhileDelivering;
+    int64_t nextDue = INT64_MAX;    // the earliest TryAt in pending
+    int64_t nextWrite = INT64_MAX;  // when unwritten is tried again
+    bool writeFailing = false;      // logged once per run of failures
 
     // Between the threads.
-    std::mutex returnedMutex_;
-    std::vector<Returned> returned_;
-    std::atomic<bool> anyReturned_{false};
+    std::mutex returnedMutex;
+    std::vector<Returned> theReturned;
+    std::atomic<bool> anyReturned{false};
 
     // Delivery thread; closed after the worker has ended.
     struct Connection {
         sqlite3* Db = nullptr;
         bool Tried = false;
         ~Connection();
-    } delivery_;
-    SerialWorker deliverer_;  // last: runs what it was handed before the rest goes
+    } delivery;
+    SerialWorker deliverer;  // last: runs what it was handed before the rest goes
 };
 
 }  // namespace engine

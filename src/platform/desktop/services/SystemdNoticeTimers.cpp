@@ -58,20 +58,20 @@ std::optional<std::string> SystemdNoticeTimers::CalendarTime(LocalDateTime due)
 
 void SystemdNoticeTimers::Arm(int id, LocalDateTime due, bool replacing)
 {
-    worker_.Post([this, id, due, replacing] { RunArm(id, due, replacing); });
+    worker.Post([this, id, due, replacing] { RunArm(id, due, replacing); });
 }
 
 void SystemdNoticeTimers::Disarm(int id)
 {
-    worker_.Post([this, id] { RunDisarm(id); });
+    worker.Post([this, id] { RunDisarm(id); });
 }
 
 // ---- worker thread ----------------------------------------------------------------------
 
 void SystemdNoticeTimers::RunArm(int id, LocalDateTime due, bool replacing)
 {
-    if (unavailable_) return;
-    if (options_.Program.empty()) return GiveUp("the game's own program cannot be found");
+    if (unavailable) return;
+    if (theOptions.Program.empty()) return GiveUp("the game's own program cannot be found");
     const std::optional<std::string> when = CalendarTime(due);
     if (!when) {
         Log::Error("Notice " + std::to_string(id) + " has a time with no timer: " + due.Format(StoredDateTimePattern));
@@ -79,7 +79,7 @@ void SystemdNoticeTimers::RunArm(int id, LocalDateTime due, bool replacing)
     }
     const std::string unit = UnitName(id);
     if (replacing)  // usually nothing was left
-        RunProgram({"systemctl", "--user", "stop", unit + ".timer"}, options_.CommandTimeoutSeconds);
+        RunProgram({"systemctl", "--user", "stop", unit + ".timer"}, theOptions.CommandTimeoutSeconds);
 
     const std::vector<std::string> run = {"systemd-run",
                                           "--user",
@@ -91,30 +91,31 @@ void SystemdNoticeTimers::RunArm(int id, LocalDateTime due, bool replacing)
                                           "--timer-property=AccuracySec=1s",
                                           "--timer-property=RemainAfterElapse=no",
                                           "--",
-                                          Literal(options_.Program.string()),
+                                          Literal(theOptions.Program.string()),
                                           "--deliver-notice",
                                           std::to_string(id),
                                           "--data-folder",
-                                          Literal(options_.DataFolder.string())};
-    ProgramResult result = RunProgram(run, options_.CommandTimeoutSeconds);
+                                          Literal(theOptions.DataFolder.string())};
+    ProgramResult result = RunProgram(run, theOptions.CommandTimeoutSeconds);
     if (!result.Succeeded() && NamedUnitExists(result)) {
         // Left from another run (an id drawn again, a game killed before it stopped its timer):
         // the session works, only the name is taken. Stopped, the name is free once more.
         Log::Info("The timer of notice " + std::to_string(id) + " was there already (" + result.Describe() +
                   "); it is replaced");
-        RunProgram({"systemctl", "--user", "stop", unit + ".timer", unit + ".service"}, options_.CommandTimeoutSeconds);
-        result = RunProgram(run, options_.CommandTimeoutSeconds);
+        RunProgram({"systemctl", "--user", "stop", unit + ".timer", unit + ".service"},
+                   theOptions.CommandTimeoutSeconds);
+        result = RunProgram(run, theOptions.CommandTimeoutSeconds);
     }
     if (!result.Succeeded()) return GiveUp("systemd-run " + result.Describe());
-    if (!announced_) Log::Info("Notices come at their time also while the game is closed (systemd user timers)");
-    announced_ = true;
+    if (!announced) Log::Info("Notices come at their time also while the game is closed (systemd user timers)");
+    announced = true;
 }
 
 void SystemdNoticeTimers::RunDisarm(int id)
 {
-    if (unavailable_) return;
+    if (unavailable) return;
     const ProgramResult result =
-        RunProgram({"systemctl", "--user", "stop", UnitName(id) + ".timer"}, options_.CommandTimeoutSeconds);
+        RunProgram({"systemctl", "--user", "stop", UnitName(id) + ".timer"}, theOptions.CommandTimeoutSeconds);
     if (!result.Succeeded())
         Log::Info("The timer of notice " + std::to_string(id) + " was not stopped (systemctl " + result.Describe() +
                   "); it will find nothing to show");
@@ -122,7 +123,7 @@ void SystemdNoticeTimers::RunDisarm(int id)
 
 void SystemdNoticeTimers::GiveUp(const std::string& why)
 {
-    unavailable_ = true;
+    unavailable = true;
     Log::Info("Notices are shown only while the game runs: no systemd user session (" + why + ")");
 }
 

@@ -33,7 +33,7 @@ public:
         std::filesystem::path DataFolder;  // passed on to the delivery
         double CommandTimeoutSeconds = 10.0;
     };
-    explicit SystemdNoticeTimers(Options options) : options_(std::move(options)) {}
+    explicit SystemdNoticeTimers(Options options) : theOptions(std::move(options)) {}
     // Runs what is still queued (a teaser asked for just before quitting still gets its timer),
     // each command bounded by its time-out, then stops.
     ~SystemdNoticeTimers() = default;
@@ -43,8 +43,8 @@ public:
     // Asks for the timer of notice `id` at local time `due`; `replacing`: first stops a timer of
     // that id left from before (a restart, a notice scheduled again). Returns at once.
     void Arm(int id, LocalDateTime due, bool replacing);
-    void Disarm(int id);                               // stops and removes the timer of notice `id`; returns at once
-    void WaitUntilIdle() { worker_.WaitUntilIdle(); }  // every command asked so far has run
+    void Disarm(int id);                              // stops and removes the timer of notice `id`; returns at once
+    void WaitUntilIdle() { worker.WaitUntilIdle(); }  // every command asked so far has run
 
     static std::string UnitName(int id);  // "velkaro-notice-ID"
     // `due` (local wall-clock time) as a calendar time for systemd in UTC, "YYYY-MM-DD HH:MM:SS
@@ -59,10 +59,10 @@ private:
     void RunDisarm(int id);
     void GiveUp(const std::string& why);
 
-    const Options options_;
-    bool unavailable_ = false;  // systemd-run failed once: nothing more is asked
-    bool announced_ = false;    // the first timer was logged
-    SerialWorker worker_;       // last: it runs what is queued before the rest goes
+    const Options theOptions;
+    bool unavailable = false;  // systemd-run failed once: nothing more is asked
+    bool announced = false;    // the first timer was logged
+    SerialWorker worker;       // last: it runs what is queued before the rest goes
 };
 
 }  // namespace engine

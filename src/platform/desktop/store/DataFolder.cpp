@@ -72,7 +72,7 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::p
 
 DataFolderLock::~DataFolderLock()
 {
-    ::close(fd_);
+    ::close(theFd);
 }
 
 }  // namespace engine

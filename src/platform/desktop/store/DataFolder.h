@@ -31,8 +31,8 @@ public:
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
 private:
-    explicit DataFolderLock(int fd) : fd_(fd) {}
-    int fd_;
+    explicit DataFolderLock(int fd) : theFd(fd) {}
+    int theFd;
 };
 
 }  // namespace engine

@@ -18,11 +18,11 @@ public:
 
 private:
     void OpenFile();
-    std::filesystem::path file_;
-    size_t cap_;
-    size_t size_ = 0;
-    std::FILE* out_ = nullptr;
-    std::mutex mutex_;
+    std::filesystem::path theFile;
+    size_t cap;
+    size_t size = 0;
+    std::FILE* out = nullptr;
+    std::mutex mutex;
 };
 
 }  // namespace engine

@@ -1,3 +1,14 @@
+// SqliteSettingsStore's body: what SqliteSettingsStore.h promises (the file's faults, each
+// left as it is or moved aside only when damaged), step by step.
+//
+// Sections, each opened by a "// ---- <name>" banner:
+//   file and fault helpers   moving a damaged file aside, what a SQLite result code means,
+//                            whether a file or its write-ahead log may hold progress
+//   connecting and reading   Connect, ReadValues, LoadRows, PrepareWriting, Read (a file in a
+//                            folder that cannot be written, read as it stands)
+//   open and close           Open (damage salvaged, a locked or unreadable file), Close, the
+//                            destructor's last save
+//   saving                   Persist: one transaction per save, a held file waited for briefly
 #include "platform/desktop/store/SqliteSettingsStore.h"
 
 #include <sqlite3.h>
@@ -14,6 +25,8 @@
 namespace engine {
 
 namespace {
+
+// ---- file and fault helpers --------------------------------------------------------------------
 
 std::string Stamp()
 {
@@ -122,28 +135,30 @@ constexpr size_t MaxRowsLogged = 10;  // one line each; beyond that, one line fo
 
 }  // namespace
 
+// ---- connecting and reading --------------------------------------------------------------------
+
 SqliteSettingsStore::Outcome SqliteSettingsStore::Connect(std::string& error, bool asItStands)
 {
     Close();
     const int rc =
         asItStands
-            ? sqlite3_open_v2(AsItStandsUri(file_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
-            : sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            ? sqlite3_open_v2(AsItStandsUri(theFile).c_str(), &theDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+            : sqlite3_open_v2(theFile.c_str(), &theDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        error = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        error = theDb ? sqlite3_errmsg(theDb) : "out of memory";
         Close();
         return Classify(rc) == Fault::Locked ? Outcome::Locked : Outcome::Failed;
     }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, options_.BusyTimeoutMs);
+    sqlite3_extended_result_codes(theDb, 1);
+    sqlite3_busy_timeout(theDb, theOptions.BusyTimeoutMs);
     return Outcome::Ok;
 }
 
 SqliteSettingsStore::Outcome SqliteSettingsStore::ReadValues(std::string& error)
 {
     const auto outcome = [&](int rc) {
-        error = sqlite3_errmsg(db_);
-        lastResult_ = rc;
+        error = sqlite3_errmsg(theDb);
+        lastResult = rc;
         switch (Classify(rc)) {
             case Fault::Damaged:
                 return Outcome::Damaged;
@@ -155,7 +170,7 @@ SqliteSettingsStore::Outcome SqliteSettingsStore::ReadValues(std::string& error)
     };
     // quick_check reads every page: damage anywhere is found now, not in the middle of play.
     sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    int rc = sqlite3_prepare_v2(theDb, "PRAGMA quick_check", -1, &check, nullptr);
     if (rc != SQLITE_OK) return outcome(rc);
     rc = sqlite3_step(check);
     std::string verdict;
@@ -169,7 +184,7 @@ SqliteSettingsStore::Outcome SqliteSettingsStore::ReadValues(std::string& error)
     }
 
     sqlite3_stmt* read = nullptr;
-    rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'", -1,
+    rc = sqlite3_prepare_v2(theDb, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'", -1,
                             &read, nullptr);
     if (rc != SQLITE_OK) return outcome(rc);
     rc = sqlite3_step(read);
@@ -178,7 +193,7 @@ SqliteSettingsStore::Outcome SqliteSettingsStore::ReadValues(std::string& error)
     if (rc != SQLITE_ROW) return outcome(rc);
     if (!hasTable) return Outcome::Ok;  // a new file
 
-    rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &read, nullptr);
+    rc = sqlite3_prepare_v2(theDb, "SELECT key, value FROM settings", -1, &read, nullptr);
     if (rc != SQLITE_OK) return outcome(rc);
     rc = LoadRows(read);
     sqlite3_finalize(read);
@@ -192,7 +207,7 @@ int SqliteSettingsStore::LoadRows(sqlite3_stmt* read)
     size_t unusable = 0;
     const auto skip = [&](const std::string& key, const char* why) {
         if (++unusable <= MaxRowsLogged)
-            Log::Error("Settings file " + file_.string() + ": the row " + key + " is skipped: " + why);
+            Log::Error("Settings file " + theFile.string() + ": the row " + key + " is skipped: " + why);
     };
     int rc;
     while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
@@ -228,7 +243,7 @@ int SqliteSettingsStore::LoadRows(sqlite3_stmt* read)
         }
     }
     if (unusable > MaxRowsLogged)
-        Log::Error("Settings file " + file_.string() + ": " + std::to_string(unusable - MaxRowsLogged) +
+        Log::Error("Settings file " + theFile.string() + ": " + std::to_string(unusable - MaxRowsLogged) +
                    " more rows are skipped");
     return rc;
 }
@@ -236,23 +251,23 @@ int SqliteSettingsStore::LoadRows(sqlite3_stmt* read)
 SqliteSettingsStore::Outcome SqliteSettingsStore::PrepareWriting(std::string& error)
 {
     const auto outcome = [&](int rc) {
-        if (error.empty()) error = sqlite3_errmsg(db_);
+        if (error.empty()) error = sqlite3_errmsg(theDb);
         return Classify(rc) == Fault::Locked ? Outcome::Locked : Outcome::Failed;
     };
-    int rc = Exec(db_, "PRAGMA journal_mode=WAL", error);
-    if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=FULL", error);
+    int rc = Exec(theDb, "PRAGMA journal_mode=WAL", error);
+    if (rc == SQLITE_OK) rc = Exec(theDb, "PRAGMA synchronous=FULL", error);
     if (rc == SQLITE_OK)
-        rc = Exec(db_, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)", error);
+        rc = Exec(theDb, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)", error);
     if (rc != SQLITE_OK) return outcome(rc);
-    if (sqlite3_db_readonly(db_, "main") == 1) {
+    if (sqlite3_db_readonly(theDb, "main") == 1) {
         error = "the file is read-only";
         return Outcome::Failed;
     }
     // Delete, then insert: right also for a table made without the key's uniqueness, whose
     // duplicate rows of a key go with the first write of it.
-    rc = sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove_, nullptr);
+    rc = sqlite3_prepare_v2(theDb, "DELETE FROM settings WHERE key = ?1", -1, &remove, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(db_, "INSERT INTO settings(key, value) VALUES(?1, ?2)", -1, &insert_, nullptr);
+        rc = sqlite3_prepare_v2(theDb, "INSERT INTO settings(key, value) VALUES(?1, ?2)", -1, &insert, nullptr);
     return rc == SQLITE_OK ? Outcome::Ok : outcome(rc);
 }
 
@@ -260,21 +275,23 @@ SqliteSettingsStore::Outcome SqliteSettingsStore::Read(std::string& error)
 {
     Outcome read = Connect(error);
     if (read == Outcome::Ok) read = ReadValues(error);
-    if (read != Outcome::Failed || !CannotWriteBeside(lastResult_) || !MayHoldProgress(file_)) return read;
+    if (read != Outcome::Failed || !CannotWriteBeside(lastResult) || !MayHoldProgress(theFile)) return read;
     // SQLite could not make its files beside a WAL-mode file: read it as it stands on disk.
     const std::string why = error;
     error.clear();
     Outcome asItStands = Connect(error, true);
     if (asItStands == Outcome::Ok) asItStands = ReadValues(error);
     if (asItStands == Outcome::Ok) {
-        readAsItStands_ = true;
-        cannotWrite_ = why;
+        readAsItStands = true;
+        cannotWrite = why;
         return Outcome::Ok;
     }
     if (asItStands == Outcome::Damaged) return asItStands;
     error = why;
     return read;
 }
+
+// ---- open and close ----------------------------------------------------------------------------
 
 std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::path& file, Options options)
 {
@@ -311,23 +328,23 @@ std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::
                                  "); close that program and start the game again");
     if (read != Outcome::Ok) {
         store->Close();
-        store->mayWrite_ = !MayHoldProgress(file);
+        store->mayWrite = !MayHoldProgress(file);
         Log::Error("The settings file " + file.string() + " cannot be read (" + error + "); it is kept as it is" +
-                   (store->mayWrite_ ? ", and a new one is made at the next save"
-                    : salvaged       ? ", and the game plays from what was recovered without saving in this run"
-                                     : ", and the game plays from its defaults without saving in this run"));
-        if (!store->mayWrite_) store->SavingUnavailable("the file cannot be read, so this run does not write it");
+                   (store->mayWrite ? ", and a new one is made at the next save"
+                    : salvaged      ? ", and the game plays from what was recovered without saving in this run"
+                                    : ", and the game plays from its defaults without saving in this run"));
+        if (!store->mayWrite) store->SavingUnavailable("the file cannot be read, so this run does not write it");
         return store;
     }
-    if (store->readAsItStands_) {
+    if (store->readAsItStands) {
         // Read without SQLite's files beside it. A write-ahead log it could not read may hold
         // newer values: then this run never writes the file.
         store->Close();
-        store->mayWrite_ = !HasLogFrames(file);
-        Log::Error("The settings file " + file.string() + " is read as it stands (" + store->cannotWrite_ +
+        store->mayWrite = !HasLogFrames(file);
+        Log::Error("The settings file " + file.string() + " is read as it stands (" + store->cannotWrite +
                    "): its folder cannot be written" +
-                   (store->mayWrite_ ? "" : "; the newest changes may be in its log, so this run does not write it"));
-        store->SavingUnavailable(store->cannotWrite_);
+                   (store->mayWrite ? "" : "; the newest changes may be in its log, so this run does not write it"));
+        store->SavingUnavailable(store->cannotWrite);
         return store;
     }
     error.clear();
@@ -336,7 +353,7 @@ std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::
         throw SettingsFileLocked("The settings file " + file.string() + " is in use by another program (" + error +
                                  "); close that program and start the game again");
     if (write == Outcome::Ok) {
-        store->reconnect_ = false;
+        store->reconnect = false;
         if (salvaged) store->Save();  // what was recovered is in the fresh file at once
     } else {
         store->Close();  // the next save tries again on a fresh connection
@@ -349,74 +366,76 @@ std::unique_ptr<SettingsStore> SqliteSettingsStore::Open(const std::filesystem::
 
 void SqliteSettingsStore::Close()
 {
-    sqlite3_finalize(remove_);
-    sqlite3_finalize(insert_);
-    remove_ = insert_ = nullptr;
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
+    sqlite3_finalize(remove);
+    sqlite3_finalize(insert);
+    remove = insert = nullptr;
+    if (theDb) sqlite3_close(theDb);
+    theDb = nullptr;
 }
 
 SqliteSettingsStore::~SqliteSettingsStore()
 {
-    closing_ = true;
+    closing = true;
     Save();
     if (HasUnsavedChanges())
-        Log::Error("The settings file " + file_.string() +
+        Log::Error("The settings file " + theFile.string() +
                    " could not take the last changes before the game closed; they are lost");
     Close();
 }
 
+// ---- saving ------------------------------------------------------------------------------------
+
 void SqliteSettingsStore::Persist(const std::vector<Change>& changes)
 {
-    if (!mayWrite_) throw Refused("the file could not be read at the start, so this run does not write it");
+    if (!mayWrite) throw Refused("the file could not be read at the start, so this run does not write it");
     std::string error;
-    if (reconnect_) {
+    if (reconnect) {
         Outcome o = Connect(error);
         if (o == Outcome::Ok) o = PrepareWriting(error);
         if (o != Outcome::Ok) {
             Close();
             throw std::runtime_error(error);
         }
-        reconnect_ = false;
+        reconnect = false;
     }
     const auto now = std::chrono::steady_clock::now();
-    const bool wait = !busySince_ || now - lastWait_ >= std::chrono::milliseconds(options_.BusyRepeatMs);
-    if (wait) lastWait_ = now;
-    sqlite3_busy_timeout(db_, closing_ ? options_.LastSaveWaitMs : wait ? options_.SaveWaitMs : 0);
+    const bool wait = !busySince || now - lastWait >= std::chrono::milliseconds(theOptions.BusyRepeatMs);
+    if (wait) lastWait = now;
+    sqlite3_busy_timeout(theDb, closing ? theOptions.LastSaveWaitMs : wait ? theOptions.SaveWaitMs : 0);
     const auto fail = [&](int rc, std::string why) {
         std::string ignored;
-        Exec(db_, "ROLLBACK", ignored);
+        Exec(theDb, "ROLLBACK", ignored);
         if (Classify(rc) == Fault::Locked) {
             // Held by another program: the same connection simply tries again later.
-            if (!busySince_) busySince_ = now;
-            if (!closing_ && now - *busySince_ < std::chrono::milliseconds(options_.BusyGraceMs))
+            if (!busySince) busySince = now;
+            if (!closing && now - *busySince < std::chrono::milliseconds(theOptions.BusyGraceMs))
                 throw Busy("another program is writing the file (" + why + ")");
             throw std::runtime_error("another program has been writing the file for a while (" + why + ")");
         }
-        reconnect_ = true;  // whatever else went wrong, the next try starts from a fresh connection
+        reconnect = true;  // whatever else went wrong, the next try starts from a fresh connection
         throw std::runtime_error(why);
     };
-    int rc = Exec(db_, "BEGIN IMMEDIATE", error);
+    int rc = Exec(theDb, "BEGIN IMMEDIATE", error);
     if (rc != SQLITE_OK) fail(rc, error);
     for (const Change& c : changes) {
-        sqlite3_reset(remove_);
-        sqlite3_bind_text(remove_, 1, c.Key.data(), static_cast<int>(c.Key.size()), SQLITE_STATIC);
-        if ((rc = sqlite3_step(remove_)) != SQLITE_DONE) fail(rc, sqlite3_errmsg(db_));
-        sqlite3_reset(remove_);
+        sqlite3_reset(remove);
+        sqlite3_bind_text(remove, 1, c.Key.data(), static_cast<int>(c.Key.size()), SQLITE_STATIC);
+        if ((rc = sqlite3_step(remove)) != SQLITE_DONE) fail(rc, sqlite3_errmsg(theDb));
+        sqlite3_reset(remove);
         if (!c.NewValue) continue;
-        sqlite3_reset(insert_);
-        sqlite3_bind_text(insert_, 1, c.Key.data(), static_cast<int>(c.Key.size()), SQLITE_STATIC);
+        sqlite3_reset(insert);
+        sqlite3_bind_text(insert, 1, c.Key.data(), static_cast<int>(c.Key.size()), SQLITE_STATIC);
         if (const int* i = std::get_if<int>(&*c.NewValue)) {
-            sqlite3_bind_int(insert_, 2, *i);
+            sqlite3_bind_int(insert, 2, *i);
         } else {
             const std::string& text = std::get<std::string>(*c.NewValue);
-            sqlite3_bind_text(insert_, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         }
-        if ((rc = sqlite3_step(insert_)) != SQLITE_DONE) fail(rc, sqlite3_errmsg(db_));
-        sqlite3_reset(insert_);
+        if ((rc = sqlite3_step(insert)) != SQLITE_DONE) fail(rc, sqlite3_errmsg(theDb));
+        sqlite3_reset(insert);
     }
-    if ((rc = Exec(db_, "COMMIT", error)) != SQLITE_OK) fail(rc, error);
-    busySince_.reset();
+    if ((rc = Exec(theDb, "COMMIT", error)) != SQLITE_OK) fail(rc, error);
+    busySince.reset();
 }
 
 }  // namespace engine

@@ -69,8 +69,8 @@ protected:
 private:
     enum class Outcome { Ok, Damaged, Locked, Failed };
 
-    SqliteSettingsStore(std::filesystem::path file, Options options) : file_(std::move(file)), options_(options) {}
-    // Opens db_; no I/O yet. `asItStands`: read-only and immutable, for a folder that cannot be
+    SqliteSettingsStore(std::filesystem::path file, Options options) : theFile(std::move(file)), theOptions(options) {}
+    // Opens theDb; no I/O yet. `asItStands`: read-only and immutable, for a folder that cannot be
     // written (SQLite then reads a WAL-mode file without making its "-shm").
     Outcome Connect(std::string& error, bool asItStands = false);
     Outcome ReadValues(std::string& error);      // the integrity check, then every usable row
@@ -79,19 +79,19 @@ private:
     int LoadRows(sqlite3_stmt* read);
     void Close();
 
-    std::filesystem::path file_;
-    Options options_;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* remove_ = nullptr;
-    sqlite3_stmt* insert_ = nullptr;
-    bool mayWrite_ = true;         // false when the file holds values that could not be read
-    bool reconnect_ = true;        // the next Persist opens a fresh connection first
-    bool closing_ = false;         // the last save: a held file is a failure at once
-    int lastResult_ = 0;           // SQLite's result behind ReadValues' last failure
-    bool readAsItStands_ = false;  // read immutable: the folder cannot be written
-    std::string cannotWrite_;      // why not, then
-    std::optional<std::chrono::steady_clock::time_point> busySince_;  // saves find the file held
-    std::chrono::steady_clock::time_point lastWait_;                  // of the last save that waited
+    std::filesystem::path theFile;
+    Options theOptions;
+    sqlite3* theDb = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    bool mayWrite = true;         // false when the file holds values that could not be read
+    bool reconnect = true;        // the next Persist opens a fresh connection first
+    bool closing = false;         // the last save: a held file is a failure at once
+    int lastResult = 0;           // SQLite's result behind ReadValues' last failure
+    bool readAsItStands = false;  // read immutable: the folder cannot be written
+    std::string cannotWrite;      // why not, then
+    std::optional<std::chrono::steady_clock::time_point> busySince;  // saves find the file held
+    std::chrono::steady_clock::time_point lastWait;                  // of the last save that waited
 };
 
 }  // namespace engine
