@@ -16,12 +16,12 @@ namespace {
 Node& MenuTile(Node& screen, const char* name, float x, const char* icon, std::string caption,
                std::function<void()> action, Color iconTint)
 {
-    Node& tile = Add(screen, name, anchor::Top, x, -1210, 300, 270);
+    Node& tile = Add(screen, name, anchor::Top, {x, -1210, 300, 270});
     Panel(tile, style::Paper, 48);
     OnTap(tile, std::move(action));
-    Node& glyph = Add(tile, "Icon", anchor::Top, 0, -34, 132, 132);
+    Node& glyph = Add(tile, "Icon", anchor::Top, {0, -34, 132, 132});
     Picture(glyph, icon, iconTint);
-    Node& text = Add(tile, "Caption", anchor::Bottom, 0, 24, 280, 70);
+    Node& text = Add(tile, "Caption", anchor::Bottom, {0, 24, 280, 70});
     Label(text, std::move(caption), style::BodySize, style::Ink, true);
     return tile;
 }
@@ -30,7 +30,7 @@ Node& SmallAction(Node& screen, const char* name, float x, const char* icon, std
                   std::function<void()> action)
 {
     Node& button = IconButton(screen, name, anchor::Top, x, -1530, 140, style::Secondary, icon, std::move(action));
-    Node& text = Add(screen, std::string(name) + "Caption", anchor::Top, x, -1684, 230, 56);
+    Node& text = Add(screen, std::string(name) + "Caption", anchor::Top, {x, -1684, 230, 56});
     auto& label = Label(text, std::move(caption), style::SmallSize, style::Ink, true);
     text.Add<engine::Accessible>().Hidden = true;  // the button's name says it
     label.PillColor = style::Paper;
@@ -65,16 +65,16 @@ Node& BuildMenuScreen(Node& world, SceneContext& c)
     CoinCounter(screen, "Coins", anchor::TopRight, -48, -40);
 
     // The game's name on its card.
-    Node& hero = Add(screen, "Hero", anchor::Top, 0, -196, 900, 700);
+    Node& hero = Add(screen, "Hero", anchor::Top, {0, -196, 900, 700});
     Panel(hero, style::Paper, 56);
-    Node& logo = Add(hero, "Logo", anchor::Top, 0, -76, 840, 252);
+    Node& logo = Add(hero, "Logo", anchor::Top, {0, -76, 840, 252});
     Picture(logo, assets::PictureLogo);
-    Node& title = Add(hero, "Title", anchor::Top, 0, -400, 800, 150);
+    Node& title = Add(hero, "Title", anchor::Top, {0, -400, 800, 150});
     Label(title, "Velkaro", 128, style::Ink, true);
-    Node& tagline = Add(hero, "Tagline", anchor::Top, 0, -570, 800, 60);
+    Node& tagline = Add(hero, "Tagline", anchor::Top, {0, -570, 800, 60});
     Label(tagline, "Find the word hidden in the letters", style::BodySize, style::InkSoft);
 
-    Node& play = TextButton(screen, "BtnPlay", anchor::Top, 0, -950, 720, 180, style::Accent, style::OnDark, "Play",
+    Node& play = TextButton(screen, "BtnPlay", anchor::Top, {0, -950, 720, 180}, style::Accent, style::OnDark, "Play",
                             nullptr, [&buttons] { buttons.ShowGamePlay(); });
     play.Get<engine::Button>()->IsDefault = true;
     play.FindChild("Label")->Get<engine::TextLabel>()->FontSize = style::BigNumberSize;
@@ -84,12 +84,12 @@ Node& BuildMenuScreen(Node& world, SceneContext& c)
         screen, "BtnDailyGift", -330, assets::IconGift, "Daily gift", [&buttons] { buttons.ShowDailyGift(); },
         engine::Colors::White);
     gift.FindChild("Icon")->Name = "GiftBoxUnopened";
-    Node& star = Add(gift, "RotatingStar", anchor::Top, 0, -100, 200, 200);
+    Node& star = Add(gift, "RotatingStar", anchor::Top, {0, -100, 200, 200});
     star.Rect.Pivot = anchor::Center;  // it turns about its middle, not about its top edge
     Picture(star, assets::PictureStarBurst);
     star.Add<AutoRotate>().speed = 24.0f;
     star.SetActive(false);
-    Node& ready = Add(gift, "GiftReady", anchor::Top, 0, -34, 132, 132);
+    Node& ready = Add(gift, "GiftReady", anchor::Top, {0, -34, 132, 132});
     Picture(ready, assets::PictureGiftOpen);
     ready.SetActive(false);
     gift.Add<engine::Accessible>();  // "Daily gift", and ", ready to open" while a gift waits

@@ -85,10 +85,10 @@ Node& TextButton(Node& parent, std::string name, Vec2 at, Box box, Color fill, C
     OnTap(button, std::move(action));
     const float iconSize = h * 0.5f;
     if (icon) {
-        Node& glyph = Add(button, "Icon", anchor::Left, h * 0.35f, 0, iconSize, iconSize);
+        Node& glyph = Add(button, "Icon", anchor::Left, {h * 0.35f, 0, iconSize, iconSize});
         Picture(glyph, icon, textColor);
         Node& caption =
-            Add(button, "Label", anchor::Left, h * 0.35f + iconSize + 16, 0, w - h * 0.7f - iconSize - 16, h);
+            Add(button, "Label", anchor::Left, {h * 0.35f + iconSize + 16, 0, w - h * 0.7f - iconSize - 16, h});
         Label(caption, std::move(text), style::ButtonTextSize, textColor, true, engine::HAlign::Left);
     } else {
         Node& caption = AddFill(button, "Label", 16);
@@ -100,7 +100,7 @@ Node& TextButton(Node& parent, std::string name, Vec2 at, Box box, Color fill, C
 Node& IconButton(Node& parent, std::string name, Vec2 at, float x, float y, float size, Color fill, const char* icon,
                  std::function<void()> action, float radius)
 {
-    Node& button = Add(parent, std::move(name), at, x, y, size, size);
+    Node& button = Add(parent, std::move(name), at, {x, y, size, size});
     if (radius < 0)
         Disc(button, fill);
     else
@@ -124,7 +124,7 @@ Node& Backdrop(Node& parent, std::string name)
 
 Node& Card(Node& parent, std::string name, float w, float h, float y)
 {
-    Node& card = Add(parent, std::move(name), anchor::Center, 0, y, w, h);
+    Node& card = Add(parent, std::move(name), anchor::Center, {0, y, w, h});
     Panel(card, style::Paper, style::PanelRadius);
     return card;
 }
@@ -149,15 +149,15 @@ Node& CoinCounter(Node& parent, std::string name, Vec2 at, float x, float y, std
     const bool button = static_cast<bool>(getMore);
     constexpr float PlusSize = 60, PlusInset = 22;
     const float width = button ? 290 : 250;
-    Node& pill = Add(parent, std::move(name), at, x, y, width, 104);
+    Node& pill = Add(parent, std::move(name), at, {x, y, width, 104});
     Panel(pill, style::Paper, 52);
     if (button) {
         OnTap(pill, std::move(getMore));
-        Node& plus = Add(pill, "Plus", anchor::Right, -PlusInset, 0, PlusSize, PlusSize);
+        Node& plus = Add(pill, "Plus", anchor::Right, {-PlusInset, 0, PlusSize, PlusSize});
         Disc(plus, style::Accent);
         Picture(AddFill(plus, "Icon", 14), assets::IconPlus);
     }
-    Node& coin = Add(pill, "CoinImage", anchor::Left, 14, 0, 76, 76);
+    Node& coin = Add(pill, "CoinImage", anchor::Left, {14, 0, 76, 76});
     Picture(coin, assets::IconCoin);
     auto& animator = coin.Add<engine::Animator>();
     animator.States = {HoldState("Idle"),
@@ -167,7 +167,7 @@ Node& CoinCounter(Node& parent, std::string name, Vec2 at, float x, float y, std
                                  false,
                                  "Idle"}};
     animator.EntryState = "Idle";
-    Node& count = Add(pill, "Count", anchor::Left, 96, 0, button ? width - 96 - PlusInset - PlusSize - 8 : 140, 90);
+    Node& count = Add(pill, "Count", anchor::Left, {96, 0, button ? width - 96 - PlusInset - PlusSize - 8 : 140, 90});
     // Read "30 coins"; as a button, "30 coins, open the shop".
     pill.Add<engine::Accessible>().Suffix = button ? " coins, open the shop" : " coins";
     auto& counter = pill.Add<ShowTotalCoins>();
@@ -179,7 +179,7 @@ Node& CoinCounter(Node& parent, std::string name, Vec2 at, float x, float y, std
 
 Node& ScreenTitle(Node& screen, std::string text, float top)
 {
-    Node& title = Add(screen, "Title", anchor::Top, 0, -top, 600, 104);
+    Node& title = Add(screen, "Title", anchor::Top, {0, -top, 600, 104});
     auto& label = Label(title, std::move(text), style::BigNumberSize, style::Ink, true);
     label.PillColor = style::Paper;
     label.PillRadius = 52;

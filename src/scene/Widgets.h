@@ -33,11 +33,6 @@ struct Box {
 
 // A new child whose anchor and pivot are both `at`, offset and sized by `box`.
 Node& Add(Node& parent, std::string name, Vec2 at, Box box);
-// The same with the box's numbers one by one (the form the other screens still use).
-inline Node& Add(Node& parent, std::string name, Vec2 at, float x, float y, float w, float h)
-{
-    return Add(parent, std::move(name), at, Box{x, y, w, h});
-}
 // A new child that always covers its parent, less `inset` on every side.
 Node& AddFill(Node& parent, std::string name, float inset = 0.0f);
 // A detached node sized w x h (for templates and screens).
@@ -54,13 +49,6 @@ engine::Button& OnTap(Node& node, std::function<void()> action);
 // A rounded button with a label and, when `icon` is given, an icon before it.
 Node& TextButton(Node& parent, std::string name, Vec2 at, Box box, Color fill, Color textColor, std::string text,
                  const char* icon = nullptr, std::function<void()> action = {});
-inline Node& TextButton(Node& parent, std::string name, Vec2 at, float x, float y, float w, float h, Color fill,
-                        Color textColor, std::string text, const char* icon = nullptr,
-                        std::function<void()> action = {})
-{
-    return TextButton(parent, std::move(name), at, Box{x, y, w, h}, fill, textColor, std::move(text), icon,
-                      std::move(action));
-}
 // A round or square icon button.
 Node& IconButton(Node& parent, std::string name, Vec2 at, float x, float y, float size, Color fill, const char* icon,
                  std::function<void()> action = {}, float radius = -1.0f);
