@@ -120,15 +120,15 @@ std::optional<LocalDateTime> LocalDateTime::FromCivil(int year, int month, int d
 
 int LocalDateTime::Year() const
 {
-    return static_cast<int>(CivilFromDays(FloorDiv(theUs, MicrosPerDay)).Year);
+    return static_cast<int>(CivilFromDays(FloorDiv(micros, MicrosPerDay)).Year);
 }
 int LocalDateTime::Month() const
 {
-    return static_cast<int>(CivilFromDays(FloorDiv(theUs, MicrosPerDay)).Month);
+    return static_cast<int>(CivilFromDays(FloorDiv(micros, MicrosPerDay)).Month);
 }
 int LocalDateTime::Day() const
 {
-    return static_cast<int>(CivilFromDays(FloorDiv(theUs, MicrosPerDay)).Day);
+    return static_cast<int>(CivilFromDays(FloorDiv(micros, MicrosPerDay)).Day);
 }
 
 namespace {
@@ -140,39 +140,39 @@ int64_t MicrosOfDay(int64_t us)
 
 int LocalDateTime::Hour() const
 {
-    return static_cast<int>(MicrosOfDay(theUs) / (3600 * MicrosPerSecond));
+    return static_cast<int>(MicrosOfDay(micros) / (3600 * MicrosPerSecond));
 }
 int LocalDateTime::Minute() const
 {
-    return static_cast<int>(MicrosOfDay(theUs) / (60 * MicrosPerSecond) % 60);
+    return static_cast<int>(MicrosOfDay(micros) / (60 * MicrosPerSecond) % 60);
 }
 int LocalDateTime::Second() const
 {
-    return static_cast<int>(MicrosOfDay(theUs) / MicrosPerSecond % 60);
+    return static_cast<int>(MicrosOfDay(micros) / MicrosPerSecond % 60);
 }
 int LocalDateTime::Microsecond() const
 {
-    return static_cast<int>(MicrosOfDay(theUs) % MicrosPerSecond);
+    return static_cast<int>(MicrosOfDay(micros) % MicrosPerSecond);
 }
 
 int64_t LocalDateTime::SecondsSinceYearOne() const
 {
-    return FloorDiv(theUs, MicrosPerSecond) + SecondsFromYearOneToEpoch;
+    return FloorDiv(micros, MicrosPerSecond) + SecondsFromYearOneToEpoch;
 }
 
 LocalDateTime LocalDateTime::AddSeconds(double seconds) const
 {
     // In doubles first: a huge or infinite number of seconds must not overflow the sum.
-    const double target = static_cast<double>(theUs) + seconds * 1e6;
+    const double target = static_cast<double>(micros) + seconds * 1e6;
     if (std::isnan(target)) return *this;
     if (target <= static_cast<double>(MinMicroseconds)) return FromMicroseconds(MinMicroseconds);
     if (target >= static_cast<double>(MaxMicroseconds)) return FromMicroseconds(MaxMicroseconds);
-    return FromMicroseconds(theUs + static_cast<int64_t>(std::llround(seconds * 1e6)));
+    return FromMicroseconds(micros + static_cast<int64_t>(std::llround(seconds * 1e6)));
 }
 
 std::string LocalDateTime::Format(std::string_view pattern) const
 {
-    const Civil c = CivilFromDays(FloorDiv(theUs, MicrosPerDay));
+    const Civil c = CivilFromDays(FloorDiv(micros, MicrosPerDay));
     std::string out;
     out.reserve(pattern.size() + 8);
     for (size_t i = 0; i < pattern.size();) {

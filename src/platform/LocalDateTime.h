@@ -28,9 +28,9 @@ public:
     static LocalDateTime FromMicroseconds(int64_t sinceEpoch)
     {
         LocalDateTime t;
-        t.theUs = sinceEpoch < MinMicroseconds   ? MinMicroseconds
-                  : sinceEpoch > MaxMicroseconds ? MaxMicroseconds
-                                                 : sinceEpoch;
+        t.micros = sinceEpoch < MinMicroseconds   ? MinMicroseconds
+                   : sinceEpoch > MaxMicroseconds ? MaxMicroseconds
+                                                  : sinceEpoch;
         return t;
     }
     // True when `sinceEpoch` is a time FromMicroseconds keeps as it is.
@@ -47,14 +47,17 @@ public:
     int Second() const;
     int Microsecond() const;
 
-    int64_t MicrosecondsSinceEpoch() const { return theUs; }  // since 01-01-1970 00:00:00, local
+    int64_t MicrosecondsSinceEpoch() const { return micros; }  // since 01-01-1970 00:00:00, local
     // Whole seconds from 1 January of year 1, 00:00:00 (proleptic Gregorian), rounded down.
     int64_t SecondsSinceYearOne() const;
 
     LocalDateTime AddSeconds(double seconds) const;  // clamped into the range; NaN adds nothing
     LocalDateTime AddHours(double hours) const { return AddSeconds(hours * 3600.0); }
     // (a - b) in seconds, with fractions.
-    friend double operator-(const LocalDateTime& a, const LocalDateTime& b) { return double(a.theUs - b.theUs) / 1e6; }
+    friend double operator-(const LocalDateTime& a, const LocalDateTime& b)
+    {
+        return double(a.micros - b.micros) / 1e6;
+    }
     friend auto operator<=>(const LocalDateTime&, const LocalDateTime&) = default;
 
     // Patterns: "dd-MM-yyyy HH:mm:ss" (stored form) and "dd-MMMM-yyyy HH:mm:ss" (month name in
@@ -64,7 +67,7 @@ public:
     static std::optional<LocalDateTime> Parse(std::string_view text, std::string_view pattern);
 
 private:
-    int64_t theUs = 0;
+    int64_t micros = 0;
 };
 
 inline constexpr std::string_view StoredDateTimePattern = "dd-MM-yyyy HH:mm:ss";

@@ -7,14 +7,14 @@
 
 namespace engine {
 
-Letterbox::Letterbox(int pixelsW, int pixelsH) : thePixelsW(std::max(0, pixelsW)), thePixelsH(std::max(0, pixelsH))
+Letterbox::Letterbox(int pixelsW, int pixelsH) : drawableW(std::max(0, pixelsW)), drawableH(std::max(0, pixelsH))
 {
-    if (thePixelsW == 0 || thePixelsH == 0) return;
-    scale = std::min(thePixelsW / CanvasWidth, thePixelsH / CanvasHeight);
+    if (drawableW == 0 || drawableH == 0) return;
+    scale = std::min(drawableW / CanvasWidth, drawableH / CanvasHeight);
     // Whole pixels, so the canvas edge is crisp and the bars are even.
-    const int w = std::clamp(static_cast<int>(std::lround(CanvasWidth * scale)), 1, thePixelsW);
-    const int h = std::clamp(static_cast<int>(std::lround(CanvasHeight * scale)), 1, thePixelsH);
-    viewport = {(thePixelsW - w) / 2, (thePixelsH - h) / 2, w, h};
+    const int w = std::clamp(static_cast<int>(std::lround(CanvasWidth * scale)), 1, drawableW);
+    const int h = std::clamp(static_cast<int>(std::lround(CanvasHeight * scale)), 1, drawableH);
+    viewport = {(drawableW - w) / 2, (drawableH - h) / 2, w, h};
 }
 
 Affine Letterbox::CanvasToPixels() const

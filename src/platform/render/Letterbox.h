@@ -24,8 +24,8 @@ public:
 
     float Scale() const { return scale; }            // window pixels per layout unit
     PixelRect Viewport() const { return viewport; }  // the canvas in window pixels
-    int PixelsW() const { return thePixelsW; }
-    int PixelsH() const { return thePixelsH; }
+    int PixelsW() const { return drawableW; }
+    int PixelsH() const { return drawableH; }
 
     // Canvas units to window pixels, as one affine map (it flips y).
     Affine CanvasToPixels() const;
@@ -34,7 +34,7 @@ public:
     Vec2 ToCanvas(Vec2 pixel) const;
 
 private:
-    int thePixelsW = 0, thePixelsH = 0;
+    int drawableW = 0, drawableH = 0;
     float scale = 0.0f;
     PixelRect viewport;
 };

@@ -8,7 +8,7 @@ namespace {
 std::atomic<uint64_t> nextTextureId{1};
 }
 
-RasterTexture::RasterTexture(int w, int h) : theW(w), theH(h), id(nextTextureId.fetch_add(1)) {}
+RasterTexture::RasterTexture(int w, int h) : width(w), height(h), id(nextTextureId.fetch_add(1)) {}
 
 RasterRef RasterBackend::FromShape(const ShapeDesc& shape)
 {

@@ -44,13 +44,13 @@ public:
     RasterTexture(const RasterTexture&) = delete;
     RasterTexture& operator=(const RasterTexture&) = delete;
 
-    int W() const { return theW; }
-    int H() const { return theH; }
+    int W() const { return width; }
+    int H() const { return height; }
     uint64_t Id() const { return id; }                // unique for the run, never 0
     virtual void* Native() const { return nullptr; }  // the front end's own handle, if it draws by one
 
 private:
-    int theW, theH;
+    int width, height;
     uint64_t id;
 };
 using RasterRef = std::shared_ptr<RasterTexture>;

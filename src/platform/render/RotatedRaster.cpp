@@ -122,8 +122,8 @@ void Within(double p0, double dp, double limit, double& lo, double& hi)
 RotationSource::RotationSource(const std::vector<uint32_t>& argb, int w, int h)
 {
     if (w <= 0 || h <= 0 || argb.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return;
-    theW = w;
-    theH = h;
+    width = w;
+    height = h;
     const int pw = w + 3;
     padded.assign(static_cast<size_t>(pw) * static_cast<size_t>(h + 3), 0u);
     for (int y = 0; y < h; ++y)
@@ -147,32 +147,33 @@ PixelRect RotationSource::PaintOver(const Placement& at, PixelRect box, Modulati
     if (Empty() || box.Empty() || at.W <= 0 || at.H <= 0 || !target) return {};
     const double radians = at.Angle * 3.14159265358979323846 / 180.0;
     const double c = std::cos(radians), s = std::sin(radians);
-    const double sx = theW / static_cast<double>(at.W), sy = theH / static_cast<double>(at.H);
+    const double sx = width / static_cast<double>(at.W), sy = height / static_cast<double>(at.H);
     // A window pixel's centre, turned back about the placement's centre and scaled into the
     // source, in the padded source's pixel-centre coordinates (the border adds one).
     const double du = c * sx, dv = -s * sy;  // per pixel along a row
-    const int source = theW + 3;
+    const int source = width + 3;
     const bool plain = mod.R == 255 && mod.G == 255 && mod.B == 255 && mod.A == 255;
     const int64_t stepU = std::llround(du * One), stepV = std::llround(dv * One);
-    const int64_t maxU = static_cast<int64_t>(theW + 1) << Shift, maxV = static_cast<int64_t>(theH + 1) << Shift;
+    const int64_t maxU = static_cast<int64_t>(width + 1) << Shift, maxV = static_cast<int64_t>(height + 1) << Shift;
     const uint32_t* data = padded.data();
     // Nothing is painted outside the circle the picture reaches at any angle: each row keeps to
     // its chord.
-    const double reach = theReach * std::max(at.W / static_cast<double>(theW), at.H / static_cast<double>(theH)) + 1.0;
+    const double reach =
+        theReach * std::max(at.W / static_cast<double>(width), at.H / static_cast<double>(height)) + 1.0;
     int top = -1, bottom = -1, left = box.X + box.W, right = -1;
     for (int y = box.Y; y < box.Y + box.H; ++y) {
         // From the window's column 0 of this row, so that a pixel gets the same sample whatever
         // box it is asked for in.
         const double dy = y + 0.5 - at.CenterY;
         const double dx0 = 0.5 - at.CenterX;
-        const double u0 = (c * dx0 + s * dy) * sx + theW * 0.5 + 0.5;
-        const double v0 = (-s * dx0 + c * dy) * sy + theH * 0.5 + 0.5;
+        const double u0 = (c * dx0 + s * dy) * sx + width * 0.5 + 0.5;
+        const double v0 = (-s * dx0 + c * dy) * sy + height * 0.5 + 0.5;
         if (std::fabs(dy) > reach) continue;
         const double chord = std::sqrt(reach * reach - dy * dy);
         double lo = std::max<double>(box.X, std::floor(at.CenterX - chord)),
                hi = std::min<double>(box.X + box.W - 1, std::ceil(at.CenterX + chord));
-        Within(u0, du, theW + 1, lo, hi);  // from half a pixel before the first to half after the last
-        Within(v0, dv, theH + 1, lo, hi);
+        Within(u0, du, width + 1, lo, hi);  // from half a pixel before the first to half after the last
+        Within(v0, dv, height + 1, lo, hi);
         if (lo > hi) continue;
         const int first = static_cast<int>(lo), last = static_cast<int>(hi);
         // The span keeps every sample inside the padded source; the clamps (here and in the span)

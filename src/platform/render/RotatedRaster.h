@@ -33,9 +33,9 @@ public:
     RotationSource() = default;
     RotationSource(const std::vector<uint32_t>& argb, int w, int h);  // rows from the top
 
-    int W() const { return theW; }
-    int H() const { return theH; }
-    bool Empty() const { return theW <= 0 || theH <= 0; }
+    int W() const { return width; }
+    int H() const { return height; }
+    bool Empty() const { return width <= 0 || height <= 0; }
     // How far from its centre, in its own pixels, the picture paints anything at any angle: a
     // round picture (rays, a glow) reaches less far than its corners.
     float Reach() const { return theReach; }
@@ -47,7 +47,7 @@ public:
     PixelRect PaintOver(const Placement& at, PixelRect box, Modulation mod, uint32_t* target, int pitch) const;
 
 private:
-    int theW = 0, theH = 0;
+    int width = 0, height = 0;
     float theReach = 0;
     std::vector<uint32_t> padded;  // (w + 3) x (h + 3), premultiplied: one clear pixel before, two after
 };
