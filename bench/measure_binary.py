@@ -147,13 +147,33 @@ def cpu_and_wakeups_over(proc, seconds):
 
 
 def stop(proc, timeout=10.0):
-    if proc.poll() is None:
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(timeout)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
+    """SIGTERM, then the seconds it took to end (0 when it had already; None: it had to be killed)."""
+    if proc.poll() is not None:
+        return 0.0
+    t0 = time.monotonic()
+    proc.send_signal(signal.SIGTERM)
+    try:
+        proc.wait(timeout)
+        return time.monotonic() - t0
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        return None
+
+
+def new_data_home(work, rows=()):
+    """A data home under `work` whose settings.db (WAL, as the game keeps it) holds a chosen
+    spelling and `rows` ((key, value) pairs)."""
+    home = tempfile.mkdtemp(prefix="data-", dir=work)
+    os.makedirs(os.path.join(home, "velkaro"))
+    db = sqlite3.connect(os.path.join(home, "velkaro", "settings.db"))
+    db.execute("PRAGMA journal_mode=WAL")
+    db.execute("CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)")
+    db.execute("INSERT INTO settings VALUES('selectedLanguage', 1)")
+    db.executemany("INSERT INTO settings VALUES(?, ?)", rows)
+    db.commit()
+    db.close()
+    return home
 
 
 class Display:
@@ -209,18 +229,8 @@ class Bench:
         gift_time = "01-01-2020 00:00:00" if gift_ready else time.strftime("%d-%m-%Y %H:%M:%S")
         now = datetime.datetime.now()
         ticks = int((now - datetime.datetime(1, 1, 1)).total_seconds())
-        home = tempfile.mkdtemp(prefix="data-", dir=self.work)
-        os.makedirs(os.path.join(home, "velkaro"))
-        db = sqlite3.connect(os.path.join(home, "velkaro", "settings.db"))
-        db.execute("PRAGMA journal_mode=WAL")
-        db.execute("CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)")
-        db.execute("INSERT INTO settings VALUES('selectedLanguage', 1)")
-        db.execute("INSERT INTO settings VALUES('lastGiftTime', ?)", (gift_time,))
-        if fetched_recently:
-            db.execute("INSERT INTO settings VALUES('ticks', ?)", (str(ticks),))
-        db.commit()
-        db.close()
-        return home
+        rows = [("lastGiftTime", gift_time)] + ([("ticks", str(ticks))] if fetched_recently else [])
+        return new_data_home(self.work, rows)
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=False,

@@ -35,16 +35,7 @@ import measure_binary as mb  # noqa: E402  (the display, the frame log, stopping
 
 
 def seeded_data_home(work):
-    home = tempfile.mkdtemp(prefix="data-", dir=work)
-    os.makedirs(os.path.join(home, "velkaro"))
-    db = sqlite3.connect(os.path.join(home, "velkaro", "settings.db"))
-    db.execute("PRAGMA journal_mode=WAL")
-    db.execute("CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)")
-    db.execute("INSERT INTO settings VALUES('selectedLanguage', 1)")
-    db.execute("INSERT INTO settings VALUES('lastGiftTime', ?)", (time.strftime("%d-%m-%Y %H:%M:%S"),))
-    db.commit()
-    db.close()
-    return home
+    return mb.new_data_home(work, [("lastGiftTime", time.strftime("%d-%m-%Y %H:%M:%S"))])
 
 
 class ForeignWriter:

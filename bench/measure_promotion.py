@@ -25,8 +25,6 @@ import http.server
 import json
 import os
 import shutil
-import signal
-import sqlite3
 import statistics
 import struct
 import subprocess
@@ -35,6 +33,9 @@ import tempfile
 import threading
 import time
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import measure_binary as mb  # noqa: E402  (reading a process, stopping it, a data home)
 
 LOOPING_PNG = (
     "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQAQMAAAAlPW0iAAAABGdBTUEAALGPC/wAAAVhACBjSFJNAAB6JgAAgIQAAPoAAACA6AAAdTAAAOpgAAA6"
@@ -131,49 +132,8 @@ class Folder:
 
 # ---- the game -----------------------------------------------------------------------------------
 
-def vm_hwm_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
-
-
 def libraries(pid):
-    found = set()
-    with open(f"/proc/{pid}/maps") as f:
-        for line in f:
-            parts = line.split(None, 5)
-            if len(parts) == 6 and ".so" in os.path.basename(parts[5].strip()):
-                found.add(parts[5].strip())
-    return len(found)
-
-
-def stop(proc, timeout=10.0):
-    """SIGTERM, then the seconds it took to end (None: it had to be killed)."""
-    if proc.poll() is not None:
-        return 0.0
-    t0 = time.monotonic()
-    proc.send_signal(signal.SIGTERM)
-    try:
-        proc.wait(timeout)
-        return time.monotonic() - t0
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-        return None
-
-
-def data_home(work):
-    home = tempfile.mkdtemp(prefix="data-", dir=work)
-    os.makedirs(os.path.join(home, "velkaro"))
-    db = sqlite3.connect(os.path.join(home, "velkaro", "settings.db"))
-    db.execute("PRAGMA journal_mode=WAL")
-    db.execute("CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)")
-    db.execute("INSERT INTO settings VALUES('selectedLanguage', 1)")
-    db.commit()
-    db.close()
-    return home
+    return len(mb.mapped_libraries(pid))
 
 
 def wait_until(test, seconds):
@@ -191,7 +151,7 @@ def xdotool(env, *args):
 
 
 def one_run(game, env, work, url, banner):
-    home = data_home(work)
+    home = mb.new_data_home(work)
     folder = os.path.join(home, "velkaro")
     run_env = dict(env, XDG_DATA_HOME=home, VELKARO_SELF_AD_BANNER_URL=url)
     err = open(os.path.join(work, "game.err"), "w")
@@ -207,7 +167,7 @@ def one_run(game, env, work, url, banner):
             return False
     fetched_ok = wait_until(ended, 60)
     time.sleep(1.5)  # the main thread takes the outcome over at its next second
-    fetched = vm_hwm_kib(proc.pid)
+    fetched = mb.vm_hwm_kib(proc.pid)
     kept = bool(banner) and os.path.exists(os.path.join(folder, banner))
     out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(proc.pid)], env=run_env,
                          capture_output=True, text=True, timeout=20).stdout.split()
@@ -217,8 +177,8 @@ def one_run(game, env, work, url, banner):
     time.sleep(1.0)
     xdotool(run_env, "key", "--delay", "80", "c", "a", "m", "e", "l")
     time.sleep(7.0)  # the banner's decode, and its time limit, are over
-    shown = vm_hwm_kib(proc.pid)
-    quit_seconds = stop(proc)
+    shown = mb.vm_hwm_kib(proc.pid)
+    quit_seconds = mb.stop(proc)
     return {"fetch_ended": fetched_ok, "fetched_kib": fetched, "shown_kib": shown, "kept": kept,
             "still_kept_after_show": bool(banner) and os.path.exists(os.path.join(folder, banner)),
             "quit_seconds": quit_seconds}
@@ -250,8 +210,8 @@ def menu_run(game, env, work, seconds):
     proc = subprocess.Popen([game], env=run_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             stdin=subprocess.DEVNULL)
     time.sleep(seconds)
-    figures = {"libraries": libraries(proc.pid), "vm_hwm_kib": vm_hwm_kib(proc.pid)}
-    stop(proc)
+    figures = {"libraries": libraries(proc.pid), "vm_hwm_kib": mb.vm_hwm_kib(proc.pid)}
+    mb.stop(proc)
     return figures
 
 
@@ -320,7 +280,7 @@ def main():
         print(f"\nA new player's menu: {m['libraries']} libraries, VmHWM {m['vm_hwm_kib'] / 1000:.1f} MB")
     finally:
         if xvfb:
-            stop(xvfb)
+            mb.stop(xvfb)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -20,8 +20,8 @@
 //   VELKARO_BENCH_RUNS=N    rounds (5)                VELKARO_BENCH_START_ONLY=1   the start's figures only
 const net = require('node:net');
 const path = require('node:path');
-const { spawn } = require('node:child_process');
 const h = require('../tests/web/harness');
+const { startPageServer } = require('./page_server');
 const { PredefinedNetworkConditions } = require('../tests/web/node_modules/puppeteer-core');
 
 const Root = path.join(__dirname, '..');
@@ -38,17 +38,8 @@ const kib = (n) => (n / 1024).toFixed(1) + ' KiB';
 
 // The game's server for `folder` on a port of its own, and a proxy in front that counts what it sends.
 async function serve(folder) {
-  const server = spawn('python3', [path.join(Root, 'scripts', 'web_server.py'), '--port', '0', '--directory', folder], {
-    env: { ...process.env, VELKARO_WEB_QUIET: '1' },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const port = await new Promise((resolve, reject) => {
-    server.stdout.on('data', (d) => {
-      const m = String(d).match(/:(\d+)\//);
-      if (m) resolve(Number(m[1]));
-    });
-    server.on('exit', () => reject(new Error('scripts/web_server.py did not start')));
-  });
+  const server = await startPageServer(folder);
+  const port = server.port;
   const count = { bytes: 0, byPath: new Map() };
   const proxy = net.createServer((client) => {
     const upstream = net.connect(port, '127.0.0.1');
@@ -76,7 +67,7 @@ async function serve(folder) {
   return {
     url: 'http://127.0.0.1:' + proxy.address().port + '/',
     count,
-    close: () => (proxy.close(), server.kill()),
+    close: () => (proxy.close(), server.stop()),
   };
 }
 
@@ -135,16 +126,22 @@ async function visits(browser, site, throttled) {
   return { first: first.at, later: later.at, firstSteps: first.steps, laterSteps: later.steps, beforeWorker, all, byKind };
 }
 
+// Animation frames requested and frames run over `ms` of the page as it stands.
+async function framesOver(game, ms) {
+  const read = () => game.page.evaluate(() => ({ raf: window.velkaroStats.animationFramesRequested, run: window.velkaroStats.framesRun }));
+  const before = await read();
+  await sleep(ms);
+  const after = await read();
+  return { animationFrames: after.raf - before.raf, framesRun: after.run - before.run };
+}
+
 async function stillMenu(browser, site) {
   const game = await h.open(browser, site);
   await h.started(game);
   await h.settle(game, 1000);
-  const read = () => game.page.evaluate(() => ({ raf: window.velkaroStats.animationFramesRequested, run: window.velkaroStats.framesRun }));
-  const before = await read();
-  await sleep(10000);
-  const after = await read();
+  const frames = await framesOver(game, 10000);
   await game.context.close();
-  return { animationFrames: after.raf - before.raf, framesRun: after.run - before.run };
+  return frames;
 }
 
 // The menu with a gift waiting (its period began long ago), the system asking for `motion`.
@@ -155,12 +152,9 @@ async function giftMenu(browser, site, motion) {
   });
   await h.started(game);
   await sleep(8000); // the gift clock (5 s) and the menu's indicator (2 s) have seen the gift
-  const read = () => game.page.evaluate(() => ({ raf: window.velkaroStats.animationFramesRequested, run: window.velkaroStats.framesRun }));
-  const before = await read();
-  await sleep(10000);
-  const after = await read();
+  const frames = await framesOver(game, 10000);
   await game.context.close();
-  return { animationFrames: after.raf - before.raf, framesRun: after.run - before.run };
+  return frames;
 }
 
 async function playedLevel(browser, site) {

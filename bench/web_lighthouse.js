@@ -16,8 +16,8 @@
 //   VELKARO_LIGHTHOUSE_JSON=FILE   every run's report (lhr) written there as one JSON array
 const fs = require('node:fs');
 const path = require('node:path');
-const { spawn } = require('node:child_process');
 const h = require('../tests/web/harness');
+const { startPageServer } = require('./page_server');
 const { PredefinedNetworkConditions } = require('../tests/web/node_modules/puppeteer-core');
 
 const Root = path.join(__dirname, '..');
@@ -33,18 +33,8 @@ const median = (values) => {
 
 // The game's own server for the page folder, on a port of its own.
 async function serve(folder) {
-  const server = spawn('python3', [path.join(Root, 'scripts', 'web_server.py'), '--port', '0', '--directory', folder], {
-    env: { ...process.env, VELKARO_WEB_QUIET: '1' },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const port = await new Promise((resolve, reject) => {
-    server.stdout.on('data', (d) => {
-      const m = String(d).match(/:(\d+)\//);
-      if (m) resolve(Number(m[1]));
-    });
-    server.on('exit', () => reject(new Error('scripts/web_server.py did not start')));
-  });
-  return { url: 'http://127.0.0.1:' + port + '/', close: () => server.kill() };
+  const server = await startPageServer(folder);
+  return { url: 'http://127.0.0.1:' + server.port + '/', close: server.stop };
 }
 
 // One Lighthouse run of `url` in the browser behind `port`, at Lighthouse's mobile defaults.
