@@ -22,11 +22,7 @@ Node& BuildGiftReminderPopup(Node& screen, GiftReminderPopup& reminder)
 {
     Node& popup = AddFill(screen, "PopupGiftReminder");
     popup.SetActive(false);
-    Backdrop(popup);
-    Node& card = Card(popup, "Card", 860, 960);
-    auto& animator = card.Add<engine::Animator>();
-    animator.States = {PopInState("Open")};
-    animator.EntryState = "Open";
+    Node& card = PopupCard(popup, 860, 960);
     Node& badge = Add(card, "Badge", anchor::Top, {0, -60, 200, 200});
     Disc(badge, style::Gold);
     Picture(AddFill(badge, "Icon", 42), assets::IconGift);

@@ -134,12 +134,7 @@ Node& PopupShell(Node& screen, const char* name, float cardHeight, Node** cardOu
 {
     Node& popup = AddFill(screen, name);
     popup.SetActive(false);
-    Backdrop(popup);
-    Node& card = Card(popup, "Card", 860, cardHeight);
-    auto& animator = card.Add<engine::Animator>();
-    animator.States = {PopInState("Open")};
-    animator.EntryState = "Open";
-    *cardOut = &card;
+    *cardOut = &PopupCard(popup, 860, cardHeight);
     return popup;
 }
 

@@ -121,11 +121,7 @@ Node& BuildMoveProgressPopup(Node& screen, MoveProgress& move, ThemeHandler& the
 {
     Node& popup = AddFill(screen, "PopupMoveProgress");
     popup.SetActive(false);
-    Backdrop(popup);
-    Node& card = Card(popup, "Card", CardWidth, CardHeight, CardRise);
-    auto& animator = card.Add<engine::Animator>();
-    animator.States = {PopInState("Open")};
-    animator.EntryState = "Open";
+    Node& card = PopupCard(popup, CardWidth, CardHeight, CardRise);
     BuildCodePage(card, move);
     BuildEntryPage(card, move);
     BuildConfirmPage(card, move);

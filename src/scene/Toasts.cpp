@@ -201,11 +201,7 @@ std::unique_ptr<Node> BuildRecoveredProgressNotice()
 
     Node& popup = AddFill(*notice, "Popup");
     popup.SetActive(false);
-    Backdrop(popup);
-    Node& card = Card(popup, "Card", 900, 700);
-    auto& animator = card.Add<engine::Animator>();
-    animator.States = {PopInState("Open")};
-    animator.EntryState = "Open";
+    Node& card = PopupCard(popup, 900, 700);
 
     Node& title = Add(card, "Title", anchor::Top, {0, -60, 800, 100});
     Label(title, RecoveredProgressNotice::Title, style::ButtonTextSize, style::Ink, true);

@@ -129,6 +129,16 @@ Node& Card(Node& parent, std::string name, float w, float h, float y)
     return card;
 }
 
+Node& PopupCard(Node& popup, float w, float h, float y)
+{
+    Backdrop(popup);
+    Node& card = Card(popup, "Card", w, h, y);
+    auto& animator = card.Add<engine::Animator>();
+    animator.States = {PopInState("Open")};
+    animator.EntryState = "Open";
+    return card;
+}
+
 Node& Screen(Node& world, std::string name)
 {
     Node& screen = world.AddChild(MakeNode(std::move(name), 1080, 1920));

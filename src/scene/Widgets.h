@@ -57,6 +57,8 @@ Node& IconButton(Node& parent, std::string name, Vec2 at, float x, float y, floa
 Node& Backdrop(Node& parent, std::string name = "Backdrop");
 // A popup card: a paper panel centred in `parent`.
 Node& Card(Node& parent, std::string name, float w, float h, float y = 0.0f);
+// A popup's dim over `popup` and its card, which pops in each time the popup shows; returns the card.
+Node& PopupCard(Node& popup, float w, float h, float y = 0.0f);
 
 // A screen: a full-canvas node under `world`, inactive until switched to.
 Node& Screen(Node& world, std::string name);
